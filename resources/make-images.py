@@ -1,0 +1,69 @@
+#!/usr/bin/env python3
+"""Writes the device picture and the application icon next to this script.
+
+The output is committed; run this again after changing a design and commit
+the result. The files carry no timestamps, so a rerun reproduces them.
+"""
+
+import struct
+import zlib
+from pathlib import Path
+
+GREY = (86, 86, 86)
+TEAL = (13, 73, 80)
+
+
+def square_design(size, square):
+    """Rows of RGB triples: grey field, teal square of `square` pixels in the lower-right corner."""
+    first = size - square
+    return [[TEAL if x >= first and y >= first else GREY for x in range(size)]
+            for y in range(size)]
+
+
+def png_chunk(kind, data):
+    return (struct.pack(">I", len(data)) + kind + data
+            + struct.pack(">I", zlib.crc32(kind + data)))
+
+
+def png(rows):
+    height, width = len(rows), len(rows[0])
+    # 8 bits per sample, colour type 2 (RGB, no alpha), no interlace.
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    raw = b"".join(b"\x00" + bytes(c for pixel in row for c in pixel) for row in rows)
+    return (b"\x89PNG\r\n\x1a\n"
+            + png_chunk(b"IHDR", header)
+            + png_chunk(b"IDAT", zlib.compress(raw, 9))
+            + png_chunk(b"IEND", b""))
+
+
+def padded_row(data):
+    return data + b"\x00" * (-len(data) % 4)
+
+
+def ico(rows):
+    height, width = len(rows), len(rows[0])
+    # BMP rows run bottom-up in BGR order; the all-clear AND mask keeps every pixel opaque.
+    colour = b"".join(padded_row(bytes(c for r, g, b in row for c in (b, g, r)))
+                      for row in reversed(rows))
+    mask = padded_row(b"\x00" * ((width + 7) // 8)) * height
+    # The height counts the colour image and the mask together.
+    info = struct.pack("<IiiHHIIiiII", 40, width, 2 * height, 1, 24, 0,
+                       len(colour) + len(mask), 0, 0, 0, 0)
+    image = info + colour + mask
+    icon_dir = struct.pack("<HHH", 0, 1, 1)
+    entry_offset = len(icon_dir) + 16
+    # A size byte of 0 would mean 256; ours fit in a byte.
+    entry = struct.pack("<BBBBHHII", width, height, 0, 0, 1, 24, len(image), entry_offset)
+    return icon_dir + entry + image
+
+
+def main():
+    here = Path(__file__).resolve().parent
+    icon = square_design(67, 43)
+    (here / "device.png").write_bytes(png(square_design(32, 21)))
+    (here / "korvel-admin.png").write_bytes(png(icon))
+    (here / "korvel-admin.ico").write_bytes(ico(icon))
+
+
+if __name__ == "__main__":
+    main()
