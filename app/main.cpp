@@ -1,0 +1,13 @@
+#include "applicationshell.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("korvel-admin"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0.0.8"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvel-admin.png")));
+    return runMainWindow();
+}

@@ -1,0 +1,48 @@
+#include "devicelist.h"
+
+#include "deviceprotocol.h"
+#include "serialnumber.h"
+
+#include <algorithm>
+
+namespace {
+constexpr qsizetype ReplyTokens = 6;
+}
+
+DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
+{
+    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram);
+    if (tokens.size() < ReplyTokens)
+        return {Outcome::TooFewTokens};
+    if (findById(tokens[0]))
+        return {Outcome::Duplicate};
+    const std::optional<QByteArray> serial = serialNumberFromId(tokens[0]);
+    if (!serial)
+        return {Outcome::InvalidId};
+
+    auto device = std::make_unique<TKorvelDevice>();
+    device->ID = tokens[0];
+    device->Serial = *serial;
+    device->DHCP = tokens[1] == "1";
+    device->IPv4Address = tokens[2];
+    device->IPv4SubnetMask = tokens[3];
+    device->IPv4Gateway = tokens[4];
+    device->Name = tokens.mid(ReplyTokens - 1).join(' ');
+    records.push_back(std::move(device));
+    return {Outcome::Added, records.back().get()};
+}
+
+void DeviceList::clear()
+{
+    while (!records.empty())
+        records.pop_back();
+}
+
+TKorvelDevice *DeviceList::findById(const QByteArray &id) const
+{
+    // Newest first, as the list is walked from its end.
+    const auto found = std::find_if(records.rbegin(), records.rend(), [&](const auto &device) {
+        return DeviceProtocol::sameId(device->ID, id);
+    });
+    return found == records.rend() ? nullptr : found->get();
+}

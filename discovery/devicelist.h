@@ -1,0 +1,38 @@
+#pragma once
+
+#include "korveldevice.h"
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// The records of the current search, in the order their replies were read.
+// No two records share an ID (ignoring ASCII letter case).
+class DeviceList
+{
+public:
+    // What became of one datagram handed to addFromReply().
+    enum class Outcome { Added, TooFewTokens, Duplicate, InvalidId };
+
+    struct ReplyResult
+    {
+        Outcome outcome;
+        TKorvelDevice *device = nullptr; // the new record when Added
+    };
+
+    // Reads a DiscoveryReply. A reply that does not make a complete record
+    // (too few tokens, an ID already listed, an ID that is not a hexadecimal
+    // number) leaves the list as it was.
+    ReplyResult addFromReply(const QByteArray &datagram);
+
+    // Frees the records from the last to the first.
+    void clear();
+
+    qsizetype size() const { return qsizetype(records.size()); }
+    TKorvelDevice *at(qsizetype index) const { return records.at(std::size_t(index)).get(); }
+    TKorvelDevice *findById(const QByteArray &id) const;
+
+private:
+    std::vector<std::unique_ptr<TKorvelDevice>> records;
+};

@@ -1,0 +1,107 @@
+#include "devicelist.h"
+
+#include <QTest>
+
+using Outcome = DeviceList::Outcome;
+
+class TestDeviceList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void addFromReply_readsTheFields_data();
+    void addFromReply_readsTheFields();
+    void addFromReply_leavesTheListAlone_data();
+    void addFromReply_leavesTheListAlone();
+    void duplicates_keepTheFirstReply();
+    void clear_emptiesTheList();
+};
+
+void TestDeviceList::addFromReply_readsTheFields_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<bool>("dhcp");
+
+    QTest::newRow("six tokens") << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 Hall") << QByteArray("Hall") << true;
+    QTest::newRow("name joined by single spaces")
+        << QByteArray("00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1   Server \r\n room  2 ") << QByteArray("Server room 2") << false;
+    QTest::newRow("DHCP only for a lone 1") << QByteArray("00a1b2 01 10.0.0.5 255.0.0.0 10.0.0.1 x") << QByteArray("x") << false;
+    QTest::newRow("quoted name keeps its quotes")
+        << QByteArray("00a1b2 yes 10.0.0.5 255.0.0.0 10.0.0.1 \"Lab  A\"") << QByteArray("\"Lab  A\"") << false;
+}
+
+void TestDeviceList::addFromReply_readsTheFields()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, name);
+    QFETCH(bool, dhcp);
+
+    DeviceList devices;
+    const DeviceList::ReplyResult result = devices.addFromReply(reply);
+    QCOMPARE(result.outcome, Outcome::Added);
+    QCOMPARE(devices.size(), 1);
+    const TKorvelDevice *device = devices.at(0);
+    QCOMPARE(result.device, device);
+    QCOMPARE(device->ID, QByteArray("00a1b2"));
+    QCOMPARE(device->Serial, QByteArray("100A1B2"));
+    QCOMPARE(device->DHCP, dhcp);
+    QCOMPARE(device->IPv4Address, QByteArray("10.0.0.5"));
+    QCOMPARE(device->IPv4SubnetMask, QByteArray("255.0.0.0"));
+    QCOMPARE(device->IPv4Gateway, QByteArray("10.0.0.1"));
+    QCOMPARE(device->Name, name);
+    QVERIFY(device->IPv6Addresses.isEmpty());
+    QVERIFY(device->IPv6WebAddress.isEmpty());
+}
+
+void TestDeviceList::addFromReply_leavesTheListAlone_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<Outcome>("outcome");
+
+    QTest::newRow("five tokens") << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1") << Outcome::TooFewTokens;
+    QTest::newRow("apostrophe swallows the fields")
+        << QByteArray("00a1b2 1 10.0.0.5 it's 10.0.0.1 name") << Outcome::TooFewTokens;
+    QTest::newRow("invalid hexadecimal ID") << QByteArray("12G4 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
+    QTest::newRow("nine significant digits")
+        << QByteArray("123456789 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
+    QTest::newRow("listed ID in other case") << QByteArray("00A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Duplicate;
+}
+
+void TestDeviceList::addFromReply_leavesTheListAlone()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(Outcome, outcome);
+
+    DeviceList devices;
+    devices.addFromReply("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 first");
+    const DeviceList::ReplyResult result = devices.addFromReply(reply);
+    QCOMPARE(result.outcome, outcome);
+    QCOMPARE(result.device, nullptr);
+    QCOMPARE(devices.size(), 1);
+    QCOMPARE(devices.at(0)->Name, QByteArray("first"));
+}
+
+void TestDeviceList::duplicates_keepTheFirstReply()
+{
+    DeviceList devices;
+    devices.addFromReply("0A 1 10.0.0.5 255.0.0.0 10.0.0.1 one");
+    devices.addFromReply("0B 1 10.0.0.6 255.0.0.0 10.0.0.1 two");
+    devices.addFromReply("0a 0 9.9.9.9 255.0.0.0 9.9.9.1 again");
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices.findById("0A")->IPv4Address, QByteArray("10.0.0.5"));
+    QCOMPARE(devices.findById("0b"), devices.at(1));
+    QCOMPARE(devices.findById("A"), nullptr);
+}
+
+void TestDeviceList::clear_emptiesTheList()
+{
+    DeviceList devices;
+    devices.addFromReply("0A 1 10.0.0.5 255.0.0.0 10.0.0.1 one");
+    devices.clear();
+    QCOMPARE(devices.size(), 0);
+    QCOMPARE(devices.addFromReply("0A 1 10.0.0.5 255.0.0.0 10.0.0.1 one").outcome, Outcome::Added);
+}
+
+QTEST_APPLESS_MAIN(TestDeviceList)
+#include "tst_devicelist.moc"

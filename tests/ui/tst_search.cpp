@@ -1,0 +1,170 @@
+#include "loopbackdevice.h"
+#include "main_dlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QtTest/qtestspontaneevent.h>
+
+namespace {
+
+const QStringList ValueLabels = {
+    "Serial_ST",      "Name_ST",         "IPv4DHCP_ST",     "IPv4Address_ST",
+    "IPv4SubnetMask_ST", "IPv4Gateway_ST", "IPv4Status_ST", "IPv4WebLink_ST",
+    "IPv6Address1_ST", "IPv6Address2_ST", "IPv6Status_ST",  "IPv6WebLink_ST"};
+
+QStringList captions(const QListWidget *list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row)
+        texts << list->item(row)->text();
+    return texts;
+}
+
+} // namespace
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void show_searchesAtOnceWithTheFourByteRequest();
+    void replies_areListedOnePerTickInArrivalOrder();
+    void duplicatesAndShortReplies_areIgnored();
+    void invalidId_isIgnoredAndTheWindowGoesOn();
+    void secondSearch_listsOnlyItsOwnDevices();
+    void restoringTheWindow_doesNotSearch();
+    void captions_showDeviceBytesAsPlainText();
+
+private:
+    QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+    void showAndTakeRequest();
+
+    std::unique_ptr<LoopbackDevice> device;
+    std::unique_ptr<TMain_Dlg> window;
+};
+
+void TestSearch::init()
+{
+    device = std::make_unique<LoopbackDevice>();
+    window = std::make_unique<TMain_Dlg>(device->network());
+}
+
+void TestSearch::cleanup()
+{
+    window.reset();
+    device.reset();
+}
+
+void TestSearch::showAndTakeRequest()
+{
+    window->show();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+}
+
+void TestSearch::show_searchesAtOnceWithTheFourByteRequest()
+{
+    window->show();
+    QCOMPARE(device->take().data().toHex(), QByteArray("30203120"));
+    QVERIFY(device->idle());
+
+    auto *pages = window->findChild<QTabWidget *>("PageControl1");
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(!pages->isEnabled());
+    for (const QString &name : ValueLabels)
+        QVERIFY2(window->findChild<QLabel *>(name)->text().isEmpty(), qPrintable(name));
+    QCOMPARE(list()->count(), 0);
+}
+
+void TestSearch::replies_areListedOnePerTickInArrivalOrder()
+{
+    showAndTakeRequest();
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 first");
+    device->answer("0B 0 127.0.0.11 255.0.0.0 127.0.0.1 second");
+    device->answer("0C 0 127.0.0.12 255.0.0.0 127.0.0.1 third");
+
+    // Each count must be seen on its own: several devices never appear in one tick.
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 3000);
+    QCOMPARE(captions(list()), QStringList({"first", "second", "third"}));
+    QVERIFY(!list()->item(0)->icon().isNull());
+    QVERIFY(!(list()->item(0)->flags() & Qt::ItemIsEditable));
+}
+
+void TestSearch::duplicatesAndShortReplies_areIgnored()
+{
+    showAndTakeRequest();
+    device->answer("00a1b2 1 127.0.0.10 255.0.0.0 127.0.0.1 original");
+    device->answer("00A1B2 0 127.0.0.99 255.0.0.0 127.0.0.1 copy");
+    device->answer("0B 0 127.0.0.11 255.0.0.0 127.0.0.1");
+    device->answer("0C 0 127.0.0.12 255.0.0.0 127.0.0.1 last");
+
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 5000);
+    QCOMPARE(captions(list()), QStringList({"original", "last"}));
+}
+
+void TestSearch::invalidId_isIgnoredAndTheWindowGoesOn()
+{
+    showAndTakeRequest();
+    device->answer("12G4 1 127.0.0.10 255.0.0.0 127.0.0.1 broken");
+    device->answer("123456789 1 127.0.0.10 255.0.0.0 127.0.0.1 too long");
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 fine");
+
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 5000);
+    QCOMPARE(captions(list()), QStringList({"fine"}));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void TestSearch::secondSearch_listsOnlyItsOwnDevices()
+{
+    showAndTakeRequest();
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 old one");
+    device->answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 old two");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(list()->count(), 0);
+    const QNetworkDatagram firstRequest = device->lastRequest;
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QVERIFY(device->lastRequest.senderPort() != firstRequest.senderPort());
+
+    device->answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 new");
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 old one");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
+    QTest::qWait(1200); // the second reply of the first search never shows up
+    QCOMPARE(captions(list()), QStringList({"new", "old one"}));
+}
+
+void TestSearch::restoringTheWindow_doesNotSearch()
+{
+    showAndTakeRequest();
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    // Delivered the way the window system delivers it, past sendEvent, which
+    // would clear the spontaneous flag.
+    static_cast<QObject *>(window.get())->event(&restored);
+    const QNetworkDatagram unexpected = device->take();
+    QVERIFY2(unexpected.isNull(), unexpected.data().constData());
+
+    window->hide();
+    window->show();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+}
+
+void TestSearch::captions_showDeviceBytesAsPlainText()
+{
+    showAndTakeRequest();
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 <b>x</b> caf\xc3\xa9 \xff");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QCOMPARE(list()->item(0)->text(), QString::fromUtf8("<b>x</b> caf\xc3\xa9 \xef\xbf\xbd"));
+}
+
+QTEST_MAIN(TestSearch)
+#include "tst_search.moc"

@@ -1,0 +1,62 @@
+#include "exceptionreport.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QtDebug>
+
+namespace ExceptionReport {
+
+namespace {
+
+bool ending = false;
+bool boxOpen = false;
+
+void endProgram()
+{
+    ending = true;
+    QCoreApplication::exit(0);
+}
+
+} // namespace
+
+QString reportText(QString message)
+{
+    if (!message.isEmpty() && !message.endsWith(u'.'))
+        message.append(u'.');
+    return QStringLiteral("%1%2Press OK to ignore and risk data corruption.%3Press Cancel to kill the program.")
+        .arg(message, QStringLiteral("\n\n"), QStringLiteral("\n"));
+}
+
+void report(const QString &message)
+{
+    qWarning().noquote() << "Unhandled exception:" << message;
+    if (ending || !QCoreApplication::instance())
+        return;
+    if (boxOpen) {
+        endProgram();
+        return;
+    }
+
+    QMessageBox box(QMessageBox::Critical, ApplicationTitle, reportText(message),
+                    QMessageBox::Ok | QMessageBox::Cancel);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::Ok);
+    boxOpen = true;
+    const int choice = box.exec();
+    boxOpen = false;
+    if (choice == QMessageBox::Cancel)
+        endProgram();
+}
+
+void applicationEnding()
+{
+    ending = true;
+}
+
+QString messageOf(const std::exception &exception)
+{
+    const QByteArray what(exception.what());
+    return what.isValidUtf8() ? QString::fromUtf8(what) : QString::fromLocal8Bit(what);
+}
+
+} // namespace ExceptionReport

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "deviceprotocol.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace Ui {
+class TMain_Dlg;
+}
+class DeviceList;
+class QLabel;
+class QTimer;
+class QUrl;
+class UdpEndpoint;
+struct TKorvelDevice;
+
+// Where the window's traffic goes. The program keeps the defaults; tests aim
+// the window at loopback.
+struct DeviceNetwork
+{
+    DeviceProtocol::Destination renewalDestination = DeviceProtocol::broadcastDestination();
+    quint16 webPort = 80;
+};
+
+// The one window of the program. Every method named after a control and an
+// event is that event's handler.
+class TMain_Dlg : public QWidget
+{
+    Q_OBJECT
+
+public:
+    using UrlOpener = std::function<bool(const QUrl &)>;
+
+    explicit TMain_Dlg(DeviceNetwork network = {}, UrlOpener urlOpener = defaultUrlOpener(),
+                       QWidget *parent = nullptr);
+    ~TMain_Dlg() override;
+    Q_DISABLE_COPY_MOVE(TMain_Dlg)
+
+    static UrlOpener defaultUrlOpener();
+
+protected:
+    // Qt has no separate show and destroy events for a form: showEvent and the
+    // destructor raise FormShow and FormDestroy.
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void bindEvents();
+    template <typename Handler>
+    void guarded(Handler handler);
+
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+
+    void ResetUDPSocket();
+    void ClearDevices();
+    void Search_BTNClick();
+    void PollTimer1Timer();
+    void listReply(const QByteArray &datagram);
+    QList<QLabel *> valueLabels() const;
+
+    std::unique_ptr<Ui::TMain_Dlg> ui;
+    QTimer *PollTimer1;
+    const DeviceNetwork network;
+    const UrlOpener urlOpener;
+    const QIcon devicePicture;
+
+    std::unique_ptr<UdpEndpoint> UDPSocket;
+    std::unique_ptr<DeviceList> Devices;
+    TKorvelDevice *SelectedDevice = nullptr;
+};

@@ -1,0 +1,56 @@
+#include "main_dlg.h"
+#include "ui_main_dlg.h"
+
+#include "devicelist.h"
+#include "korveldevice.h"
+#include "udpendpoint.h"
+
+#include <QTimer>
+#include <QtDebug>
+
+QList<QLabel *> TMain_Dlg::valueLabels() const
+{
+    return {ui->Serial_ST,       ui->Name_ST,         ui->IPv4DHCP_ST,     ui->IPv4Address_ST,
+            ui->IPv4SubnetMask_ST, ui->IPv4Gateway_ST, ui->IPv4Status_ST,   ui->IPv4WebLink_ST,
+            ui->IPv6Address1_ST, ui->IPv6Address2_ST, ui->IPv6Status_ST,   ui->IPv6WebLink_ST};
+}
+
+void TMain_Dlg::Search_BTNClick()
+{
+    ui->PageControl1->setCurrentIndex(0);
+    ui->PageControl1->setEnabled(false);
+    for (QLabel *label : valueLabels())
+        label->clear();
+    // The items go before the records, so no item outlives its record.
+    ui->Devices_LV->clear();
+    ClearDevices();
+    ResetUDPSocket();
+    UDPSocket->send(DeviceProtocol::discoveryRequest());
+    // A running timer keeps its rhythm.
+    if (!PollTimer1->isActive())
+        PollTimer1->start();
+}
+
+void TMain_Dlg::ClearDevices()
+{
+    Devices->clear();
+    SelectedDevice = nullptr;
+}
+
+void TMain_Dlg::PollTimer1Timer()
+{
+    const QByteArray datagram = UDPSocket->receive(0);
+    if (!datagram.isEmpty())
+        listReply(datagram);
+}
+
+void TMain_Dlg::listReply(const QByteArray &datagram)
+{
+    const DeviceList::ReplyResult result = Devices->addFromReply(datagram);
+    if (result.outcome == DeviceList::Outcome::InvalidId)
+        qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << datagram.left(64);
+    if (!result.device)
+        return;
+    auto *item = new QListWidgetItem(devicePicture, QString::fromUtf8(result.device->Name), ui->Devices_LV);
+    item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+}
