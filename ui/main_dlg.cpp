@@ -23,6 +23,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent
     , devicePicture(QStringLiteral(":/images/device.png"))
 {
     ui->setupUi(this);
+    setUpControls();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
     PollTimer1->setInterval(PollIntervalMs);
     bindEvents();

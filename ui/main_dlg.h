@@ -49,6 +49,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void setUpControls();
     void bindEvents();
     template <typename Handler>
     void guarded(Handler handler);
