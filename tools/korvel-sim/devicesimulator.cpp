@@ -1,0 +1,191 @@
+#include "devicesimulator.h"
+
+#include "webinterface.h"
+
+#include <QNetworkDatagram>
+#include <QTimer>
+#include <QVariant>
+
+#include <utility>
+
+namespace {
+
+// Benchmarks send bursts; keep them queued rather than dropped.
+constexpr int ReceiveQueueBytes = 1 << 20;
+
+QByteArray endpointText(const QHostAddress &address, quint16 port)
+{
+    const QByteArray host = address.toString().toLatin1();
+    const QByteArray portText = QByteArray::number(port);
+    if (address.protocol() == QAbstractSocket::IPv6Protocol)
+        return '[' + host + "]:" + portText;
+    return host + ':' + portText;
+}
+
+bool isDiscoveryRequest(const QByteArrayList &tokens)
+{
+    return tokens == QByteArrayList{"0", "1"};
+}
+
+bool isIpv6Query(const QByteArrayList &tokens)
+{
+    return tokens.size() == 3 && tokens[1] == "6" && tokens[2] == "IPv6";
+}
+
+bool isStaticIPv4Command(const QByteArrayList &tokens)
+{
+    return tokens.size() == 6 && tokens[1] == "5" && tokens[2] == "0";
+}
+
+bool isDhcpCommand(const QByteArrayList &tokens)
+{
+    return tokens.size() == 3 && tokens[1] == "5" && tokens[2] == "1";
+}
+
+} // namespace
+
+DeviceSimulator::DeviceSimulator(SimulatorSettings simulatorSettings, QObject *parent)
+    : QObject(parent)
+    , settings(std::move(simulatorSettings))
+{
+    clock.start();
+    connect(&socket, &QUdpSocket::readyRead, this, &DeviceSimulator::readPending);
+}
+
+DeviceSimulator::~DeviceSimulator() = default;
+
+std::optional<QString> DeviceSimulator::listen(const QHostAddress &address, quint16 port)
+{
+    if (!socket.bind(address, port))
+        return QStringLiteral("cannot bind UDP %1: %2")
+            .arg(QString::fromLatin1(endpointText(address, port)), socket.errorString());
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveQueueBytes);
+
+    if (const auto failure = openWebInterfaces()) {
+        webInterfaces.clear();
+        socket.close();
+        return failure;
+    }
+
+    emit logLine("ready " + QByteArray::number(socket.localPort()));
+    for (const auto &web : webInterfaces)
+        emit logLine("web " + web->deviceId() + ' ' + endpointText(web->address(), web->port()));
+    return std::nullopt;
+}
+
+std::optional<QString> DeviceSimulator::openWebInterfaces()
+{
+    for (const SimulatedDevice &device : std::as_const(settings.devices)) {
+        for (const QHostAddress &address : device.webAddresses) {
+            auto web = std::make_unique<WebInterface>(device.id);
+            if (!web->listen(address, settings.webPort))
+                return QStringLiteral("cannot listen on TCP %1 for device %2: %3")
+                    .arg(QString::fromLatin1(endpointText(address, settings.webPort)),
+                         QString::fromUtf8(device.id), web->errorString());
+            connect(web.get(), &WebInterface::accepted, this,
+                    [this, web = web.get()](const QHostAddress &peerAddress, quint16 peerPort) {
+                        emit logLine("accept " + QByteArray::number(clock.elapsed()) + ' '
+                                     + web->deviceId() + ' ' + endpointText(web->address(), web->port())
+                                     + ' ' + endpointText(peerAddress, peerPort));
+                    });
+            webInterfaces.push_back(std::move(web));
+        }
+    }
+    return std::nullopt;
+}
+
+void DeviceSimulator::readPending()
+{
+    while (socket.hasPendingDatagrams()) {
+        const QNetworkDatagram datagram = socket.receiveDatagram();
+        if (!datagram.isValid())
+            break;
+        handle(datagram);
+    }
+}
+
+void DeviceSimulator::handle(const QNetworkDatagram &datagram)
+{
+    const Peer sender{datagram.senderAddress(), quint16(datagram.senderPort())};
+    logTraffic("rx", sender, datagram.data());
+
+    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.data());
+    if (isDiscoveryRequest(tokens))
+        answerDiscovery(sender);
+    else if (isIpv6Query(tokens))
+        answerIpv6Query(tokens[0], sender);
+    else if (isStaticIPv4Command(tokens))
+        applyStaticIPv4(tokens);
+    else if (isDhcpCommand(tokens))
+        applyDhcp(tokens[0]);
+}
+
+void DeviceSimulator::answerDiscovery(const Peer &requester)
+{
+    // The answers show the settings as they are now, even when sent later.
+    QByteArrayList answers;
+    for (const SimulatedDevice &device : std::as_const(settings.devices))
+        answers.append(device.discoveryReply());
+    answers.append(settings.rawReplies);
+    sendInSequence(std::move(answers), requester, settings.replyDelay);
+}
+
+void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requester)
+{
+    for (const SimulatedDevice &device : std::as_const(settings.devices)) {
+        if (device.ipv6Addresses && DeviceProtocol::sameId(device.id, id))
+            sendInSequence({device.ipv6Reply()}, requester, device.ipv6Delay);
+    }
+}
+
+void DeviceSimulator::applyStaticIPv4(const QByteArrayList &tokens)
+{
+    for (SimulatedDevice &device : settings.devices) {
+        if (!DeviceProtocol::sameId(device.id, tokens[0]))
+            continue;
+        device.applyStaticIPv4(tokens[3], tokens[4], tokens[5]);
+        emit logLine("applied " + device.id + " static " + tokens[3] + ' ' + tokens[4] + ' ' + tokens[5]);
+    }
+}
+
+void DeviceSimulator::applyDhcp(const QByteArray &id)
+{
+    for (SimulatedDevice &device : settings.devices) {
+        if (!DeviceProtocol::sameId(device.id, id))
+            continue;
+        device.applyDhcp();
+        emit logLine("applied " + device.id + " dhcp");
+    }
+}
+
+void DeviceSimulator::sendInSequence(QByteArrayList payloads, const Peer &to,
+                                     std::chrono::milliseconds firstWait)
+{
+    std::chrono::milliseconds wait = firstWait;
+    while (!payloads.isEmpty()) {
+        if (wait > std::chrono::milliseconds::zero()) {
+            QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, payloads = std::move(payloads), to] {
+                sendInSequence(payloads, to, std::chrono::milliseconds::zero());
+            });
+            return;
+        }
+        send(payloads.takeFirst(), to);
+        wait = settings.replyGap;
+    }
+}
+
+void DeviceSimulator::send(const QByteArray &payload, const Peer &to)
+{
+    if (socket.writeDatagram(payload, to.address, to.port) == payload.size())
+        logTraffic("tx", to, payload);
+    else
+        qWarning("korvel-sim: sending to %s failed: %s", endpointText(to.address, to.port).constData(),
+                 qPrintable(socket.errorString()));
+}
+
+void DeviceSimulator::logTraffic(const char *direction, const Peer &peer, const QByteArray &payload)
+{
+    emit logLine(direction + (' ' + QByteArray::number(clock.elapsed())) + ' '
+                 + endpointText(peer.address, peer.port) + ' '
+                 + (payload.isEmpty() ? QByteArray("-") : payload.toHex()));
+}

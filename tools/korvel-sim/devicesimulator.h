@@ -1,0 +1,71 @@
+#pragma once
+
+#include "deviceprotocol.h"
+#include "simulateddevice.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUdpSocket>
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QNetworkDatagram;
+class WebInterface;
+
+struct SimulatorSettings
+{
+    QList<SimulatedDevice> devices;
+    // Extra discovery answers, sent as they are after the devices' replies.
+    QByteArrayList rawReplies;
+    std::chrono::milliseconds replyDelay{0};
+    std::chrono::milliseconds replyGap{0};
+    quint16 webPort = 80;
+};
+
+// Emulates devices on one UDP port. It only ever answers the sender of a
+// request, so it sends nothing unprompted. Everything it does is reported as
+// one text line through logLine.
+class DeviceSimulator : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DeviceSimulator(SimulatorSettings settings, QObject *parent = nullptr);
+    ~DeviceSimulator() override;
+    Q_DISABLE_COPY_MOVE(DeviceSimulator)
+
+    // Binds the device port and opens every web interface, then logs
+    // "ready <port>" and one "web" line per interface. On failure returns the
+    // reason and leaves nothing listening.
+    std::optional<QString> listen(const QHostAddress &address, quint16 port);
+
+signals:
+    void logLine(const QByteArray &line);
+
+private:
+    using Peer = DeviceProtocol::Destination;
+
+    std::optional<QString> openWebInterfaces();
+    void readPending();
+    void handle(const QNetworkDatagram &datagram);
+    void answerDiscovery(const Peer &requester);
+    void answerIpv6Query(const QByteArray &id, const Peer &requester);
+    void applyStaticIPv4(const QByteArrayList &tokens);
+    void applyDhcp(const QByteArray &id);
+    void sendInSequence(QByteArrayList payloads, const Peer &to, std::chrono::milliseconds firstWait);
+    void send(const QByteArray &payload, const Peer &to);
+    void logTraffic(const char *direction, const Peer &peer, const QByteArray &payload);
+
+    SimulatorSettings settings;
+    QUdpSocket socket;
+    std::vector<std::unique_ptr<WebInterface>> webInterfaces;
+    QElapsedTimer clock;
+};
