@@ -112,9 +112,9 @@ std::optional<QHostAddress> readAddress(QString text)
     return address;
 }
 
-std::optional<SimulatedDevice> readDevice(const QString &spec)
+std::optional<SimulatedDevice> readDevice(const QString &argument)
 {
-    const QByteArray bytes = spec.toUtf8();
+    const QByteArray bytes = argument.toUtf8();
     QByteArrayList fields;
     qsizetype start = 0;
     for (int field = 0; field < 5; ++field) {
@@ -196,10 +196,10 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     commandLine.listenPort = quint16(*listenPort);
 
     SimulatorSettings &settings = commandLine.settings;
-    for (const QString &spec : parser.values(options.device)) {
-        const auto device = readDevice(spec);
+    for (const QString &argument : parser.values(options.device)) {
+        const auto device = readDevice(argument);
         if (!device)
-            return u"--device %1: expected ID,DHCP,ADDRESS,MASK,GATEWAY,NAME with a non-empty ID"_s.arg(spec);
+            return u"--device %1: expected ID,DHCP,ADDRESS,MASK,GATEWAY,NAME with a non-empty ID"_s.arg(argument);
         settings.devices.append(*device);
     }
 
