@@ -3,9 +3,11 @@
 
 #include "devicelist.h"
 #include "exceptionreport.h"
+#include "tcpprobe.h"
 #include "udpendpoint.h"
 
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
@@ -51,10 +53,39 @@ void TMain_Dlg::bindEvents()
 {
     connect(ui->Search_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::Search_BTNClick); });
     connect(PollTimer1, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::PollTimer1Timer); });
+    // Clicks on the device list and on the two links arrive through eventFilter().
+    ui->Devices_LV->viewport()->installEventFilter(this);
+    ui->IPv4WebLink_ST->installEventFilter(this);
+    ui->IPv6WebLink_ST->installEventFilter(this);
+    connect(ui->IPv4Address_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::IPv4Address_EDChange); });
+    connect(ui->IPv4SubnetMask_ED, &QLineEdit::textChanged, this,
+            [this] { guarded(&TMain_Dlg::IPv4SubnetMask_EDChange); });
+    connect(ui->IPv4Gateway_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::IPv4Gateway_EDChange); });
+    // Raised once the pair has settled, by a click or by the program.
+    for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB}) {
+        connect(button, &QRadioButton::toggled, this, [this](bool checked) {
+            if (checked)
+                guarded(&TMain_Dlg::IPv4DHCP_RBClick);
+        });
+    }
+    connect(ui->IPv4Save_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::IPv4Save_BTNClick); });
 }
 
 bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)
 {
+    if (event->type() != QEvent::MouseButtonRelease
+        || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+        return QWidget::eventFilter(watched, event);
+
+    if (watched == ui->Devices_LV->viewport()) {
+        // A click on empty space clears the selection, as the administrator
+        // expects; the handler runs once the view has settled its selection.
+        if (!ui->Devices_LV->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            ui->Devices_LV->clearSelection();
+        QMetaObject::invokeMethod(this, [this] { guarded(&TMain_Dlg::Devices_LVClick); }, Qt::QueuedConnection);
+    } else if (auto *link = qobject_cast<QLabel *>(watched)) {
+        guarded([link](TMain_Dlg *self) { self->WebLink_STClick(link); });
+    }
     return QWidget::eventFilter(watched, event);
 }
 

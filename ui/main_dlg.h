@@ -13,8 +13,10 @@ class TMain_Dlg;
 }
 class DeviceList;
 class QLabel;
+class QLineEdit;
 class QTimer;
 class QUrl;
+class TcpProbe;
 class UdpEndpoint;
 struct TKorvelDevice;
 
@@ -65,6 +67,19 @@ private:
     void listReply(const QByteArray &datagram);
     QList<QLabel *> valueLabels() const;
 
+    void Devices_LVClick();
+    void probeIPv4Web(const TKorvelDevice &device);
+    void probeIPv6Web(TKorvelDevice &device);
+    void WebLink_STClick(const QLabel *sender);
+
+    void IPv4Address_EDChange();
+    void IPv4SubnetMask_EDChange();
+    void IPv4Gateway_EDChange();
+    void applyIPv4Edit(QLineEdit *edit, bool isMask, QByteArray TKorvelDevice::*field);
+    void updateSaveButton();
+    void IPv4DHCP_RBClick();
+    void IPv4Save_BTNClick();
+
     std::unique_ptr<Ui::TMain_Dlg> ui;
     QTimer *PollTimer1;
     const DeviceNetwork network;
@@ -72,6 +87,7 @@ private:
     const QIcon devicePicture;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
+    std::unique_ptr<TcpProbe> TCPSocket;
     std::unique_ptr<DeviceList> Devices;
     TKorvelDevice *SelectedDevice = nullptr;
 };

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "main_dlg.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+
+// korvel-sim as a child process on loopback. The window blocks while it waits
+// for an IPv6 reply, so the device that answers must live outside the test.
+class SimulatorProcess
+{
+public:
+    explicit SimulatorProcess(const QStringList &arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KORVEL_SIM_PATH), QStringList{"--listen", "127.0.0.1:0"} + arguments);
+        const QByteArray ready = nextLine();
+        if (!ready.startsWith("ready "))
+            qFatal("korvel-sim did not start: %s", ready.constData());
+        udpPort = ready.mid(6).trimmed().toUShort();
+    }
+    ~SimulatorProcess()
+    {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+    Q_DISABLE_COPY_MOVE(SimulatorProcess)
+
+    DeviceNetwork network(quint16 webPort) const { return {{QHostAddress::LocalHost, udpPort}, webPort}; }
+
+    // Payloads of every datagram the simulator has received so far, in order.
+    QByteArrayList received()
+    {
+        readLog();
+        return rxPayloads;
+    }
+    // The sender of the last datagram received, as "address:port".
+    QByteArray lastSender()
+    {
+        readLog();
+        return rxSenders.value(rxSenders.size() - 1);
+    }
+    QList<qint64> receivedAtMs()
+    {
+        readLog();
+        return rxTimes;
+    }
+    // Waits until the simulator has received at least count datagrams.
+    bool waitForReceived(qsizetype count, int ms = 3000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (received().size() < count && timer.elapsed() < ms)
+            process.waitForReadyRead(50);
+        return received().size() >= count;
+    }
+
+private:
+    QByteArray nextLine()
+    {
+        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
+        }
+        return process.readLine();
+    }
+    void readLog()
+    {
+        while (process.canReadLine()) {
+            const QByteArrayList fields = process.readLine().trimmed().split(' ');
+            if (fields.size() == 4 && fields[0] == "rx") {
+                rxTimes << fields[1].toLongLong();
+                rxSenders << fields[2];
+                rxPayloads << (fields[3] == "-" ? QByteArray() : QByteArray::fromHex(fields[3]));
+            }
+        }
+    }
+
+    QProcess process;
+    quint16 udpPort = 0;
+    QByteArrayList rxPayloads;
+    QByteArrayList rxSenders;
+    QList<qint64> rxTimes;
+};

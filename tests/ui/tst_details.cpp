@@ -1,0 +1,272 @@
+#include "main_dlg.h"
+#include "simulatorprocess.h"
+#include "webinterfaces.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QUrl>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+
+const QStringList ValueLabels = {
+    "Serial_ST",       "Name_ST",         "IPv4DHCP_ST",     "IPv4Address_ST",
+    "IPv4SubnetMask_ST", "IPv4Gateway_ST", "IPv4Status_ST",  "IPv4WebLink_ST",
+    "IPv6Address1_ST", "IPv6Address2_ST", "IPv6Status_ST",   "IPv6WebLink_ST"};
+
+} // namespace
+
+class TestDetails : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void selection_showsTheRecordAndGreenVerdicts();
+    void selection_triesIPv6AddressesInOrderUntilOneAnswers();
+    void verdicts_areRedWithoutUsableAnswers_data();
+    void verdicts_areRedWithoutUsableAnswers();
+    void editor_isFilledAndNormalisesTheRecord();
+    void clickOnEmptySpace_emptiesTheCaptionsAndSendsNothing();
+    void selection_keepsRepliesThatWereStillQueued();
+    void secondClick_probesAgain();
+    void linkClicks_openExactlyTheCaption();
+
+private:
+    void startWindow(const QStringList &simulatorArguments, int devices);
+    void clickDevice(int row);
+    QString text(const char *label) const { return window->findChild<QLabel *>(label)->text(); }
+    QColor colour(const char *label) const
+    {
+        return window->findChild<QLabel *>(label)->palette().color(QPalette::WindowText);
+    }
+    QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+
+    std::unique_ptr<WebInterfaces> webInterfaces;
+    WebInterfaces &web() { return *webInterfaces; }
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<TMain_Dlg> window;
+    QList<QUrl> opened;
+};
+
+void TestDetails::init()
+{
+    webInterfaces = std::make_unique<WebInterfaces>();
+}
+
+void TestDetails::cleanup()
+{
+    window.reset();
+    simulator.reset();
+    webInterfaces.reset();
+    opened.clear();
+}
+
+void TestDetails::startWindow(const QStringList &simulatorArguments, int devices)
+{
+    simulator = std::make_unique<SimulatorProcess>(simulatorArguments);
+    window = std::make_unique<TMain_Dlg>(simulator->network(web().port()), [this](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    window->show();
+    QVERIFY(simulator->waitForReceived(1));
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), devices, devices * 500 + 3000);
+}
+
+void TestDetails::clickDevice(int row)
+{
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
+    QCoreApplication::processEvents(); // runs the click handler, which returns when done
+}
+
+void TestDetails::selection_showsTheRecordAndGreenVerdicts()
+{
+    QVERIFY(web().open("127.0.0.5"));
+    QVERIFY(web().open("::1"));
+    startWindow({"--device", "00a1b2,1,127.0.0.5,255.255.255.0,127.0.0.1,Server room", "--ipv6", "00a1b2=::1"}, 1);
+    clickDevice(0);
+
+    QVERIFY(simulator->waitForReceived(2));
+    QCOMPARE(simulator->received().value(1), QByteArray("00a1b2 6 IPv6"));
+    QCOMPARE(text("Serial_ST"), QStringLiteral("100A1B2"));
+    QCOMPARE(text("Name_ST"), QStringLiteral("Server room"));
+    QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("YES"));
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("127.0.0.5"));
+    QCOMPARE(text("IPv4SubnetMask_ST"), QStringLiteral("255.255.255.0"));
+    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text("IPv4Status_ST"), QStringLiteral("Web access via IPv4 possible"));
+    QCOMPARE(colour("IPv4Status_ST"), Green);
+    QCOMPARE(text("IPv4WebLink_ST"), QStringLiteral("http://127.0.0.5"));
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("::1"));
+    QCOMPARE(text("IPv6Address2_ST"), QString());
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(colour("IPv6Status_ST"), Green);
+    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[::1]"));
+    QVERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QCOMPARE(web().connectionsTo("127.0.0.5"), 1);
+}
+
+void TestDetails::selection_triesIPv6AddressesInOrderUntilOneAnswers()
+{
+    // Mapped addresses reach IPv4 loopback listeners from an IPv6 socket.
+    QVERIFY(web().open("127.0.0.7"));
+    QVERIFY(web().open("127.0.0.8"));
+    startWindow({"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x", "--ipv6",
+                 "0A=::ffff:127.0.0.9,::ffff:127.0.0.10,::ffff:127.0.0.7,::ffff:127.0.0.8"},
+                1);
+    clickDevice(0);
+
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("::ffff:127.0.0.9"));
+    QCOMPARE(text("IPv6Address2_ST"), QStringLiteral("::ffff:127.0.0.10"));
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[::ffff:127.0.0.7]"));
+    QCOMPARE(web().connectionsTo("127.0.0.7"), 1);
+    QCOMPARE(web().connectionsTo("127.0.0.8"), 0); // the first that answers ends the probe
+    QCOMPARE(text("IPv4Status_ST"), QStringLiteral("IPv4 unavailable or invalid configuration"));
+    QCOMPARE(colour("IPv4Status_ST"), Red);
+    QCOMPARE(text("IPv4WebLink_ST"), QString());
+}
+
+void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
+{
+    QTest::addColumn<QStringList>("device");
+    QTest::addColumn<QString>("ipv6Caption");
+
+    QTest::newRow("no IPv6 reply") << QStringList{"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x"} << "";
+    QTest::newRow("reply of two tokens")
+        << QStringList{"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x", "--ipv6", "0A="} << "";
+    QTest::newRow("reply after the wait")
+        << QStringList{"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1", "--ipv6-delay", "0A=1500"}
+        << "";
+    // A lookup would find the listeners behind these names.
+    QTest::newRow("host names are not probed")
+        << QStringList{"--device", "0A,0,localhost,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=localhost,ip6-localhost"}
+        << "localhost";
+    QTest::newRow("URL tricks are not probed")
+        << QStringList{"--device", "0A,0,127.0.0.1@127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=x]/y,[::1]"}
+        << "x]/y";
+}
+
+void TestDetails::verdicts_areRedWithoutUsableAnswers()
+{
+    QFETCH(QStringList, device);
+    QFETCH(QString, ipv6Caption);
+    QVERIFY(web().open("127.0.0.1"));
+    QVERIFY(web().open("127.0.0.5"));
+    QVERIFY(web().open("::1"));
+    startWindow(device, 1);
+    clickDevice(0);
+
+    QCOMPARE(text("IPv6Address1_ST"), ipv6Caption);
+    QCOMPARE(text("IPv4Status_ST"), QStringLiteral("IPv4 unavailable or invalid configuration"));
+    QCOMPARE(colour("IPv4Status_ST"), Red);
+    QCOMPARE(text("IPv4WebLink_ST"), QString());
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("IPv6 unavailable or invalid configuration"));
+    QCOMPARE(colour("IPv6Status_ST"), Red);
+    QCOMPARE(text("IPv6WebLink_ST"), QString());
+    QCOMPARE(web().connectionsTo("127.0.0.1") + web().connectionsTo("127.0.0.5") + web().connectionsTo("::1"), 0);
+    QVERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
+void TestDetails::editor_isFilledAndNormalisesTheRecord()
+{
+    QVERIFY(web().open("127.0.0.5"));
+    startWindow({"--device", "0A,0,127.000.000.005,255.255.0.0,127.0.0.01,static one"}, 1);
+    clickDevice(0);
+
+    // The caption shows what the device reported; the edit, the record, the
+    // probe and the link use the normalised form.
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("127.000.000.005"));
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("127.0.0.5"));
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Gateway_ED")->text(), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text("IPv4WebLink_ST"), QStringLiteral("http://127.0.0.5"));
+    QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("NO"));
+    QVERIFY(window->findChild<QRadioButton *>("IPv4DHCPNo_RB")->isChecked());
+    QVERIFY(window->findChild<QWidget *>("IPv4Address_Panel")->isEnabled());
+
+    clickDevice(0);
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("127.0.0.5"));
+    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("127.0.0.1"));
+}
+
+void TestDetails::clickOnEmptySpace_emptiesTheCaptionsAndSendsNothing()
+{
+    QVERIFY(web().open("127.0.0.5"));
+    startWindow({"--device", "0A,0,127.0.0.5,255.255.0.0,127.0.0.1,x"}, 1);
+    clickDevice(0);
+    QVERIFY(simulator->waitForReceived(2)); // the search and the IPv6 query
+    const qsizetype sent = simulator->received().size();
+    const QColor ipv4Colour = colour("IPv4Status_ST");
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->viewport()->rect().bottomRight() - QPoint(5, 5));
+    QCoreApplication::processEvents();
+
+    QVERIFY(list()->selectedItems().isEmpty());
+    for (const QString &name : ValueLabels)
+        QVERIFY2(window->findChild<QLabel *>(name)->text().isEmpty(), qPrintable(name));
+    QVERIFY(!window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+    QCOMPARE(colour("IPv4Status_ST"), ipv4Colour);
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("127.0.0.5"));
+    QVERIFY(window->findChild<QRadioButton *>("IPv4DHCPNo_RB")->isChecked());
+    QTest::qWait(300);
+    QCOMPARE(simulator->received().size(), sent);
+}
+
+void TestDetails::selection_keepsRepliesThatWereStillQueued()
+{
+    startWindow({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,first", "--device",
+                 "0B,0,127.0.0.6,255.0.0.0,127.0.0.1,second", "--device", "0C,0,127.0.0.7,255.0.0.0,127.0.0.1,third"},
+                1);
+    clickDevice(0); // before the next tick reads the other two replies
+    QCOMPARE(list()->count(), 3);
+    QCOMPARE(list()->item(1)->text(), QStringLiteral("second"));
+    QCOMPARE(list()->item(2)->text(), QStringLiteral("third"));
+}
+
+void TestDetails::secondClick_probesAgain()
+{
+    QVERIFY(web().open("127.0.0.5"));
+    startWindow({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::ffff:127.0.0.5"}, 1);
+    clickDevice(0);
+    QCOMPARE(colour("IPv4Status_ST"), Green);
+    QCOMPARE(colour("IPv6Status_ST"), Green);
+
+    web().close("127.0.0.5");
+    clickDevice(0);
+    QVERIFY(simulator->waitForReceived(3));
+    QCOMPARE(simulator->received().count(QByteArray("0A 6 IPv6")), 2);
+    QCOMPARE(colour("IPv4Status_ST"), Red);
+    QCOMPARE(colour("IPv6Status_ST"), Red);
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("::ffff:127.0.0.5"));
+}
+
+void TestDetails::linkClicks_openExactlyTheCaption()
+{
+    QVERIFY(web().open("127.0.0.5"));
+    QVERIFY(web().open("::1"));
+    startWindow({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1"}, 1);
+    clickDevice(0);
+
+    QTest::mouseClick(window->findChild<QLabel *>("IPv4WebLink_ST"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QLabel *>("IPv6WebLink_ST"), Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>({QUrl("http://127.0.0.5"), QUrl("http://[::1]")}));
+
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QLabel *>("IPv4WebLink_ST"), Qt::LeftButton);
+    QCOMPARE(opened.size(), 2);
+}
+
+QTEST_MAIN(TestDetails)
+#include "tst_details.moc"

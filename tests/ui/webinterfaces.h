@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+#include <vector>
+
+// Web interfaces of simulated devices: listeners on loopback addresses that
+// all share one port, the port the window probes. The kernel completes a
+// connection while the test is blocked in the window's handler, so nothing
+// here needs to run during a probe.
+class WebInterfaces
+{
+public:
+    WebInterfaces()
+    {
+        auto first = std::make_unique<QTcpServer>();
+        if (!first->listen(QHostAddress(QStringLiteral("127.0.0.200")), 0))
+            qFatal("cannot listen on loopback: %s", qPrintable(first->errorString()));
+        webPort = first->serverPort();
+        servers.push_back(std::move(first));
+    }
+    quint16 port() const { return webPort; }
+
+    // Starts a web interface on address; false when the port is taken there.
+    bool open(const QString &address)
+    {
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(QHostAddress(address), webPort))
+            return false;
+        servers.push_back(std::move(server));
+        return true;
+    }
+    void close(const QString &address)
+    {
+        std::erase_if(servers, [&](const auto &server) { return server->serverAddress() == QHostAddress(address); });
+    }
+    int connectionsTo(const QString &address) const
+    {
+        int count = 0;
+        for (const auto &server : servers) {
+            if (server->serverAddress() == QHostAddress(address)) {
+                server->waitForNewConnection(0);
+                while (QTcpSocket *socket = server->nextPendingConnection()) {
+                    ++count;
+                    socket->deleteLater();
+                }
+            }
+        }
+        return count;
+    }
+
+private:
+    quint16 webPort = 0;
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+};

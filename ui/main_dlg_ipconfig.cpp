@@ -1,0 +1,98 @@
+#include "main_dlg.h"
+#include "ui_main_dlg.h"
+
+#include "exceptionreport.h"
+#include "korveldevice.h"
+#include "settingssender.h"
+#include "validateip.h"
+#include "waitcursor.h"
+
+#include <QMessageBox>
+
+namespace {
+
+void showAccepted(QLineEdit *edit, bool accepted)
+{
+    if (accepted) {
+        edit->setPalette(QPalette()); // back to the inherited default
+        return;
+    }
+    QPalette palette = edit->palette();
+    palette.setColor(QPalette::Base, QColor(255, 0, 0));
+    edit->setPalette(palette);
+}
+
+bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
+{
+    QString normalized;
+    return ValidateIP(edit->text(), isMask, normalized);
+}
+
+} // namespace
+
+void TMain_Dlg::IPv4Address_EDChange()
+{
+    applyIPv4Edit(ui->IPv4Address_ED, false, &TKorvelDevice::IPv4Address);
+}
+
+void TMain_Dlg::IPv4SubnetMask_EDChange()
+{
+    applyIPv4Edit(ui->IPv4SubnetMask_ED, true, &TKorvelDevice::IPv4SubnetMask);
+}
+
+void TMain_Dlg::IPv4Gateway_EDChange()
+{
+    applyIPv4Edit(ui->IPv4Gateway_ED, false, &TKorvelDevice::IPv4Gateway);
+}
+
+void TMain_Dlg::applyIPv4Edit(QLineEdit *edit, bool isMask, QByteArray TKorvelDevice::*field)
+{
+    QString normalized;
+    const bool accepted = ValidateIP(edit->text(), isMask, normalized);
+    showAccepted(edit, accepted);
+    if (accepted) {
+        // Raises this handler once more, nested, when the text changes.
+        edit->setText(normalized);
+        if (SelectedDevice)
+            SelectedDevice->*field = normalized.toLatin1();
+    }
+    updateSaveButton();
+}
+
+// Save sends what the record holds, so with static settings it is offered
+// only while every edit shows an accepted value, which the record then holds.
+void TMain_Dlg::updateSaveButton()
+{
+    ui->IPv4Save_BTN->setEnabled(ui->IPv4DHCPYes_RB->isChecked()
+                                 || (holdsAcceptedText(ui->IPv4Address_ED, false)
+                                     && holdsAcceptedText(ui->IPv4SubnetMask_ED, true)
+                                     && holdsAcceptedText(ui->IPv4Gateway_ED, false)));
+}
+
+void TMain_Dlg::IPv4DHCP_RBClick()
+{
+    if (!SelectedDevice)
+        return;
+    ui->IPv4Address_Panel->setEnabled(ui->IPv4DHCPNo_RB->isChecked());
+    SelectedDevice->DHCP = ui->IPv4DHCPYes_RB->isChecked();
+    updateSaveButton();
+}
+
+void TMain_Dlg::IPv4Save_BTNClick()
+{
+    if (!SelectedDevice)
+        return;
+    const QByteArray command = ipv4SettingsCommand(*SelectedDevice);
+    std::optional<QString> refused;
+    {
+        const WaitCursor waitCursor;
+        refused = sendSettings(*UDPSocket, command);
+    }
+    if (refused) {
+        QMessageBox::critical(this, ExceptionReport::ApplicationTitle,
+                              QStringLiteral("The new IP settings could not be sent: %1").arg(*refused));
+        return;
+    }
+    QMessageBox::information(this, ExceptionReport::ApplicationTitle,
+                             QStringLiteral("The new IP settings have been saved successfully."));
+}
