@@ -1,7 +1,39 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "labelautosize.h"
+#include "typinglimit.h"
+
+namespace {
+constexpr int DevicesListWidth = 130;
+constexpr qsizetype IPv4TextLimit = 15;
+
+// Tab stops only at the checked button of a radio pair, wherever the check goes.
+void keepTabStopOnCheck(QRadioButton *button)
+{
+    const auto follow = [button](bool checked) { button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };
+    follow(button->isChecked());
+    QObject::connect(button, &QAbstractButton::toggled, button, follow);
+}
+} // namespace
+
 // What the layout description cannot say by itself.
 void TMain_Dlg::setUpControls()
 {
+    // The list keeps its width when the window grows; the pages take the rest.
+    ui->Splitter1->setStretchFactor(0, 0);
+    ui->Splitter1->setStretchFactor(1, 1);
+    ui->Splitter1->setSizes({DevicesListWidth, width() - DevicesListWidth - ui->Splitter1->handleWidth()});
+
+    for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED})
+        new TypingLimit(IPv4TextLimit, edit);
+
+    for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB}) {
+        keepTabStopOnCheck(button);
+        // Sized to its caption, as the labels are.
+        button->adjustSize();
+    }
+
+    for (QWidget *container : {ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel})
+        new LabelAutoSize(container);
 }
