@@ -1,0 +1,330 @@
+#include "main_dlg.h"
+#include "loopbackdevice.h"
+#include "messageboxwatcher.h"
+#include "simulatorprocess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+const QColor Red(255, 0, 0);
+
+QByteArray withZero(const char *text)
+{
+    return QByteArray(text).append('\0');
+}
+
+// The port of the window's socket: the only UDP socket of this process bound
+// to every address. A test that aims the window where nothing can be sent
+// reaches it this way.
+quint16 windowUdpPort()
+{
+    QSet<QByteArray> inodes;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
+        const QByteArray target = QFile::symLinkTarget(fds.filePath(fd)).toLatin1();
+        if (target.contains("socket:["))
+            inodes.insert(target.mid(target.indexOf('[') + 1).chopped(1));
+    }
+    QFile table(QStringLiteral("/proc/net/udp"));
+    if (!table.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : table.readAll().split('\n')) {
+        const QByteArrayList fields = line.simplified().split(' ');
+        if (fields.size() > 9 && fields[1].startsWith("00000000:") && inodes.contains(fields[9]))
+            return fields[1].mid(9).toUShort(nullptr, 16);
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestIPv4Editor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void typing_normalisesIntoTheEditAndTheRecord();
+    void rejectedText_turnsRedAndKeepsTheRecord();
+    void save_isOfferedOnlyWhenWhatItSendsIsShown();
+    void dhcpPair_flipsTheRecordAndTheCommand();
+    void panel_followsTheShownDevicesDhcpFlag();
+    void save_sendsThreeIdenticalCommandsThenConfirms();
+    void save_withoutSelection_doesNothing();
+    void save_followsTheLastSender();
+    void savedSettings_showInTheNextSearch();
+    void refusedSend_showsTheErrorNotTheSuccess();
+
+private:
+    void startWindow(const QStringList &devices);
+    void clickDevice(int row);
+    void retype(const char *edit, const QString &text);
+    void save();
+    QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
+    QPushButton *saveButton() const { return window->findChild<QPushButton *>("IPv4Save_BTN"); }
+    QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+    QByteArrayList receivedCommands();
+
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<TMain_Dlg> window;
+    std::unique_ptr<MessageBoxWatcher> boxes;
+};
+
+void TestIPv4Editor::cleanup()
+{
+    window.reset();
+    simulator.reset();
+    boxes.reset();
+}
+
+void TestIPv4Editor::startWindow(const QStringList &devices)
+{
+    QStringList arguments;
+    for (const QString &device : devices)
+        arguments << "--device" << device;
+    simulator = std::make_unique<SimulatorProcess>(arguments);
+    // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
+    window = std::make_unique<TMain_Dlg>(simulator->network(9));
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QVERIFY(simulator->waitForReceived(1));
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), int(devices.size()) * 500 + 3000);
+}
+
+void TestIPv4Editor::clickDevice(int row)
+{
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
+    QCoreApplication::processEvents();
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+}
+
+void TestIPv4Editor::retype(const char *name, const QString &text)
+{
+    QLineEdit *target = edit(name);
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_Delete);
+    QTest::keyClicks(target, text);
+}
+
+void TestIPv4Editor::save()
+{
+    QVERIFY(saveButton()->isEnabled());
+    QTest::mouseClick(saveButton(), Qt::LeftButton);
+}
+
+// The commands the simulator received after the search and the IPv6 queries.
+QByteArrayList TestIPv4Editor::receivedCommands()
+{
+    QByteArrayList commands;
+    for (const QByteArray &payload : simulator->received())
+        if (payload.contains(" 5 "))
+            commands << payload;
+    return commands;
+}
+
+void TestIPv4Editor::typing_normalisesIntoTheEditAndTheRecord()
+{
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+
+    retype("IPv4Address_ED", "192.168.001.010");
+    QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("192.168.1.10"));
+    QTest::keyClick(edit("IPv4Address_ED"), Qt::Key_Space);
+    QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("192.168.1.10"));
+    QVERIFY(edit("IPv4Address_ED")->palette().color(QPalette::Base) != Red);
+
+    save();
+    QVERIFY(simulator->waitForReceived(5));
+    QCOMPARE(receivedCommands().value(0), withZero("0A 5 0 192.168.1.10 255.255.255.0 127.0.0.1"));
+}
+
+void TestIPv4Editor::rejectedText_turnsRedAndKeepsTheRecord()
+{
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+
+    retype("IPv4Address_ED", "192.168.1");
+    QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("192.168.1"));
+    QCOMPARE(edit("IPv4Address_ED")->palette().color(QPalette::Base), Red);
+    QVERIFY(!saveButton()->isEnabled());
+
+    clickDevice(0); // the captions show the record
+    QCOMPARE(window->findChild<QLabel *>("IPv4Address_ST")->text(), QStringLiteral("127.0.0.5"));
+    QVERIFY(edit("IPv4Address_ED")->palette().color(QPalette::Base) != Red);
+    QVERIFY(saveButton()->isEnabled());
+}
+
+void TestIPv4Editor::save_isOfferedOnlyWhenWhatItSendsIsShown()
+{
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+
+    retype("IPv4SubnetMask_ED", "255.255.255.254");
+    QVERIFY(!saveButton()->isEnabled());
+    retype("IPv4Gateway_ED", "127.0.0.2");
+    QCOMPARE(edit("IPv4Gateway_ED")->text(), QStringLiteral("127.0.0.2"));
+    QVERIFY(!saveButton()->isEnabled()); // the mask edit is still red
+    retype("IPv4SubnetMask_ED", "255.255.0.0");
+    QVERIFY(saveButton()->isEnabled());
+
+    retype("IPv4Address_ED", "1.2.3");
+    QVERIFY(!saveButton()->isEnabled());
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    QVERIFY(saveButton()->isEnabled()); // the DHCP command uses no edit
+}
+
+void TestIPv4Editor::dhcpPair_flipsTheRecordAndTheCommand()
+{
+    startWindow({"0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    auto *yes = window->findChild<QRadioButton *>("IPv4DHCPYes_RB");
+    auto *no = window->findChild<QRadioButton *>("IPv4DHCPNo_RB");
+    auto *panel = window->findChild<QWidget *>("IPv4Address_Panel");
+    QVERIFY(yes->isChecked());
+
+    QTest::mouseClick(no, Qt::LeftButton);
+    QVERIFY(no->isChecked());
+    QVERIFY(panel->isEnabled());
+    save();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+
+    QTest::mouseClick(yes, Qt::LeftButton);
+    QVERIFY(!panel->isEnabled());
+    save();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+
+    QVERIFY(simulator->waitForReceived(8));
+    const QByteArrayList commands = receivedCommands();
+    QCOMPARE(commands.size(), 6);
+    QCOMPARE(commands[0], withZero("0A 5 0 127.0.0.5 255.255.255.0 127.0.0.1"));
+    QCOMPARE(commands[3], withZero("0A 5 1"));
+}
+
+void TestIPv4Editor::panel_followsTheShownDevicesDhcpFlag()
+{
+    startWindow({"0A,1,127.0.0.5,255.255.255.0,127.0.0.1,dhcp", "0B,0,127.0.0.6,255.255.255.0,127.0.0.1,static"});
+    auto *panel = window->findChild<QWidget *>("IPv4Address_Panel");
+    // As laid out, before any device is shown (the disabled page hides it).
+    QVERIFY(!panel->testAttribute(Qt::WA_ForceDisabled));
+
+    clickDevice(0); // YES was already checked: the pair does not change
+    QVERIFY(!panel->isEnabled());
+    clickDevice(1);
+    QVERIFY(panel->isEnabled());
+    clickDevice(0);
+    QVERIFY(!panel->isEnabled());
+}
+
+void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
+{
+    startWindow({"00a1b2,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    save();
+
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QCOMPARE(boxes->seen[0].buttons, 1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+
+    QVERIFY(simulator->waitForReceived(5));
+    const QByteArray expected = withZero("00a1b2 5 0 127.0.0.5 255.255.255.0 127.0.0.1");
+    QCOMPARE(receivedCommands(), QByteArrayList({expected, expected, expected}));
+    const QList<qint64> times = simulator->receivedAtMs().mid(2);
+    // The pauses are at least 50 ms; the upper bound only catches a hang.
+    for (int gap = 1; gap < times.size(); ++gap)
+        QVERIFY2(times[gap] - times[gap - 1] >= 45 && times[gap] - times[gap - 1] < 1000,
+                 qPrintable(QString::number(times[gap] - times[gap - 1])));
+    QTest::qWait(200);
+    QCOMPARE(boxes->seen.size(), 1);
+}
+
+void TestIPv4Editor::save_withoutSelection_doesNothing()
+{
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QVERIFY(simulator->waitForReceived(3));
+    // The page is disabled after a search; force the button's way in anyway.
+    window->findChild<QTabWidget *>("PageControl1")->setEnabled(true);
+    save();
+    QTest::qWait(300);
+    QVERIFY(receivedCommands().isEmpty());
+    QVERIFY(boxes->seen.isEmpty());
+}
+
+void TestIPv4Editor::save_followsTheLastSender()
+{
+    startWindow({"0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    QVERIFY(simulator->waitForReceived(2));
+    save();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QVERIFY(simulator->waitForReceived(5));
+    QCOMPARE(receivedCommands().size(), 3);
+
+    // A datagram from anyone else makes its sender the destination.
+    const QByteArray window = simulator->lastSender();
+    const QHostAddress address(QString::fromLatin1(window.left(window.lastIndexOf(':'))));
+    LoopbackDevice other;
+    other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
+    QTest::qWait(700); // one tick reads it
+    save();
+    QTRY_COMPARE(boxes->seen.size(), 2);
+    QCOMPARE(other.take().data(), withZero("0A 5 1"));
+    QCOMPARE(receivedCommands().size(), 3);
+}
+
+void TestIPv4Editor::savedSettings_showInTheNextSearch()
+{
+    startWindow({"0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "0B,1,127.0.0.6,255.255.255.0,127.0.0.1,y"});
+    clickDevice(1);
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
+    retype("IPv4Address_ED", "127.0.0.66");
+    save();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
+    clickDevice(1);
+    QCOMPARE(window->findChild<QLabel *>("IPv4DHCP_ST")->text(), QStringLiteral("NO"));
+    QCOMPARE(window->findChild<QLabel *>("IPv4Address_ST")->text(), QStringLiteral("127.0.0.66"));
+    clickDevice(0);
+    QCOMPARE(window->findChild<QLabel *>("IPv4Address_ST")->text(), QStringLiteral("127.0.0.5"));
+    QCOMPARE(window->findChild<QLabel *>("IPv4DHCP_ST")->text(), QStringLiteral("YES"));
+}
+
+void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
+{
+    // The system refuses datagrams to port 0, so every send of this window fails.
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{{QHostAddress::LocalHost, 0}, 9});
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    const quint16 port = windowUdpPort();
+    QVERIFY(port != 0);
+    LoopbackDevice device;
+    device.socket.writeDatagram("0A 1 127.0.0.5 255.255.255.0 127.0.0.1 x", QHostAddress::LocalHost, port);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+
+    clickDevice(0); // renews the endpoint: aimed at port 0 again, and nobody answers
+    save();
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes->seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->seen[0].text));
+    QVERIFY(boxes->seen[0].text.size() > 40);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    QVERIFY(device.idle());
+}
+
+QTEST_MAIN(TestIPv4Editor)
+#include "tst_ipeditor.moc"
