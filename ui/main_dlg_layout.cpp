@@ -8,7 +8,9 @@ namespace {
 constexpr int DevicesListWidth = 130;
 constexpr qsizetype IPv4TextLimit = 15;
 
-// Tab stops only at the checked button of a radio pair, wherever the check goes.
+// Tab stops only at the checked button of a radio pair. Qt by itself moves
+// the stop to the button that last had the focus, which misses a check the
+// program sets.
 void keepTabStopOnCheck(QRadioButton *button)
 {
     const auto follow = [button](bool checked) { button->setFocusPolicy(checked ? Qt::StrongFocus : Qt::ClickFocus); };

@@ -1,0 +1,606 @@
+#include "loopbackdevice.h"
+#include "main_dlg.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSplitter>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+
+// How the window maps onto Qt, where it differs from a plain reading of the
+// layout: the splitter holds the list and the pages, so their Qt parent is
+// Splitter1; positions on a tab sheet are relative to the page widget inside
+// the tab frame; labels and radio buttons size themselves to their captions,
+// so only their positions are fixed; the headings on "Information" take the
+// sheet's black like the captions there, which is the default text colour of
+// the platform style anyway; a disabled page greys its texts as Qt does; the
+// list's report columns do not exist in QListWidget.
+
+namespace {
+
+const QColor Black(0, 0, 0);
+const QColor Navy(0, 0, 128);
+const QColor Blue(0, 0, 255);
+
+const QStringList ValueLabels = {
+    "Serial_ST",       "Name_ST",           "IPv4DHCP_ST",    "IPv4Address_ST",
+    "IPv4SubnetMask_ST", "IPv4Gateway_ST",  "IPv4Status_ST",  "IPv4WebLink_ST",
+    "IPv6Address1_ST", "IPv6Address2_ST",   "IPv6Status_ST",  "IPv6WebLink_ST"};
+
+const QString IPv6Note = "Automatic IPv6 stateless configuration is enabled by default.\n"
+                         "A manual configuration is not required.\n"
+                         "\n"
+                         "A link-local address (starting with FE80) is automatically created and activated.\n"
+                         "\n"
+                         "If IPv6 is properly configured on your network, a second public address will be "
+                         "assigned automatically.";
+
+enum class Style { Plain, Bold, Underlined };
+
+QTabWidget *tabWidgetOfPage(const QWidget *widget)
+{
+    const auto *stack = qobject_cast<const QStackedWidget *>(widget->parentWidget());
+    return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
+}
+
+// The parent a reader of the layout sees: a page belongs to its tab widget,
+// not to the tab widget's inner stack.
+QString parentName(const QWidget *widget)
+{
+    if (const QTabWidget *tabs = tabWidgetOfPage(widget))
+        return tabs->objectName();
+    return widget->parentWidget()->objectName();
+}
+
+QString captionOf(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text();
+    if (QTabWidget *tabs = tabWidgetOfPage(widget))
+        return tabs->tabText(tabs->indexOf(widget));
+    return {};
+}
+
+// The focus widget as the layout names it: the tab bar stands for its tab widget.
+QString focusName()
+{
+    QWidget *focus = QApplication::focusWidget();
+    if (!focus)
+        return "(none)";
+    if (qobject_cast<QTabBar *>(focus))
+        return focus->parentWidget()->objectName();
+    return focus->objectName();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Style)
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void controls_data();
+    void controls();
+    void frame_data();
+    void frame();
+    void window_hasItsCaptionSizeIconAndWhiteBackground();
+    void pages_areInformationThenIPConfiguration();
+    void deviceList_isAReadOnlyUnsortedIconView();
+    void widening_widensPanelAndPagesButNotTheList();
+    void start_showsTheInformationPageDisabledAndEmpty();
+
+    void edits_refuseASixteenthTypedCharacter_data();
+    void edits_refuseASixteenthTypedCharacter();
+    void edits_refuseAPasteBeyondFifteenCharacters();
+    void edits_keepALongerAssignedTextWholeAndLetItShrink_data();
+    void edits_keepALongerAssignedTextWholeAndLetItShrink();
+
+    void valueLabels_showMarkupAsPlainText_data();
+    void valueLabels_showMarkupAsPlainText();
+    void valueLabels_growToTheirText_data();
+    void valueLabels_growToTheirText();
+    void valueLabels_onAHiddenPageFitTheirTextWhenShown();
+    void ipv6Note_hasSixLinesAndNoWordWrap();
+
+    void tabOrder_stopsOnlyAtTheCheckedRadioButton_data();
+    void tabOrder_stopsOnlyAtTheCheckedRadioButton();
+
+private:
+    template <typename Widget = QWidget>
+    Widget *find(const QString &name) const
+    {
+        auto *widget = window->findChild<Widget *>(name);
+        if (!widget)
+            qFatal("no control %s", qPrintable(name));
+        return widget;
+    }
+    void showOnPage(int page);
+
+    std::unique_ptr<LoopbackDevice> device;
+    std::unique_ptr<TMain_Dlg> window;
+};
+
+void TestLayout::init()
+{
+    device = std::make_unique<LoopbackDevice>();
+    window = std::make_unique<TMain_Dlg>(device->network());
+}
+
+void TestLayout::cleanup()
+{
+    window.reset();
+    device.reset();
+}
+
+// Shown, active and usable as after a device has been selected.
+void TestLayout::showOnPage(int page)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *pages = find<QTabWidget>("PageControl1");
+    pages->setEnabled(true);
+    pages->setCurrentIndex(page);
+}
+
+void TestLayout::controls_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry"); // null: placed by a layout, see frame()
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<Style>("style");
+    QTest::addColumn<bool>("ownPalette");
+    QTest::addColumn<QColor>("textColour");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("checked");
+    QTest::addColumn<bool>("handCursor");
+
+    const QColor defaultText = QApplication::palette().color(QPalette::Active, QPalette::WindowText);
+    const auto row = [](const char *name, const char *kind, const char *parent, QRect geometry, const QString &caption,
+                        Style style, bool ownPalette, const QColor &textColour, bool checked = false,
+                        bool handCursor = false) {
+        QTest::newRow(name) << QString(kind) << QString(parent) << geometry << caption << style << ownPalette
+                            << textColour << true << checked << handCursor;
+    };
+    // A label on "Information" with the sheet's black, or with a colour of its own.
+    const auto sheetLabel = [&row](const char *name, QRect geometry, const QString &caption, Style style) {
+        row(name, "QLabel", "Information_TS", geometry, caption, style, false, Black);
+    };
+    const auto valueLabel = [&row](const char *name, QRect geometry, Style style, const QColor &colour,
+                                   bool handCursor = false) {
+        row(name, "QLabel", "Information_TS", geometry, name, style, true, colour, false, handCursor);
+    };
+    const auto plain = [&row, &defaultText](const char *name, const char *kind, const char *parent, QRect geometry,
+                                            const QString &caption, Style style = Style::Plain) {
+        row(name, kind, parent, geometry, caption, style, false, defaultText);
+    };
+
+    plain("Panel1", "QWidget", "Main_Dlg", {}, "");
+    plain("Search_BTN", "QPushButton", "Panel1", {8, 8, 115, 25}, "Search");
+    row("Panel2", "QWidget", "Main_Dlg", {}, "", Style::Plain, true, defaultText); // its white background
+    plain("Splitter1", "QSplitter", "Panel2", {}, "");
+    plain("Devices_LV", "QListWidget", "Splitter1", {}, "");
+    plain("PageControl1", "QTabWidget", "Splitter1", {}, "");
+    row("Information_TS", "QWidget", "PageControl1", {}, "Information", Style::Plain, true, Black);
+    plain("IPConfig_TS", "QWidget", "PageControl1", {}, "IP Configuration");
+
+    sheetLabel("Label7", {10, 16, 93, 16}, "Serial number", Style::Bold);
+    sheetLabel("Label10", {134, 16, 85, 16}, "Device name", Style::Bold);
+    valueLabel("Name_ST", {138, 40, 58, 16}, Style::Plain, Navy);
+    valueLabel("Serial_ST", {12, 43, 56, 16}, Style::Plain, Navy);
+    sheetLabel("Label11", {10, 80, 197, 16}, "Network address information", Style::Bold);
+    sheetLabel("Label1", {12, 112, 29, 16}, "IPv4", Style::Bold);
+    sheetLabel("Label2", {358, 112, 29, 16}, "IPv6", Style::Bold);
+    sheetLabel("Label12", {12, 144, 89, 16}, "DHCP enabled", Style::Plain);
+    valueLabel("IPv4DHCP_ST", {118, 144, 83, 16}, Style::Plain, Navy);
+    sheetLabel("Label6", {358, 144, 65, 16}, "Addresses", Style::Plain);
+    valueLabel("IPv6Address1_ST", {430, 144, 107, 16}, Style::Plain, Navy);
+    sheetLabel("Label3", {12, 168, 51, 16}, "Address", Style::Plain);
+    valueLabel("IPv4Address_ST", {118, 168, 99, 16}, Style::Plain, Navy);
+    valueLabel("IPv6Address2_ST", {430, 168, 107, 16}, Style::Plain, Navy);
+    sheetLabel("Label4", {12, 192, 81, 16}, "Subnet mask", Style::Plain);
+    valueLabel("IPv4SubnetMask_ST", {118, 192, 124, 16}, Style::Plain, Navy);
+    sheetLabel("Label5", {12, 216, 101, 16}, "Default gateway", Style::Plain);
+    valueLabel("IPv4Gateway_ST", {118, 216, 100, 16}, Style::Plain, Navy);
+    sheetLabel("Label21", {10, 248, 139, 16}, "Web interface access", Style::Bold);
+    sheetLabel("Label17", {14, 280, 43, 16}, "Status:", Style::Plain);
+    valueLabel("IPv4Status_ST", {62, 280, 93, 16}, Style::Bold, Black);
+    sheetLabel("Label18", {360, 280, 43, 16}, "Status:", Style::Plain);
+    valueLabel("IPv6Status_ST", {406, 280, 93, 16}, Style::Bold, Black);
+    valueLabel("IPv4WebLink_ST", {14, 304, 101, 16}, Style::Underlined, Blue, true);
+    valueLabel("IPv6WebLink_ST", {360, 304, 101, 16}, Style::Underlined, Blue, true);
+
+    const char *config = "IPConfig_TS";
+    const char *panel = "IPv4Address_Panel";
+    plain("Label13", "QLabel", config, {10, 16, 173, 13}, "Network address configuration", Style::Bold);
+    plain("Label8", "QLabel", config, {12, 48, 26, 13}, "IPv4", Style::Bold);
+    plain("Label19", "QLabel", config, {246, 48, 26, 13}, "IPv6", Style::Bold);
+    plain("Label14", "QLabel", config, {14, 80, 68, 13}, "DHCP enabled");
+    plain("Label20", "QLabel", config, {246, 80, 490, 78}, IPv6Note);
+    row("IPv4DHCPYes_RB", "QRadioButton", config, {14, 104, 38, 17}, "YES", Style::Plain, false, defaultText, true);
+    plain("IPv4DHCPNo_RB", "QRadioButton", config, {78, 104, 35, 17}, "NO");
+    plain("IPv4Address_Panel", "QWidget", config, {10, 136, 191, 186}, "");
+    plain("Label9", "QLabel", panel, {4, 8, 39, 13}, "Address");
+    plain("IPv4Address_ED", "QLineEdit", panel, {12, 32, 150, 21}, "");
+    plain("Label15", "QLabel", panel, {4, 64, 61, 13}, "Subnet mask");
+    plain("IPv4SubnetMask_ED", "QLineEdit", panel, {12, 90, 150, 21}, " ");
+    plain("Label16", "QLabel", panel, {4, 128, 80, 13}, "Default gateway");
+    plain("IPv4Gateway_ED", "QLineEdit", panel, {12, 148, 150, 21}, " ");
+    plain("IPv4Save_BTN", "QPushButton", config, {12, 328, 75, 25}, "Save");
+}
+
+// The window as its description builds it, before the first show and search.
+void TestLayout::controls()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, caption);
+    QFETCH(Style, style);
+    QFETCH(bool, ownPalette);
+    QFETCH(QColor, textColour);
+    QFETCH(bool, enabled);
+    QFETCH(bool, checked);
+    QFETCH(bool, handCursor);
+
+    QWidget *widget = window->findChild<QWidget *>(QTest::currentDataTag());
+    QVERIFY2(widget, "no such control");
+    QCOMPARE(widget->metaObject()->className(), kind);
+    QCOMPARE(parentName(widget), parent);
+    if (!geometry.isNull()) {
+        QCOMPARE(widget->pos(), geometry.topLeft());
+        // Labels and radio buttons take the size of their caption in the platform's font.
+        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QRadioButton *>(widget))
+            QCOMPARE(widget->size(), geometry.size());
+    }
+    QCOMPARE(captionOf(widget), caption);
+    QCOMPARE(widget->font().bold(), style == Style::Bold);
+    QCOMPARE(widget->font().underline(), style == Style::Underlined);
+    QCOMPARE(widget->testAttribute(Qt::WA_SetPalette), ownPalette);
+    QCOMPARE(widget->palette().color(QPalette::Active, QPalette::WindowText), textColour);
+    QCOMPARE(widget->isEnabled(), enabled);
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        QCOMPARE(button->isChecked(), checked);
+    QCOMPARE(widget->cursor().shape() == Qt::PointingHandCursor, handCursor);
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        // Device texts come from the network and must never be read as markup.
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+        QVERIFY(!label->wordWrap());
+        QVERIFY(!label->autoFillBackground());
+        QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+}
+
+void TestLayout::frame_data()
+{
+    QTest::addColumn<QRect>("geometry");
+
+    QTest::newRow("Panel1") << QRect(0, 0, 1067, 48);
+    QTest::newRow("Search_BTN") << QRect(8, 8, 115, 25);
+    QTest::newRow("Panel2") << QRect(0, 48, 1067, 421);
+    QTest::newRow("Splitter1") << QRect(0, 0, 1067, 421);
+    QTest::newRow("Devices_LV") << QRect(0, 0, 130, 421);
+    QTest::newRow("PageControl1") << QRect(135, 0, 932, 421);
+}
+
+// The frame is laid out by layouts, so its places are known once shown.
+void TestLayout::frame()
+{
+    QFETCH(QRect, geometry);
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(find(QTest::currentDataTag())->geometry(), geometry);
+}
+
+void TestLayout::window_hasItsCaptionSizeIconAndWhiteBackground()
+{
+    QCOMPARE(window->objectName(), QString("Main_Dlg"));
+    QCOMPARE(window->windowTitle(), QString("Korvel Administrator - v1.0"));
+    QCOMPARE(window->size(), QSize(1067, 469));
+    QCOMPARE(window->windowIcon().pixmap(67, 67).toImage().convertToFormat(QImage::Format_RGB32),
+             QImage(":/images/korvel-admin.png").convertToFormat(QImage::Format_RGB32));
+
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QImage shot = window->grab().toImage();
+    // Beside the button on Panel1, and on the splitter handle over Panel2.
+    QCOMPARE(shot.pixelColor(600, 30), QColor(Qt::white));
+    QCOMPARE(shot.pixelColor(132, 60), QColor(Qt::white));
+    QVERIFY(find("Panel2")->autoFillBackground());
+    QCOMPARE(find("Panel2")->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(find("Splitter1")->focusPolicy(), Qt::NoFocus);
+}
+
+void TestLayout::pages_areInformationThenIPConfiguration()
+{
+    auto *pages = find<QTabWidget>("PageControl1");
+    QCOMPARE(pages->count(), 2);
+    QCOMPARE(pages->widget(0), find("Information_TS"));
+    QCOMPARE(pages->widget(1), find("IPConfig_TS"));
+    QCOMPARE(pages->currentIndex(), 0);
+    QCOMPARE(pages->tabPosition(), QTabWidget::North);
+    QCOMPARE(find<QSplitter>("Splitter1")->indexOf(find("Devices_LV")), 0);
+    QCOMPARE(find<QSplitter>("Splitter1")->indexOf(pages), 1);
+}
+
+void TestLayout::deviceList_isAReadOnlyUnsortedIconView()
+{
+    auto *list = find<QListWidget>("Devices_LV");
+    QCOMPARE(list->viewMode(), QListView::IconMode);
+    QCOMPARE(list->iconSize(), QSize(32, 32));
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->movement(), QListView::Static);
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    QCOMPARE(list->count(), 0);
+
+    for (const char *name : {"zeta", "alpha", "mu"})
+        list->addItem(name);
+    QCOMPARE(list->item(0)->text(), QString("zeta"));
+    QCOMPARE(list->item(1)->text(), QString("alpha"));
+    QCOMPARE(list->item(2)->text(), QString("mu"));
+}
+
+void TestLayout::widening_widensPanelAndPagesButNotTheList()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(find<QSplitter>("Splitter1")->handle(1)->geometry(), QRect(130, 0, 5, 421));
+    window->resize(1400, 600);
+    QTRY_COMPARE(find("Panel1")->width(), 1400);
+
+    QCOMPARE(find("Panel1")->height(), 48);
+    QCOMPARE(find("Panel2")->geometry(), QRect(0, 48, 1400, 552));
+    QCOMPARE(find("Devices_LV")->geometry(), QRect(0, 0, 130, 552));
+    QCOMPARE(find("PageControl1")->geometry(), QRect(135, 0, 1265, 552));
+    QCOMPARE(find<QSplitter>("Splitter1")->handle(1)->geometry(), QRect(130, 0, 5, 552));
+    QCOMPARE(find("Search_BTN")->pos(), QPoint(8, 8));
+    QCOMPARE(find("IPv4Save_BTN")->pos(), QPoint(12, 328));
+}
+
+void TestLayout::start_showsTheInformationPageDisabledAndEmpty()
+{
+    window->show();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+
+    auto *pages = find<QTabWidget>("PageControl1");
+    QCOMPARE(pages->currentIndex(), 0);
+    QVERIFY(!pages->isEnabled());
+    for (const QString &name : ValueLabels)
+        QVERIFY2(find<QLabel>(name)->text().isEmpty(), qPrintable(name));
+    QCOMPARE(find<QListWidget>("Devices_LV")->count(), 0);
+    QVERIFY(find<QRadioButton>("IPv4DHCPYes_RB")->isChecked());
+    QVERIFY(!find<QRadioButton>("IPv4DHCPNo_RB")->isChecked());
+    // Disabled only through the page control, until a device is selected.
+    QVERIFY(find("IPv4Address_Panel")->isEnabledTo(pages));
+    QVERIFY(find("IPv4Save_BTN")->isEnabledTo(pages));
+}
+
+void TestLayout::edits_refuseASixteenthTypedCharacter_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char *name : {"IPv4Address_ED", "IPv4SubnetMask_ED", "IPv4Gateway_ED"})
+        QTest::newRow(name) << QString(name);
+}
+
+void TestLayout::edits_refuseASixteenthTypedCharacter()
+{
+    QFETCH(QString, edit);
+
+    showOnPage(1);
+    auto *field = find<QLineEdit>(edit);
+    field->setText("");
+    field->setFocus();
+    QTest::keyClicks(field, "192.168.100.2001");
+    QCOMPARE(field->text(), QString("192.168.100.200"));
+    QTest::keyClick(field, Qt::Key_7);
+    QCOMPARE(field->text(), QString("192.168.100.200"));
+
+    // A typed character that replaces a selected one keeps the length.
+    QTest::keyClick(field, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(field, Qt::Key_9);
+    QCOMPARE(field->text(), QString("192.168.100.209"));
+}
+
+void TestLayout::edits_refuseAPasteBeyondFifteenCharacters()
+{
+    showOnPage(1);
+    auto *field = find<QLineEdit>("IPv4Address_ED");
+    field->setFocus();
+    QTest::keyClicks(field, "10.0.0.");
+    QGuiApplication::clipboard()->setText("1234");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("10.0.0.1234"));
+
+    QGuiApplication::clipboard()->setText("56789");
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text(), QString("10.0.0.1234"));
+    field->paste();
+    QCOMPARE(field->text(), QString("10.0.0.1234"));
+
+    QGuiApplication::clipboard()->setText("5678");
+    field->paste();
+    QCOMPARE(field->text(), QString("10.0.0.12345678"));
+}
+
+void TestLayout::edits_keepALongerAssignedTextWholeAndLetItShrink_data()
+{
+    edits_refuseASixteenthTypedCharacter_data();
+}
+
+void TestLayout::edits_keepALongerAssignedTextWholeAndLetItShrink()
+{
+    QFETCH(QString, edit);
+    // Not an address, so the edit keeps it as shown rather than normalising it.
+    const QString reported = "host-name.example.net";
+
+    showOnPage(1);
+    auto *field = find<QLineEdit>(edit);
+    field->setText(reported);
+    QCOMPARE(field->text(), reported);
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->text(), reported);
+
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), reported.chopped(1));
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->text(), reported.chopped(1));
+
+    while (field->text().size() > 15)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QCOMPARE(field->text(), reported.left(15));
+    QTest::keyClick(field, Qt::Key_X);
+    QCOMPARE(field->text(), reported.left(15));
+}
+
+void TestLayout::valueLabels_showMarkupAsPlainText_data()
+{
+    QTest::addColumn<QString>("label");
+    for (const QString &name : ValueLabels)
+        QTest::newRow(qPrintable(name)) << name;
+}
+
+void TestLayout::valueLabels_showMarkupAsPlainText()
+{
+    QFETCH(QString, label);
+    const QString deviceText = "<b>x</b>&amp;<br>y";
+
+    auto *shown = find<QLabel>(label);
+    shown->setText(deviceText);
+    QCOMPARE(shown->text(), deviceText);
+
+    QLabel asPlainText(deviceText);
+    asPlainText.setTextFormat(Qt::PlainText);
+    asPlainText.setFont(shown->font());
+    QLabel asMarkup(deviceText);
+    asMarkup.setTextFormat(Qt::RichText);
+    asMarkup.setFont(shown->font());
+    // The markup would make the text narrower: one bold "x", an ampersand, a line break.
+    QVERIFY(asMarkup.sizeHint() != asPlainText.sizeHint());
+    QCOMPARE(shown->sizeHint(), asPlainText.sizeHint());
+}
+
+void TestLayout::valueLabels_growToTheirText_data()
+{
+    valueLabels_showMarkupAsPlainText_data();
+}
+
+void TestLayout::valueLabels_growToTheirText()
+{
+    QFETCH(QString, label);
+
+    showOnPage(0);
+    auto *shown = find<QLabel>(label);
+    const QPoint place = shown->pos();
+    shown->setText("fe80:0000:0000:0000:0212:34ff:fe56:789a");
+    QTRY_COMPARE(shown->size(), shown->sizeHint());
+    QVERIFY(shown->width() > 200);
+    QCOMPARE(shown->pos(), place);
+
+    shown->setText("");
+    QTRY_COMPARE(shown->size(), shown->sizeHint());
+    QVERIFY(shown->width() < 10);
+}
+
+void TestLayout::valueLabels_onAHiddenPageFitTheirTextWhenShown()
+{
+    showOnPage(1);
+    auto *shown = find<QLabel>("IPv6Address1_ST");
+    shown->setText("2001:0db8:0000:0000:0000:ff00:0042:8329");
+    QTest::qWait(50);
+
+    find<QTabWidget>("PageControl1")->setCurrentIndex(0);
+    QTRY_COMPARE(shown->size(), shown->sizeHint());
+    QVERIFY(shown->width() > 200);
+}
+
+void TestLayout::ipv6Note_hasSixLinesAndNoWordWrap()
+{
+    auto *note = find<QLabel>("Label20");
+    QCOMPARE(note->text(), IPv6Note);
+    const QStringList lines = note->text().split('\n');
+    QCOMPARE(lines.size(), 6);
+    QVERIFY(lines[2].isEmpty());
+    QVERIFY(lines[4].isEmpty());
+    QVERIFY(!note->wordWrap());
+
+    showOnPage(1);
+    QTRY_COMPARE(note->size(), note->sizeHint());
+    QVERIFY(note->height() >= 6 * note->fontMetrics().height());
+    QVERIFY(note->width() >= note->fontMetrics().horizontalAdvance(lines[5]));
+}
+
+void TestLayout::tabOrder_stopsOnlyAtTheCheckedRadioButton_data()
+{
+    // Steps: "click" is the user's mouse, "check" the program (as a device
+    // selection does), "focus" puts the keyboard focus on a button.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("stop");
+    QTest::addColumn<QString>("passedOver");
+
+    const QString yes = "IPv4DHCPYes_RB";
+    const QString no = "IPv4DHCPNo_RB";
+    QTest::newRow("YES at start") << QStringList() << yes << no;
+    QTest::newRow("NO clicked") << QStringList{"click " + no} << no << yes;
+    QTest::newRow("NO, then YES clicked") << QStringList{"click " + no, "click " + yes} << yes << no;
+    // Qt by itself moves the Tab stop only to the button that last had the focus.
+    QTest::newRow("NO checked while YES has the focus") << QStringList{"focus " + yes, "check " + no} << no << yes;
+    QTest::newRow("YES checked after NO was clicked") << QStringList{"click " + no, "check " + yes} << yes << no;
+}
+
+void TestLayout::tabOrder_stopsOnlyAtTheCheckedRadioButton()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stop);
+    QFETCH(QString, passedOver);
+
+    showOnPage(1);
+    for (const QString &step : steps) {
+        const QString verb = step.section(' ', 0, 0);
+        auto *button = find<QRadioButton>(step.section(' ', 1));
+        if (verb == "click")
+            QTest::mouseClick(button, Qt::LeftButton);
+        else if (verb == "check")
+            button->setChecked(true);
+        else
+            button->setFocus(Qt::TabFocusReason);
+    }
+    QVERIFY(find<QRadioButton>(stop)->isChecked());
+    QVERIFY(!find<QRadioButton>(passedOver)->isChecked());
+    // The panel's edits are Tab stops only while it is enabled.
+    QVERIFY(find("IPv4Address_Panel")->isEnabled());
+
+    find("Search_BTN")->setFocus(Qt::TabFocusReason);
+    QCOMPARE(focusName(), QString("Search_BTN"));
+    QStringList stops;
+    for (int press = 0; press < 12 && stops.value(stops.size() - 1) != "Search_BTN"; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        stops << focusName();
+    }
+    QCOMPARE(stops, QStringList({"Devices_LV", "PageControl1", stop, "IPv4Address_ED", "IPv4SubnetMask_ED",
+                                 "IPv4Gateway_ED", "IPv4Save_BTN", "Search_BTN"}));
+}
+
+QTEST_MAIN(TestLayout)
+#include "tst_layout.moc"
