@@ -1,0 +1,212 @@
+# Private test networks for the end-to-end cases, sourced by their scripts.
+#
+# The program broadcasts to 255.255.255.255 and its Save reconfigures devices,
+# so it only ever runs in namespaces made here: one that holds a bridge, one
+# for the program, one per simulated device, each joined to the bridge by a
+# veth pair created directly inside the namespaces. Nothing is attached to the
+# machine's own interfaces, and every namespace is removed on every exit path,
+# also when the script is killed outright (see e2e_start_guard).
+#
+# Run as a script, it is that guard: netns.sh --guard OWNER_PID SCRATCH_DIR.
+
+E2E_SKIP=77
+E2E_LINK=kvl0
+E2E_PROGRAM_IPV4=10.77.0.1
+E2E_PROGRAM_IPV6=fd77::1
+E2E_DEVICE_PORT=8001
+# A guard outlives no run by more than this.
+E2E_GUARD_LIMIT_S=14400
+
+e2e_skip() {
+    echo "SKIP: $*"
+    exit "$E2E_SKIP"
+}
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+e2e_namespace_exists() {
+    ip netns list 2>/dev/null | awk '{print $1}' | grep -qFx -- "$1"
+}
+
+# Ends every process inside the namespace (only ours live there) and deletes
+# it; its veth ends go with it, and so do their peers.
+e2e_remove_namespace() {
+    local namespace=$1 pids tries
+    e2e_namespace_exists "$namespace" || return 0
+    mapfile -t pids < <(ip netns pids "$namespace" 2>/dev/null)
+    if [ ${#pids[@]} -gt 0 ]; then
+        kill -TERM "${pids[@]}" 2>/dev/null
+        for ((tries = 0; tries < 10; tries++)); do
+            mapfile -t pids < <(ip netns pids "$namespace" 2>/dev/null)
+            [ ${#pids[@]} -eq 0 ] && break
+            sleep 0.2
+        done
+        [ ${#pids[@]} -gt 0 ] && kill -KILL "${pids[@]}" 2>/dev/null
+    fi
+    ip netns delete "$namespace" 2>/dev/null || true
+}
+
+# Removes the namespaces named in LIST, one a line, as far as they exist.
+e2e_remove_listed() {
+    local list=$1 namespace
+    [ -f "$list" ] || return 0
+    while read -r namespace; do
+        case $namespace in kvl-e2e-[0-9]*-*) e2e_remove_namespace "$namespace" ;; esac
+    done <"$list"
+}
+
+e2e_cleanup() {
+    local status=$?
+    trap - EXIT INT TERM
+    local pid
+    for pid in "${E2E_PIDS[@]}"; do
+        kill -TERM "$pid" 2>/dev/null
+    done
+    e2e_remove_listed "$E2E_WORK/namespaces"
+    rm -rf -- "$E2E_WORK"
+    exit "$status"
+}
+
+# A detached watcher that removes this run's namespaces and scratch directory
+# if the script dies without running its trap (SIGKILL, a test timeout). It
+# holds none of the script's output streams, so nobody waits for it.
+e2e_start_guard() {
+    (setsid bash "${BASH_SOURCE[0]}" --guard "$$" "$E2E_WORK" </dev/null >/dev/null 2>&1 &)
+}
+
+# Skips (status 77, one line) when private namespaces cannot be made here.
+e2e_require_namespaces() {
+    [ "$(id -u)" -eq 0 ] || e2e_skip "end-to-end tests need root to build private network namespaces"
+    command -v ip >/dev/null 2>&1 || e2e_skip "end-to-end tests need ip (iproute2)"
+    local probe="kvl-e2e-$$-probe"
+    e2e_namespace_exists "$probe" && e2e_fail "namespace $probe already exists; it is not ours to reuse"
+    ip netns add "$probe" 2>/dev/null || e2e_skip "end-to-end tests cannot create network namespaces here"
+    ip netns delete "$probe"
+}
+
+# e2e_create_network DEVICES
+# Sets E2E_PROGRAM_NS, E2E_BRIDGE_NS, E2E_DEVICE_NS (array), E2E_DEVICE_IPV4
+# and E2E_DEVICE_IPV6 (arrays, device i at index i-1), E2E_WORK (scratch dir).
+e2e_create_network() {
+    local devices=$1 i namespace
+    if ! [[ $devices =~ ^[0-9]+$ ]] || [ "$devices" -lt 1 ] || [ "$devices" -gt 200 ]; then
+        e2e_fail "between 1 and 200 devices, not $devices"
+    fi
+
+    E2E_PREFIX="kvl-e2e-$$"
+    E2E_BRIDGE_NS="$E2E_PREFIX-br"
+    E2E_PROGRAM_NS="$E2E_PREFIX-prog"
+    E2E_DEVICE_NS=()
+    E2E_DEVICE_IPV4=()
+    E2E_DEVICE_IPV6=()
+    E2E_PIDS=()
+    for i in $(seq 1 "$devices"); do
+        E2E_DEVICE_NS+=("$E2E_PREFIX-d$i")
+        E2E_DEVICE_IPV4+=("10.77.0.$((10 + i))")
+        E2E_DEVICE_IPV6+=("fd77::$((10 + i))")
+    done
+    for namespace in "$E2E_BRIDGE_NS" "$E2E_PROGRAM_NS" "${E2E_DEVICE_NS[@]}"; do
+        e2e_namespace_exists "$namespace" && e2e_fail "namespace $namespace already exists; it is not ours to reuse"
+    done
+
+    E2E_WORK=$(mktemp -d /tmp/kvl-e2e-$$.XXXXXX) || e2e_fail "cannot make a scratch directory"
+    : >"$E2E_WORK/namespaces"
+    trap e2e_cleanup EXIT
+    trap 'exit 130' INT
+    trap 'exit 143' TERM
+    e2e_start_guard
+
+    e2e_add_namespace "$E2E_BRIDGE_NS"
+    ip -n "$E2E_BRIDGE_NS" link add br0 type bridge stp_state 0 mcast_snooping 0
+    ip -n "$E2E_BRIDGE_NS" link set br0 up
+
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    # The system has no route for the limited broadcast address of its own.
+    ip -n "$E2E_PROGRAM_NS" route add 255.255.255.255/32 dev "$E2E_LINK"
+    for i in $(seq 1 "$devices"); do
+        e2e_join "${E2E_DEVICE_NS[i - 1]}" "d$i" "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
+    done
+}
+
+# Listed before it exists, so that no exit path can miss it.
+e2e_add_namespace() {
+    echo "$1" >>"$E2E_WORK/namespaces"
+    ip netns add "$1" || e2e_fail "cannot create the namespace $1"
+    ip -n "$1" link set lo up
+}
+
+# e2e_join NAMESPACE BRIDGE_PORT IPV4 IPV6: a new namespace on the bridge.
+# Both veth ends are created inside namespaces, never in the machine's own.
+e2e_join() {
+    local namespace=$1 port=$2 ipv4=$3 ipv6=$4
+    e2e_add_namespace "$namespace"
+    ip -n "$E2E_BRIDGE_NS" link add "$port" type veth peer name "$E2E_LINK" netns "$namespace" \
+        || e2e_fail "cannot create the veth pair for $namespace"
+    ip -n "$E2E_BRIDGE_NS" link set "$port" master br0 up
+    ip -n "$namespace" addr add "$ipv4/24" dev "$E2E_LINK"
+    # nodad: usable at once, so the web listeners can bind and be probed.
+    ip -n "$namespace" addr add "$ipv6/64" dev "$E2E_LINK" nodad
+    ip -n "$namespace" link set "$E2E_LINK" up
+}
+
+# e2e_in_program COMMAND...: runs COMMAND in the program's namespace, marked so
+# that the test programs know they are where they may broadcast.
+e2e_in_program() {
+    ip netns exec "$E2E_PROGRAM_NS" env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_LINK" "$@"
+}
+
+# e2e_start_device INDEX SIMULATOR ARGUMENTS...: korvel-sim as the device at
+# INDEX (1-based), listening on port 8001 of every address of its namespace, so
+# it hears the broadcasts. Its log is E2E_WORK/device-INDEX.log.
+e2e_start_device() {
+    local index=$1 simulator=$2
+    shift 2
+    local log="$E2E_WORK/device-$index.log"
+    ip netns exec "${E2E_DEVICE_NS[index - 1]}" "$simulator" --listen "0.0.0.0:$E2E_DEVICE_PORT" "$@" \
+        >"$log" 2>"$E2E_WORK/device-$index.err" &
+    E2E_PIDS+=($!)
+    e2e_wait_for "device $index to listen" 10 grep -q '^ready ' "$log" \
+        || { cat "$E2E_WORK/device-$index.err" >&2; return 1; }
+}
+
+# e2e_start_sample_devices SIMULATOR DELAY_MS: three devices in the first three
+# device namespaces, answering a search DELAY_MS after it in this order, 100 ms
+# apart. All three have a web interface on IPv4; the first two also on IPv6
+# and answer the IPv6 query, the third does not.
+e2e_start_sample_devices() {
+    local simulator=$1 delay=$2 i id
+    local names=("Reception" "Server room" "Warehouse gate") dhcp=(0 1 0)
+    for i in 1 2 3; do
+        id="00A1B$((i + 1))"
+        local arguments=(--device "$id,${dhcp[i - 1]},${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$E2E_PROGRAM_IPV4,${names[i - 1]}"
+            --web "$id=${E2E_DEVICE_IPV4[i - 1]}" --reply-delay $((delay + (i - 1) * 100)))
+        [ "$i" -lt 3 ] && arguments+=(--ipv6 "$id=${E2E_DEVICE_IPV6[i - 1]}" --web "$id=${E2E_DEVICE_IPV6[i - 1]}")
+        e2e_start_device "$i" "$simulator" "${arguments[@]}" || return 1
+    done
+}
+
+# e2e_wait_for WHAT SECONDS COMMAND...: polls COMMAND every 0.1 s, at most SECONDS.
+e2e_wait_for() {
+    local what=$1 seconds=$2 tries
+    shift 2
+    for ((tries = seconds * 10; tries > 0; tries--)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    echo "timed out after ${seconds}s waiting for $what" >&2
+    return 1
+}
+
+if [ "${1:-}" = "--guard" ] && [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    owner=$2 work=$3
+    case $work in /tmp/kvl-e2e-[0-9]*.*) ;; *) exit 2 ;; esac
+    for ((waited = 0; waited < E2E_GUARD_LIMIT_S; waited++)); do
+        kill -0 "$owner" 2>/dev/null || break
+        sleep 1
+    done
+    e2e_remove_listed "$work/namespaces"
+    rm -rf -- "$work"
+fi

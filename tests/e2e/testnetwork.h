@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkInterface>
+#include <QString>
+#include <QStringList>
+
+#include <sys/stat.h>
+#include <variant>
+
+// The private network that run-window-test.sh builds, seen from the program's
+// namespace. Only there may a window use the real destination, the limited
+// broadcast address: here() refuses anywhere else.
+class TestNetwork
+{
+public:
+    struct Device
+    {
+        QString netns;
+        QString ipv4;
+        QString ipv6;
+    };
+
+    // The network, or why this process is not inside it.
+    static std::variant<TestNetwork, QString> here()
+    {
+        const QString netns = qEnvironmentVariable("KORVEL_E2E_NETNS");
+        const QString link = qEnvironmentVariable("KORVEL_E2E_LINK");
+        if (!netns.startsWith(QLatin1String("kvl-e2e-")) || link.isEmpty())
+            return QStringLiteral("not started by run-window-test.sh inside a private test network");
+
+        // The marker alone could be copied: the namespace itself must be the named one.
+        struct stat own {};
+        struct stat named {};
+        const QByteArray namedPath = "/run/netns/" + netns.toLocal8Bit();
+        if (::stat("/proc/self/ns/net", &own) != 0 || ::stat(namedPath.constData(), &named) != 0
+            || own.st_ino != named.st_ino || own.st_dev != named.st_dev)
+            return QStringLiteral("this process is not inside the network namespace %1").arg(netns);
+
+        QStringList interfaces;
+        for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
+            interfaces << interface.name();
+        interfaces.sort();
+        QStringList expected{QStringLiteral("lo"), link};
+        expected.sort();
+        if (interfaces != expected)
+            return QStringLiteral("the namespace has interfaces %1, not only lo and %2")
+                .arg(interfaces.join(QLatin1Char(' ')), link);
+
+        TestNetwork network;
+        network.link = link;
+        // "NETNS,IPV4,IPV6 NETNS,IPV4,IPV6 ...", in device order.
+        for (const QString &entry : qEnvironmentVariable("KORVEL_E2E_DEVICES").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const QStringList fields = entry.split(QLatin1Char(','));
+            if (fields.size() != 3)
+                return QStringLiteral("malformed device entry %1").arg(entry);
+            network.devices.append({fields[0], fields[1], fields[2]});
+        }
+        if (network.devices.isEmpty())
+            return QStringLiteral("the test network has no devices");
+        return network;
+    }
+
+    QString link;
+    QList<Device> devices;
+
+private:
+    TestNetwork() = default;
+};

@@ -1,0 +1,412 @@
+// The window with its real destination, 255.255.255.255 port 8001, and web
+// port 80, against simulated devices in their own namespaces. Runs only in the
+// program's namespace of a private test network (run-window-test.sh); each
+// CTest case runs one test function in a network of its own.
+#include "main_dlg.h"
+#include "namespacedevice.h"
+#include "testnetwork.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QColor Green(0, 128, 0);
+const QColor Red(255, 0, 0);
+const QByteArray ProgramIPv4 = "10.77.0.1";
+const QString Mask = QStringLiteral("255.255.255.0");
+
+QString deviceId(int index)
+{
+    return QStringLiteral("0b%1").arg(index + 1, 2, 16, QLatin1Char('0'));
+}
+
+QString deviceName(int index)
+{
+    return QStringLiteral("Room %1").arg(index + 1, 2, 10, QLatin1Char('0'));
+}
+
+// "ID,DHCP,ADDRESS,MASK,GATEWAY,NAME" for korvel-sim, with the device's real address.
+QString deviceArgument(const TestNetwork::Device &device, int index, bool dhcp = false)
+{
+    return QStringList{deviceId(index), dhcp ? "1" : "0", device.ipv4, Mask, QString::fromLatin1(ProgramIPv4),
+                       deviceName(index)}
+        .join(QLatin1Char(','));
+}
+
+// Answers every message box with its first button and keeps the texts, so
+// that Save never blocks a test.
+class MessageBoxAnswerer
+{
+public:
+    MessageBoxAnswerer()
+    {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            texts << box->text();
+            box->buttons().constFirst()->click();
+        });
+        timer.start(20);
+    }
+    Q_DISABLE_COPY_MOVE(MessageBoxAnswerer)
+
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
+} // namespace
+
+class TestWindowOnTestNetwork : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestWindowOnTestNetwork(TestNetwork network)
+        : network(std::move(network))
+    {
+    }
+
+private slots:
+    void cleanup();
+
+    void start_broadcastsTheFourByteRequestToEveryDevice();
+    void everyDevice_isListedOnceInArrivalOrder();
+    void selection_showsDetailsAndWebVerdicts_data();
+    void selection_showsDetailsAndWebVerdicts();
+    void ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed();
+    void save_reachesTheAddressedDeviceOnly_data();
+    void save_reachesTheAddressedDeviceOnly();
+    void save_reportsSendsTheSystemRefuses();
+
+private:
+    // One simulator per entry, device i in namespace i; blocks until all listen.
+    void startDevices(const QList<QStringList> &arguments);
+    void startWindow();
+    void waitForListed(int count);
+    void clickDevice(const QString &caption);
+    QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+    QString text(const char *label) const { return window->findChild<QLabel *>(label)->text(); }
+    QColor colour(const char *label) const
+    {
+        return window->findChild<QLabel *>(label)->palette().color(QPalette::WindowText);
+    }
+    QStringList captions() const;
+
+    const TestNetwork network;
+    std::vector<std::unique_ptr<NamespaceDevice>> devices;
+    std::unique_ptr<TMain_Dlg> window;
+    QList<QUrl> opened;
+};
+
+void TestWindowOnTestNetwork::cleanup()
+{
+    window.reset();
+    devices.clear();
+    opened.clear();
+}
+
+void TestWindowOnTestNetwork::startDevices(const QList<QStringList> &arguments)
+{
+    QVERIFY2(arguments.size() <= network.devices.size(), "the test network has too few devices");
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        devices.push_back(std::make_unique<NamespaceDevice>(network.devices[i], arguments[i]));
+    for (qsizetype i = 0; i < arguments.size(); ++i)
+        QVERIFY2(devices[size_t(i)]->waitUntilListening(), qPrintable(network.devices[i].netns));
+}
+
+void TestWindowOnTestNetwork::startWindow()
+{
+    // The program's own destination and web port: nothing here aims it anywhere.
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{}, [this](const QUrl &url) {
+        opened << url;
+        return true;
+    });
+    window->show();
+}
+
+void TestWindowOnTestNetwork::waitForListed(int count)
+{
+    // One entry per 500 ms tick.
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), count, count * 500 + 5000);
+}
+
+void TestWindowOnTestNetwork::clickDevice(const QString &caption)
+{
+    const QList<QListWidgetItem *> items = list()->findItems(caption, Qt::MatchExactly);
+    QCOMPARE(items.size(), 1);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(items.first()).center());
+    QCoreApplication::processEvents(); // runs the click handler, which returns when done
+}
+
+QStringList TestWindowOnTestNetwork::captions() const
+{
+    QStringList texts;
+    for (int row = 0; row < list()->count(); ++row)
+        texts << list()->item(row)->text();
+    return texts;
+}
+
+void TestWindowOnTestNetwork::start_broadcastsTheFourByteRequestToEveryDevice()
+{
+    QList<QStringList> arguments;
+    for (int i = 0; i < network.devices.size(); ++i)
+        arguments << QStringList{"--device", deviceArgument(network.devices[i], i)};
+    startDevices(arguments);
+    startWindow();
+    waitForListed(int(devices.size()));
+
+    for (const auto &device : devices)
+        QTRY_VERIFY_WITH_TIMEOUT(!device->received().isEmpty(), 3000);
+    // One datagram, heard by all: the same sender everywhere.
+    const QByteArray sender = devices.front()->received().value(0).sender;
+    QVERIFY2(sender.startsWith(ProgramIPv4 + ':'), sender.constData());
+    for (const auto &device : devices) {
+        const QList<NamespaceDevice::Datagram> received = device->received();
+        QCOMPARE(received.size(), 1);
+        QCOMPARE(received[0].payload.toHex(' '), QByteArray("30 20 31 20"));
+        QCOMPARE(received[0].sender, sender);
+    }
+}
+
+void TestWindowOnTestNetwork::everyDevice_isListedOnceInArrivalOrder()
+{
+    // The devices answer in the reverse of their start order, 40 ms apart, so
+    // the order of arrival is known and not that of the namespaces. The first
+    // device answers twice, the second time with its ID in another case.
+    const int count = int(network.devices.size());
+    QList<QStringList> arguments;
+    QStringList arrivalOrder;
+    for (int i = 0; i < count; ++i) {
+        arguments << QStringList{"--device", deviceArgument(network.devices[i], i), "--reply-delay",
+                                 QString::number((count - 1 - i) * 40)};
+        arrivalOrder.prepend(deviceName(i));
+    }
+    arguments[0] << "--raw-reply"
+                 << QString::fromLatin1(QByteArray(deviceId(0).toUpper().toLatin1() + " 1 10.77.0.99 " + Mask.toLatin1()
+                                                   + " 10.77.0.1 copy")
+                                            .toHex());
+    startDevices(arguments);
+
+    QElapsedTimer sinceShown;
+    startWindow();
+    sinceShown.start();
+    waitForListed(count);
+    qInfo("%d devices listed %.1f s after the window was shown", count, double(sinceShown.elapsed()) / 1000);
+
+    QTest::qWait(1500); // three more ticks: the duplicate is read and ignored
+    QCOMPARE(captions(), arrivalOrder);
+}
+
+void TestWindowOnTestNetwork::selection_showsDetailsAndWebVerdicts_data()
+{
+    QTest::addColumn<bool>("webInterface");
+    QTest::newRow("device with web listeners") << true;
+    QTest::newRow("device without web listeners") << false;
+}
+
+void TestWindowOnTestNetwork::selection_showsDetailsAndWebVerdicts()
+{
+    QFETCH(bool, webInterface);
+    QVERIFY(network.devices.size() >= 2);
+    const TestNetwork::Device &place = network.devices[1];
+    QStringList arguments{"--device", deviceArgument(place, 1, true), "--ipv6", deviceId(1) + '=' + place.ipv6};
+    if (webInterface)
+        arguments << "--web" << deviceId(1) + '=' + place.ipv4 << "--web" << deviceId(1) + '=' + place.ipv6;
+    // The other device listens on its addresses: only the selected one may be probed.
+    const TestNetwork::Device &other = network.devices[0];
+    startDevices({{"--device", deviceArgument(other, 0), "--web", deviceId(0) + '=' + other.ipv4, "--web",
+                   deviceId(0) + '=' + other.ipv6},
+                  arguments});
+    startWindow();
+    waitForListed(2);
+    clickDevice(deviceName(1));
+
+    QCOMPARE(text("Serial_ST"), QStringLiteral("1000B02"));
+    QCOMPARE(text("Name_ST"), deviceName(1));
+    QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("YES"));
+    QCOMPARE(text("IPv4Address_ST"), place.ipv4);
+    QCOMPARE(text("IPv4SubnetMask_ST"), Mask);
+    QCOMPARE(text("IPv4Gateway_ST"), QString::fromLatin1(ProgramIPv4));
+    QCOMPARE(text("IPv6Address1_ST"), place.ipv6);
+    QCOMPARE(text("IPv6Address2_ST"), QString());
+    QVERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+    if (webInterface) {
+        QCOMPARE(text("IPv4Status_ST"), QStringLiteral("Web access via IPv4 possible"));
+        QCOMPARE(colour("IPv4Status_ST"), Green);
+        QCOMPARE(text("IPv4WebLink_ST"), "http://" + place.ipv4);
+        QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+        QCOMPARE(colour("IPv6Status_ST"), Green);
+        QCOMPARE(text("IPv6WebLink_ST"), "http://[" + place.ipv6 + ']');
+        QTRY_COMPARE_WITH_TIMEOUT(devices[1]->webConnections(),
+                                  QByteArrayList({place.ipv4.toLatin1() + ":80", '[' + place.ipv6.toLatin1() + "]:80"}),
+                                  3000);
+
+        QTest::mouseClick(window->findChild<QLabel *>("IPv6WebLink_ST"), Qt::LeftButton);
+        QCOMPARE(opened, QList<QUrl>{QUrl("http://[" + place.ipv6 + ']')});
+    } else {
+        QCOMPARE(text("IPv4Status_ST"), QStringLiteral("IPv4 unavailable or invalid configuration"));
+        QCOMPARE(colour("IPv4Status_ST"), Red);
+        QCOMPARE(text("IPv4WebLink_ST"), QString());
+        QCOMPARE(text("IPv6Status_ST"), QStringLiteral("IPv6 unavailable or invalid configuration"));
+        QCOMPARE(colour("IPv6Status_ST"), Red);
+        QCOMPARE(text("IPv6WebLink_ST"), QString());
+    }
+    QCOMPARE(devices[0]->webConnections(), QByteArrayList());
+}
+
+void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed()
+{
+    // The first two devices share one ID, so both answer the query: the second
+    // 100 ms late, well inside the window's wait. The third has another ID and
+    // answers the search last.
+    QVERIFY(network.devices.size() >= 3);
+    const TestNetwork::Device &first = network.devices[0];
+    const TestNetwork::Device &twin = network.devices[1];
+    const QString id = deviceId(0);
+    startDevices({{"--device", deviceArgument(first, 0), "--ipv6", id + '=' + first.ipv6, "--web", id + '=' + first.ipv6},
+                  {"--device", deviceArgument(twin, 0), "--ipv6", id + '=' + twin.ipv6 + ",fd77::99", "--ipv6-delay",
+                   id + "=100", "--web", id + '=' + twin.ipv6},
+                  {"--device", deviceArgument(network.devices[2], 2), "--reply-delay", "200", "--ipv6",
+                   deviceId(2) + '=' + network.devices[2].ipv6}});
+    startWindow();
+    waitForListed(2);
+    clickDevice(deviceName(0));
+
+    for (const auto &device : devices) {
+        QTRY_COMPARE_WITH_TIMEOUT(device->received().size(), 2, 3000);
+        QCOMPARE(device->received()[1].payload, id.toLatin1() + " 6 IPv6");
+    }
+    QCOMPARE(devices[0]->received()[1].sender, devices[2]->received()[1].sender);
+    QTRY_COMPARE_WITH_TIMEOUT(devices[1]->datagramsSent(), 2, 3000);
+    QCOMPARE(devices[2]->datagramsSent(), 1); // its discovery reply only
+
+    QCOMPARE(text("IPv6Address1_ST"), first.ipv6);
+    QCOMPARE(text("IPv6Address2_ST"), QString());
+    QCOMPARE(text("IPv6WebLink_ST"), "http://[" + first.ipv6 + ']');
+    QCOMPARE(devices[1]->webConnections(), QByteArrayList());
+
+    // The late reply is read by the poll timer and, too short for a device, ignored.
+    QTest::qWait(1500);
+    QCOMPARE(captions(), QStringList({deviceName(0), deviceName(2)}));
+}
+
+void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly_data()
+{
+    QTest::addColumn<bool>("answersIPv6Query");
+    // Its reply aims the window's endpoint at the device itself.
+    QTest::newRow("device that answered the IPv6 query") << true;
+    // The endpoint still points at the broadcast address: every device hears the command.
+    QTest::newRow("device that did not answer") << false;
+}
+
+void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly()
+{
+    QFETCH(bool, answersIPv6Query);
+    QVERIFY(network.devices.size() >= 3);
+    const QString id = deviceId(1);
+    const QString newAddress = QStringLiteral("10.77.0.112");
+    QList<QStringList> arguments;
+    for (int i = 0; i < 3; ++i)
+        arguments << QStringList{"--device", deviceArgument(network.devices[i], i, i == 1)};
+    if (answersIPv6Query)
+        arguments[1] << "--ipv6" << id + '=' + network.devices[1].ipv6;
+    startDevices(arguments);
+    startWindow();
+    waitForListed(3);
+    clickDevice(deviceName(1));
+
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
+    // Pasted whole: typed piece by piece, partial texts would be normalised on the way.
+    window->findChild<QLineEdit *>("IPv4Address_ED")->setText(newAddress);
+    window->findChild<QLineEdit *>("IPv4SubnetMask_ED")->setText(QStringLiteral("255.255.0.0"));
+    window->findChild<QLineEdit *>("IPv4Gateway_ED")->setText(QStringLiteral("10.77.0.254"));
+    // So far each device heard the search and the broadcast IPv6 query.
+    constexpr qsizetype before = 2;
+    for (const auto &device : devices)
+        QTRY_COMPARE_WITH_TIMEOUT(device->received().size(), before, 3000);
+
+    MessageBoxAnswerer answerer;
+    auto *save = window->findChild<QPushButton *>("IPv4Save_BTN");
+    QVERIFY(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    QCOMPARE(answerer.texts, QStringList{"The new IP settings have been saved successfully."});
+
+    const QByteArray command = id.toLatin1() + " 5 0 " + newAddress.toLatin1() + " 255.255.0.0 10.77.0.254" + '\0';
+    const QByteArrayList threeTimes{command, command, command};
+    QTRY_COMPARE_WITH_TIMEOUT(devices[1]->payloadsReceived().mid(before), threeTimes, 3000);
+    QCOMPARE(devices[1]->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.112 255.255.0.0 10.77.0.254"));
+    QTest::qWait(300); // time for any stray copy to arrive
+    for (size_t other : {size_t(0), size_t(2)}) {
+        QCOMPARE(devices[other]->payloadsReceived().mid(before),
+                 answersIPv6Query ? QByteArrayList() : threeTimes);
+        QCOMPARE(devices[other]->applied(), QByteArrayList());
+    }
+
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    waitForListed(3);
+    clickDevice(deviceName(1));
+    QCOMPARE(text("IPv4Address_ST"), newAddress);
+    QCOMPARE(text("IPv4SubnetMask_ST"), QStringLiteral("255.255.0.0"));
+    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("10.77.0.254"));
+    QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("NO"));
+}
+
+void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
+{
+    QVERIFY(network.devices.size() >= 1);
+    const TestNetwork::Device &place = network.devices[0];
+    startDevices({{"--device", deviceArgument(place, 0), "--ipv6", deviceId(0) + '=' + place.ipv6}});
+    startWindow();
+    waitForListed(1);
+    clickDevice(deviceName(0));
+    QTRY_COMPARE_WITH_TIMEOUT(devices[0]->datagramsSent(), 2, 3000);
+
+    // Without its link the program's namespace has no route to the device.
+    QProcess linkDown;
+    linkDown.start(QStringLiteral("ip"), {"link", "set", "dev", network.link, "down"});
+    QVERIFY(linkDown.waitForFinished(5000));
+    QCOMPARE(linkDown.exitCode(), 0);
+
+    MessageBoxAnswerer answerer;
+    QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
+    QCOMPARE(answerer.texts.size(), 1);
+    qInfo("The window says: %s", qPrintable(answerer.texts[0]));
+    QVERIFY2(answerer.texts[0].startsWith("The new IP settings could not be sent: "), qPrintable(answerer.texts[0]));
+    QVERIFY(answerer.texts[0].size() > qsizetype(qstrlen("The new IP settings could not be sent: ")));
+    QCOMPARE(devices[0]->received().size(), 2);
+}
+
+int main(int argc, char *argv[])
+{
+    // Checked first: not even the application object is made elsewhere.
+    auto network = TestNetwork::here();
+    if (const auto *reason = std::get_if<QString>(&network)) {
+        std::printf("SKIP: %s; the window may broadcast only there\n", qPrintable(*reason));
+        return 77;
+    }
+    QApplication app(argc, argv);
+    TestWindowOnTestNetwork test(std::get<TestNetwork>(std::move(network)));
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_e2ewindow.moc"
