@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools libgl-
 TEST_PACKAGES=(clang libclang-rt-14-dev iproute2 xvfb xdotool x11-utils imagemagick)
 
 usage() {
-    echo "usage: $0 run | test | demo | bench" >&2
+    echo "usage: $0 run | test | demo" >&2
     exit 2
 }
 
@@ -53,6 +53,14 @@ run)
 test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     run_tests
+    ;;
+demo)
+    # Three simulated devices in a private network namespace: needs root, touches no real network.
+    install_missing "${BUILD_PACKAGES[@]}" iproute2 xvfb xdotool x11-utils imagemagick
+    build build
+    as_root env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
+        tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
+        build/tests/e2e/e2e_closewindow build/korvel-demo.png
     ;;
 *) usage ;;
 esac
