@@ -1,0 +1,161 @@
+#include "main_dlg.h"
+#include "messageboxwatcher.h"
+#include "simulatorprocess.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+// Nothing listens on port 9 of loopback: a numeric address is refused at
+// once, and the hostile ones are no numeric address, so no probe waits.
+constexpr quint16 ClosedWebPort = 9;
+const QByteArray DeviceId("0A1B2C");
+
+const QStringList ValueLabels = {
+    "Serial_ST",       "Name_ST",         "IPv4DHCP_ST",     "IPv4Address_ST",
+    "IPv4SubnetMask_ST", "IPv4Gateway_ST", "IPv4Status_ST",  "IPv4WebLink_ST",
+    "IPv6Address1_ST", "IPv6Address2_ST", "IPv6Status_ST",   "IPv6WebLink_ST"};
+
+// Right-to-left override, pop directional formatting, right-to-left embedding.
+const QByteArray Rlo("\xe2\x80\xae");
+const QByteArray Pdf("\xe2\x80\xac");
+const QByteArray Rle("\xe2\x80\xab");
+
+// Sixty kilobytes of words, separated by single spaces as a name shows them.
+QByteArray sixtyKilobytesOfWords()
+{
+    QByteArray words;
+    while (words.size() < 60000)
+        words += "<b>hostile</b> ";
+    return words.trimmed();
+}
+
+} // namespace
+
+class TestHostileTexts : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable_data();
+    void deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable();
+
+private:
+    QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+    QString text(const char *label) const { return window->findChild<QLabel *>(label)->text(); }
+
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<TMain_Dlg> window;
+    std::unique_ptr<MessageBoxWatcher> boxes;
+};
+
+void TestHostileTexts::cleanup()
+{
+    window.reset();
+    boxes.reset();
+    simulator.reset();
+}
+
+void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QByteArray>("mask");
+    QTest::addColumn<QByteArray>("gateway");
+    // Empty: the device does not answer the IPv6 query.
+    QTest::addColumn<QByteArrayList>("ipv6");
+
+    QTest::newRow("markup")
+        << QByteArray("<b>bold</b> <a href=\"http://example.invalid/\">link</a> <img src=x> &amp; <h1>big</h1>")
+        << QByteArray("<b>127.0.0.1</b>") << QByteArray("<i>255.0.0.0</i>") << QByteArray("&lt;gw&gt;")
+        << QByteArrayList{"<b>::1</b>", "<img/src=x>"};
+    QTest::newRow("right-to-left overrides")
+        << Rlo + "gpj.exe" + Pdf + " name " + Rle + "embedded"
+        << "127.0.0.1" + Rlo << Rlo + "255.0.0.0" << "127.0.0." + Rlo + "1"
+        << QByteArrayList{Rlo + "::1", "fe80::" + Rlo + "1"};
+    // korvel-sim reads its arguments as UTF-8, so these bytes go out as a raw reply.
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("\xff\xfe bad \xc0\xaf overlong \xe2\x80 cut \xed\xa0\x80 surrogate")
+        << QByteArray("127.0.0.\x80") << QByteArray("\xc3\x28.0.0.0") << QByteArray("\xf8\x88\x80\x80\x80")
+        << QByteArrayList{};
+    QTest::newRow("60 KB name")
+        << sixtyKilobytesOfWords() << QByteArray("127.0.0.1") << QByteArray("255.0.0.0") << QByteArray("127.0.0.1")
+        << QByteArrayList{"::1"};
+    QTest::newRow("60 KB address")
+        << QByteArray("long address") << QByteArray(60000, '9') << QByteArray("255.0.0.0") << QByteArray("127.0.0.1")
+        << QByteArrayList{QByteArray(60000, 'f'), "::1"};
+}
+
+// The list and the labels show the device's bytes, decoded, as plain text;
+// nothing in them becomes markup, a link or a bigger window.
+void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, mask);
+    QFETCH(QByteArray, gateway);
+    QFETCH(QByteArrayList, ipv6);
+
+    QStringList arguments;
+    if (QString::fromUtf8(name).toUtf8() == name && QString::fromUtf8(address + mask + gateway).toUtf8() == address + mask + gateway) {
+        arguments << "--device" << QString::fromUtf8(DeviceId + ",1," + address + ',' + mask + ',' + gateway + ',' + name);
+        if (!ipv6.isEmpty())
+            arguments << "--ipv6" << QString::fromUtf8(DeviceId + '=' + ipv6.join(','));
+    } else {
+        arguments << "--raw-reply" << QString::fromLatin1((DeviceId + " 1 " + address + ' ' + mask + ' ' + gateway + ' ' + name).toHex());
+    }
+    simulator = std::make_unique<SimulatorProcess>(arguments);
+    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort));
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QVERIFY(simulator->waitForReceived(1));
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    const QSize sizeBefore = window->size();
+    const QSize minimumBefore = window->minimumSizeHint();
+
+    QCOMPARE(list()->item(0)->text(), QString::fromUtf8(name));
+
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+    QCoreApplication::processEvents(); // runs the click handler, which returns when done
+    auto *pages = window->findChild<QTabWidget *>("PageControl1");
+    QTRY_VERIFY(pages->isEnabled());
+
+    QCOMPARE(text("Name_ST"), QString::fromUtf8(name));
+    QCOMPARE(text("IPv4Address_ST"), QString::fromUtf8(address));
+    QCOMPARE(text("IPv4SubnetMask_ST"), QString::fromUtf8(mask));
+    QCOMPARE(text("IPv4Gateway_ST"), QString::fromUtf8(gateway));
+    QCOMPARE(text("IPv6Address1_ST"), QString::fromUtf8(ipv6.value(0)));
+    QCOMPARE(text("IPv6Address2_ST"), QString::fromUtf8(ipv6.value(1)));
+    // An edit holds at most maxLength characters, 32767 unless set otherwise.
+    const auto *addressEdit = window->findChild<QLineEdit *>("IPv4Address_ED");
+    QCOMPARE(addressEdit->text(), QString::fromUtf8(address).left(addressEdit->maxLength()));
+    // No text of the device became a link.
+    QCOMPARE(text("IPv4WebLink_ST"), QString());
+    QCOMPARE(text("IPv6WebLink_ST"), QString());
+    for (const QString &label : ValueLabels) {
+        const auto *shown = window->findChild<QLabel *>(label);
+        QVERIFY2(shown->textFormat() == Qt::PlainText, qPrintable(label));
+        QVERIFY2(!shown->openExternalLinks(), qPrintable(label));
+    }
+
+    QCOMPARE(window->size(), sizeBefore);
+    QCOMPARE(window->minimumSizeHint(), minimumBefore);
+    QVERIFY(boxes->seen.isEmpty());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // The window still answers: a search goes out and finds the device again.
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QTRY_COMPARE(simulator->received().count("0 1 "), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QCOMPARE(list()->item(0)->text(), QString::fromUtf8(name));
+}
+
+QTEST_MAIN(TestHostileTexts)
+#include "tst_hostiletexts.moc"
