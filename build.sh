@@ -8,7 +8,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools libgl-
 TEST_PACKAGES=(clang libclang-rt-14-dev iproute2 xvfb xdotool x11-utils imagemagick)
 
 usage() {
-    echo "usage: $0 run | test | demo" >&2
+    echo "usage: $0 run | test | demo | bench" >&2
     exit 2
 }
 
@@ -42,6 +42,11 @@ run_tests() {
     build build-sanitize -DKORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
         ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+
+    echo "== Fuzzing: each target for ${FUZZ_SECONDS:-60} s from its seeds"
+    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build-fuzz --target korvel-fuzzers --parallel "$(nproc)"
+    tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
 }
 
 case "${1:-}" in
@@ -61,6 +66,11 @@ demo)
     as_root env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
         tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
         build/tests/e2e/e2e_closewindow build/korvel-demo.png
+    ;;
+bench)
+    install_missing "${BUILD_PACKAGES[@]}" iproute2
+    build build
+    bench/run.sh build "${2:-bench/results.json}"
     ;;
 *) usage ;;
 esac
