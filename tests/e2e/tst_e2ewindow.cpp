@@ -3,8 +3,10 @@
 // program's namespace of a private test network (run-window-test.sh); each
 // CTest case runs one test function in a network of its own.
 #include "main_dlg.h"
+#include "messageboxwatcher.h"
 #include "namespacedevice.h"
 #include "testnetwork.h"
+#include "windowcontrols.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,10 +26,10 @@
 #include <memory>
 #include <vector>
 
+using namespace WindowControls;
+
 namespace {
 
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
 const QByteArray ProgramIPv4 = "10.77.0.1";
 const QString Mask = QStringLiteral("255.255.255.0");
 
@@ -48,30 +50,6 @@ QString deviceArgument(const TestNetwork::Device &device, int index, bool dhcp =
                        deviceName(index)}
         .join(QLatin1Char(','));
 }
-
-// Answers every message box with its first button and keeps the texts, so
-// that Save never blocks a test.
-class MessageBoxAnswerer
-{
-public:
-    MessageBoxAnswerer()
-    {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (!box)
-                return;
-            texts << box->text();
-            box->buttons().constFirst()->click();
-        });
-        timer.start(20);
-    }
-    Q_DISABLE_COPY_MOVE(MessageBoxAnswerer)
-
-    QStringList texts;
-
-private:
-    QTimer timer;
-};
 
 } // namespace
 
@@ -345,11 +323,12 @@ void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly()
     for (const auto &device : devices)
         QTRY_COMPARE_WITH_TIMEOUT(device->received().size(), before, 3000);
 
-    MessageBoxAnswerer answerer;
+    MessageBoxWatcher boxes;
     auto *save = window->findChild<QPushButton *>("IPv4Save_BTN");
     QVERIFY(save->isEnabled());
     QTest::mouseClick(save, Qt::LeftButton);
-    QCOMPARE(answerer.texts, QStringList{"The new IP settings have been saved successfully."});
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
 
     const QByteArray command = id.toLatin1() + " 5 0 " + newAddress.toLatin1() + " 255.255.0.0 10.77.0.254" + '\0';
     const QByteArrayList threeTimes{command, command, command};
@@ -387,12 +366,12 @@ void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
     QVERIFY(linkDown.waitForFinished(5000));
     QCOMPARE(linkDown.exitCode(), 0);
 
-    MessageBoxAnswerer answerer;
+    MessageBoxWatcher boxes;
     QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
-    QCOMPARE(answerer.texts.size(), 1);
-    qInfo("The window says: %s", qPrintable(answerer.texts[0]));
-    QVERIFY2(answerer.texts[0].startsWith("The new IP settings could not be sent: "), qPrintable(answerer.texts[0]));
-    QVERIFY(answerer.texts[0].size() > qsizetype(qstrlen("The new IP settings could not be sent: ")));
+    QCOMPARE(boxes.seen.size(), 1);
+    qInfo("The window says: %s", qPrintable(boxes.seen[0].text));
+    QVERIFY2(boxes.seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes.seen[0].text));
+    QVERIFY(boxes.seen[0].text.size() > qsizetype(qstrlen("The new IP settings could not be sent: ")));
     QCOMPARE(devices[0]->received().size(), 2);
 }
 

@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -11,17 +12,7 @@
 #include <QTabWidget>
 #include <QUrl>
 
-namespace {
-
-const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
-
-const QStringList ValueLabels = {
-    "Serial_ST",       "Name_ST",         "IPv4DHCP_ST",     "IPv4Address_ST",
-    "IPv4SubnetMask_ST", "IPv4Gateway_ST", "IPv4Status_ST",  "IPv4WebLink_ST",
-    "IPv6Address1_ST", "IPv6Address2_ST", "IPv6Status_ST",   "IPv6WebLink_ST"};
-
-} // namespace
+using namespace WindowControls;
 
 class TestDetails : public QObject
 {

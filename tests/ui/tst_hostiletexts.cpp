@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "simulatorprocess.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,17 +10,14 @@
 #include <QPushButton>
 #include <QTabWidget>
 
+using namespace WindowControls;
+
 namespace {
 
 // Nothing listens on port 9 of loopback: a numeric address is refused at
 // once, and the hostile ones are no numeric address, so no probe waits.
 constexpr quint16 ClosedWebPort = 9;
 const QByteArray DeviceId("0A1B2C");
-
-const QStringList ValueLabels = {
-    "Serial_ST",       "Name_ST",         "IPv4DHCP_ST",     "IPv4Address_ST",
-    "IPv4SubnetMask_ST", "IPv4Gateway_ST", "IPv4Status_ST",  "IPv4WebLink_ST",
-    "IPv6Address1_ST", "IPv6Address2_ST", "IPv6Status_ST",   "IPv6WebLink_ST"};
 
 // Right-to-left override, pop directional formatting, right-to-left embedding.
 const QByteArray Rlo("\xe2\x80\xae");

@@ -2,6 +2,7 @@
 #include "loopbackdevice.h"
 #include "messageboxwatcher.h"
 #include "simulatorprocess.h"
+#include "windowcontrols.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +13,10 @@
 #include <QRadioButton>
 #include <QTabWidget>
 
+using namespace WindowControls;
+
 namespace {
 
-const QColor Red(255, 0, 0);
 
 QByteArray withZero(const char *text)
 {

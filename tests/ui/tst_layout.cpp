@@ -1,5 +1,6 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,16 +23,13 @@
 // the platform style anyway; a disabled page greys its texts as Qt does; the
 // list's report columns do not exist in QListWidget.
 
+using namespace WindowControls;
+
 namespace {
 
 const QColor Black(0, 0, 0);
 const QColor Navy(0, 0, 128);
 const QColor Blue(0, 0, 255);
-
-const QStringList ValueLabels = {
-    "Serial_ST",       "Name_ST",           "IPv4DHCP_ST",    "IPv4Address_ST",
-    "IPv4SubnetMask_ST", "IPv4Gateway_ST",  "IPv4Status_ST",  "IPv4WebLink_ST",
-    "IPv6Address1_ST", "IPv6Address2_ST",   "IPv6Status_ST",  "IPv6WebLink_ST"};
 
 const QString IPv6Note = "Automatic IPv6 stateless configuration is enabled by default.\n"
                          "A manual configuration is not required.\n"

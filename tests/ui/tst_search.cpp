@@ -1,5 +1,6 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
+#include "windowcontrols.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -9,12 +10,9 @@
 #include <QTabWidget>
 #include <QtTest/qtestspontaneevent.h>
 
-namespace {
+using namespace WindowControls;
 
-const QStringList ValueLabels = {
-    "Serial_ST",      "Name_ST",         "IPv4DHCP_ST",     "IPv4Address_ST",
-    "IPv4SubnetMask_ST", "IPv4Gateway_ST", "IPv4Status_ST", "IPv4WebLink_ST",
-    "IPv6Address1_ST", "IPv6Address2_ST", "IPv6Status_ST",  "IPv6WebLink_ST"};
+namespace {
 
 QStringList captions(const QListWidget *list)
 {
