@@ -41,6 +41,7 @@ for target in "${targets[@]}"; do
     printf '%-20s %8s %14s %10s %8s\n' "$target" "$seconds" "${executions:-?}" "$units" "$result"
 done
 
+echo "fuzzing: $((${#targets[@]} - ${#failed[@]})) passed, ${#failed[@]} failed"
 if [ ${#failed[@]} -gt 0 ]; then
     for target in "${failed[@]}"; do
         echo "== $target (log: $work_dir/$target.log, artifacts: $work_dir/$target-*)" >&2
