@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
-TEST_PACKAGES=(clang libclang-rt-14-dev iproute2 xvfb xdotool x11-utils imagemagick)
+TEST_PACKAGES=(clang libclang-rt-14-dev iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
 
 usage() {
     echo "usage: $0 run | test | demo | bench" >&2
