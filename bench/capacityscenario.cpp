@@ -1,40 +1,14 @@
 #include "devicelist.h"
+#include "kernelsockets.h"
 #include "deviceprotocol.h"
 #include "scenarios.h"
 #include "udpendpoint.h"
 
-#include <QFile>
 #include <QNetworkDatagram>
 #include <QThread>
 #include <QUdpSocket>
 
 namespace {
-
-struct QueueState
-{
-    qint64 queuedBytes = -1;
-    qint64 drops = -1;
-};
-
-// The kernel's view of the IPv4 UDP socket bound to port: bytes waiting in
-// its receive queue and datagrams it dropped for want of room.
-QueueState queueOf(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray localPort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    table.readLine();
-    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() < 13 || !fields[1].endsWith(localPort))
-            continue;
-        bool ok = false;
-        const qint64 queued = fields[4].split(':').value(1).toLongLong(&ok, 16);
-        return {ok ? queued : -1, fields[12].toLongLong()};
-    }
-    return {};
-}
 
 QByteArray reply(int index)
 {
@@ -69,7 +43,7 @@ void measureCapacity(Metrics &metrics, const QCommandLineParser &parser)
             ++refused;
     }
     QThread::msleep(50); // loopback delivers at once; this is only a margin
-    const QueueState queue = queueOf(endpointPort);
+    const KernelSockets::Queue queue = KernelSockets::queueOf(endpointPort);
 
     DeviceList devices;
     int read = 0;
@@ -79,7 +53,7 @@ void measureCapacity(Metrics &metrics, const QCommandLineParser &parser)
     }
 
     metrics.set(QStringLiteral("sent"), replies - refused);
-    metrics.set(QStringLiteral("queued_bytes"), double(queue.queuedBytes));
+    metrics.set(QStringLiteral("queued_bytes"), double(queue.bytes));
     metrics.set(QStringLiteral("dropped"), double(queue.drops));
     metrics.set(QStringLiteral("read"), read);
     metrics.set(QStringLiteral("listed"), double(devices.size()));

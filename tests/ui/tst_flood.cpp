@@ -1,3 +1,4 @@
+#include "kernelsockets.h"
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
@@ -57,29 +58,6 @@ double residentMegabytes()
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     return double(statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
-}
-
-// The kernel's view of the IPv4 UDP socket bound to port: bytes waiting in
-// its receive queue and datagrams it dropped for want of room.
-struct SocketQueue
-{
-    qint64 bytes = -1;
-    qint64 drops = -1;
-};
-
-SocketQueue queueOf(quint16 port)
-{
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray localPort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    table.readLine();
-    for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 13 && fields[1].endsWith(localPort))
-            return {fields[4].split(':').value(1).toLongLong(nullptr, 16), fields[12].toLongLong()};
-    }
-    return {};
 }
 
 // Runs the real event loop, not QTest::qWait's sleeping one, so that a poll
@@ -293,7 +271,7 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
         device->answer(flood.valid(QByteArray("before ") + QByteArray::number(i)));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 5000);
     const double residentBefore = residentMegabytes();
-    QVERIFY2(queueOf(windowPort()).bytes == 0, "the window's socket is not in /proc/net/udp, or not read empty");
+    QVERIFY2(KernelSockets::queueOf(windowPort()).bytes == 0, "the window's socket is not in /proc/net/udp, or not read empty");
 
     auto *pollTimer = window->findChild<QTimer *>("PollTimer1");
     QVERIFY(pollTimer);
@@ -308,12 +286,12 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
             if (datagram.size() > BigDatagram)
                 break;
         }
-        QVERIFY2(spinUntil([&] { return queueOf(windowPort()).bytes == 0; }, 10000),
+        QVERIFY2(spinUntil([&] { return KernelSockets::queueOf(windowPort()).bytes == 0; }, 10000),
                  qPrintable(QStringLiteral("the window left its queue unread after %1 datagrams").arg(sent)));
     }
     pollTimer->setInterval(500);
     qInfo("Flood of %d datagrams, %lld bytes; %lld valid devices", FloodSize, floodBytes, qint64(flood.expected.size()));
-    QCOMPARE(queueOf(windowPort()).drops, 0);
+    QCOMPARE(KernelSockets::queueOf(windowPort()).drops, 0);
 
     QVERIFY(boxes->seen.isEmpty());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -335,7 +313,7 @@ void TestFlood::burstBeyondTheQueue_leavesTheWindowAnsweringAndSearchStartsClean
     Flood flood;
     for (int i = 0; i < FloodSize; ++i)
         send(flood.next());
-    QVERIFY(queueOf(windowPort()).drops > 0);
+    QVERIFY(KernelSockets::queueOf(windowPort()).drops > 0);
 
     clickSearchAndTakeRequest();
     Flood fresh;

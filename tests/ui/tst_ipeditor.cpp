@@ -1,11 +1,10 @@
 #include "main_dlg.h"
+#include "kernelsockets.h"
 #include "loopbackdevice.h"
 #include "messageboxwatcher.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
-#include <QDir>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -21,29 +20,6 @@ namespace {
 QByteArray withZero(const char *text)
 {
     return QByteArray(text).append('\0');
-}
-
-// The port of the window's socket: the only UDP socket of this process bound
-// to every address. A test that aims the window where nothing can be sent
-// reaches it this way.
-quint16 windowUdpPort()
-{
-    QSet<QByteArray> inodes;
-    const QDir fds(QStringLiteral("/proc/self/fd"));
-    for (const QString &fd : fds.entryList(QDir::Files | QDir::System)) {
-        const QByteArray target = QFile::symLinkTarget(fds.filePath(fd)).toLatin1();
-        if (target.contains("socket:["))
-            inodes.insert(target.mid(target.indexOf('[') + 1).chopped(1));
-    }
-    QFile table(QStringLiteral("/proc/net/udp"));
-    if (!table.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : table.readAll().split('\n')) {
-        const QByteArrayList fields = line.simplified().split(' ');
-        if (fields.size() > 9 && fields[1].startsWith("00000000:") && inodes.contains(fields[9]))
-            return fields[1].mid(9).toUShort(nullptr, 16);
-    }
-    return 0;
 }
 
 } // namespace
@@ -312,7 +288,9 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{{QHostAddress::LocalHost, 0}, 9});
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
-    const quint16 port = windowUdpPort();
+    // The window's socket is the only one of this process bound to every
+    // address: a window aimed where nothing can be sent is reached this way.
+    const quint16 port = KernelSockets::wildcardPortOfThisProcess();
     QVERIFY(port != 0);
     LoopbackDevice device;
     device.socket.writeDatagram("0A 1 127.0.0.5 255.255.255.0 127.0.0.1 x", QHostAddress::LocalHost, port);
