@@ -144,8 +144,10 @@ void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce_data()
     QTest::addColumn<Family>("family");
     QTest::addColumn<QHostAddress>("listener");
 
-    QTest::newRow("IPv4") << QByteArray("192.0.2.1") << QAbstractSocket::IPv4Protocol << QHostAddress(QHostAddress::LocalHost);
-    QTest::newRow("IPv6") << QByteArray("2001:db8::1") << QAbstractSocket::IPv6Protocol << QHostAddress(QHostAddress::LocalHostIPv6);
+    QTest::newRow("IPv4") << QByteArray("192.0.2.1") << QAbstractSocket::IPv4Protocol
+                          << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv6") << QByteArray("2001:db8::1") << QAbstractSocket::IPv6Protocol
+                          << QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
 void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce()
@@ -296,7 +298,8 @@ void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
     const int socketsBefore = attemptsTowards(listeners.port());
     const qsizetype descriptorsBefore = openDescriptors();
     // Every one of them routed to the listener that never answers.
-    WebProbe probe(listeners.port(), after(ShortBound), [](const QHostAddress &) { return QHostAddress(QStringLiteral("127.0.0.3")); });
+    const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
+    WebProbe probe(listeners.port(), after(ShortBound), [&](const QHostAddress &) { return unanswering; });
 
     const WebProbe::Group group = probe.attempt(hosts, QAbstractSocket::IPv6Protocol);
     QCOMPARE(openDescriptors(), descriptorsBefore + qsizetype(WebProbe::MaxAttemptsAtOnce));

@@ -85,7 +85,8 @@ void TestDetails::selection_showsTheRecordAndGreenVerdicts()
 {
     QVERIFY(web().open("192.0.2.5"));
     QVERIFY(web().open("2001:db8::6"));
-    startWindow({"--device", "00a1b2,1,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::6"}, 1);
+    startWindow({"--device", "00a1b2,1,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::6"},
+                1);
     clickDevice(0);
 
     QVERIFY(simulator->waitForReceived(2));
@@ -174,7 +175,8 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
         << "x]/y";
     // Listeners wait behind these, where a device's report would lead the probe to the workstation itself.
     QTest::newRow("loopback is not probed")
-        << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
+        << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6",
+                       "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
         << "::1";
     QTest::newRow("unspecified is not probed")
         << QStringList{"--device", "0A,0,0.0.0.0,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::,::ffff:0.0.0.0"} << "::";

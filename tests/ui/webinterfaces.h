@@ -39,7 +39,8 @@ public:
     // Starts a web interface for address that never answers: every attempt hangs until the window gives up.
     bool openUnanswering(const QString &address)
     {
-        return hanging.emplace_back(std::make_unique<UnansweringListener>(listenerFor(address), webPort))->waitUntilFull();
+        auto &listener = hanging.emplace_back(std::make_unique<UnansweringListener>(listenerFor(address), webPort));
+        return listener->waitUntilFull();
     }
     void close(const QString &address)
     {
@@ -61,7 +62,10 @@ public:
     }
 
 private:
-    static QHostAddress listenerFor(const QString &address) { return LoopbackRoute::listenerFor(QHostAddress(address)); }
+    static QHostAddress listenerFor(const QString &address)
+    {
+        return LoopbackRoute::listenerFor(QHostAddress(address));
+    }
 
     quint16 webPort = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
