@@ -1,4 +1,5 @@
 #include "applicationshell.h"
+#include "workstationlinks.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -9,5 +10,5 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvel-admin.png")));
-    return runMainWindow();
+    return runMainWindow({workstationLinks()});
 }

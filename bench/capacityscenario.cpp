@@ -1,5 +1,6 @@
 #include "devicelist.h"
 #include "kernelsockets.h"
+#include "loopbacklinks.h"
 #include "deviceprotocol.h"
 #include "scenarios.h"
 #include "udpendpoint.h"
@@ -29,7 +30,7 @@ void measureCapacity(Metrics &metrics, const QCommandLineParser &parser)
     QUdpSocket device;
     if (!device.bind(QHostAddress::LocalHost, 0))
         throw BenchFailure(QStringLiteral("cannot bind the device socket"));
-    UdpEndpoint endpoint({QHostAddress::LocalHost, device.localPort()});
+    UdpEndpoint endpoint(loopbackLinks(device.localPort()));
     endpoint.renew();
     endpoint.send(DeviceProtocol::discoveryRequest());
     if (!device.waitForReadyRead(2000))

@@ -2,6 +2,7 @@
 // port is the only argument. Prints "shown <monotonic ns>" when the window is
 // first exposed and ends there.
 #include "applicationshell.h"
+#include "loopbacklinks.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -53,5 +54,5 @@ int main(int argc, char *argv[])
 
     FirstExposure exposure;
     app.installEventFilter(&exposure);
-    return runMainWindow(DeviceNetwork{{QHostAddress::LocalHost, devicePort}});
+    return runMainWindow(DeviceNetwork{loopbackLinks(devicePort)});
 }

@@ -1,4 +1,5 @@
 #include "benchwindow.h"
+#include "loopbacklinks.h"
 #include "scenarios.h"
 #include "simulatorchild.h"
 #include "unansweringlistener.h"
@@ -93,7 +94,7 @@ public:
         simulator = std::make_unique<SimulatorChild>(arguments);
     }
 
-    DeviceNetwork network() const { return {{QHostAddress::LocalHost, simulator->port()}, webPort}; }
+    DeviceNetwork network() const { return {loopbackLinks(simulator->port()), webPort}; }
     SimulatorChild &device() { return *simulator; }
 
 private:

@@ -10,12 +10,14 @@ namespace DeviceProtocol {
 
 inline constexpr quint16 DevicePort = 8001;
 
-// Where every request goes unless a device has answered since the last renewal.
+// An IPv4 address and UDP port.
 struct Destination
 {
     QHostAddress address;
     quint16 port = 0;
 };
+// Where the program sends every request and command: the limited broadcast
+// address and the device port.
 Destination broadcastDestination();
 
 QByteArray discoveryRequest();

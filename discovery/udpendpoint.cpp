@@ -1,15 +1,19 @@
 #include "udpendpoint.h"
 
 #include <QNetworkDatagram>
-#include <QVariant>
 #include <QUdpSocket>
+#include <QVariant>
+#include <QtDebug>
+
+#include <algorithm>
 
 #include <sys/socket.h>
 
 namespace {
 
-// Room for many devices answering one search at once; the system may grant less.
-constexpr int ReceiveQueueBytes = 1 << 20;
+// Each turn of the event loop moves at most this many, so that a flood
+// cannot hold the loop; what is left raises readyRead again.
+constexpr int ArrivalsPerTurn = 1024;
 
 void allowBroadcast(QUdpSocket &socket)
 {
@@ -17,11 +21,30 @@ void allowBroadcast(QUdpSocket &socket)
     ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
 }
 
+ReceivedDatagram received(const QNetworkDatagram &datagram)
+{
+    return {datagram.data(), datagram.senderAddress(), quint16(datagram.senderPort()), int(datagram.interfaceIndex())};
+}
+
 } // namespace
 
-UdpEndpoint::UdpEndpoint(DeviceProtocol::Destination renewalDestination)
-    : renewalTarget(std::move(renewalDestination))
-    , current(renewalTarget)
+bool SendResult::sentOnSome() const
+{
+    return std::any_of(copies.begin(), copies.end(), [](const Copy &copy) { return !copy.refusal; });
+}
+
+QString SendResult::refusalReason() const
+{
+    for (const Copy &copy : copies) {
+        if (copy.refusal)
+            return *copy.refusal;
+    }
+    return {};
+}
+
+UdpEndpoint::UdpEndpoint(DeviceLinks links, QueueLimits queueLimits)
+    : deviceLinks(std::move(links))
+    , limits(queueLimits)
 {
 }
 
@@ -30,34 +53,93 @@ UdpEndpoint::~UdpEndpoint() = default;
 void UdpEndpoint::renew()
 {
     socket.reset();
+    queue.clear();
+    queuedBytes = 0;
+    dropReported = false;
     socket = std::make_unique<QUdpSocket>();
     // Port 0: the system picks a fresh local port, so late answers sent to the
     // old socket's port cannot reach the new one.
     if (socket->bind(QHostAddress::AnyIPv4, 0)) {
-        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(ReceiveQueueBytes));
+        socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(limits.kernelBytes));
         allowBroadcast(*socket);
+        QObject::connect(socket.get(), &QUdpSocket::readyRead, socket.get(), [this] { takeArrivals(); });
     }
-    current = renewalTarget;
 }
 
-std::optional<QString> UdpEndpoint::send(const QByteArray &payload)
+SendResult UdpEndpoint::send(const QByteArray &payload)
+{
+    SendResult result;
+    for (const LinkInterface &link : deviceLinks.interfaces)
+        result.copies.append({link, sendOn(link, payload)});
+    return result;
+}
+
+std::optional<QString> UdpEndpoint::sendOn(const LinkInterface &link, const QByteArray &payload)
 {
     if (!socket)
         return QStringLiteral("No socket is open");
-    if (socket->writeDatagram(payload, current.address, current.port) == payload.size())
+    QNetworkDatagram datagram(payload, deviceLinks.destination.address, deviceLinks.destination.port);
+    // Linux sends a limited broadcast out of the default route's interface
+    // only; naming the interface makes each copy leave through its own link.
+    datagram.setInterfaceIndex(uint(link.index));
+    if (socket->writeDatagram(datagram) == payload.size())
         return std::nullopt;
     return socket->errorString();
 }
 
 QByteArray UdpEndpoint::receive(int waitMs)
 {
+    const std::optional<ReceivedDatagram> datagram = receiveDatagram(waitMs);
+    return datagram ? datagram->payload : QByteArray();
+}
+
+std::optional<ReceivedDatagram> UdpEndpoint::receiveDatagram(int waitMs)
+{
     if (!socket || socket->state() != QAbstractSocket::BoundState)
-        return {};
-    if (!socket->hasPendingDatagrams() && (waitMs <= 0 || !socket->waitForReadyRead(waitMs)))
-        return {};
-    const QNetworkDatagram datagram = socket->receiveDatagram();
-    if (datagram.data().isEmpty())
-        return {};
-    current = {datagram.senderAddress(), quint16(datagram.senderPort())};
-    return datagram.data();
+        return std::nullopt;
+    if (queue.empty()) {
+        // The handlers that wait do not return to the event loop, so the
+        // system's queue is read here too. Waiting raises readyRead, which
+        // moves what arrived into the own queue.
+        if (!socket->hasPendingDatagrams() && (waitMs <= 0 || !socket->waitForReadyRead(waitMs)))
+            return std::nullopt;
+        if (queue.empty() && socket->hasPendingDatagrams()) {
+            const QNetworkDatagram datagram = socket->receiveDatagram();
+            if (!datagram.isValid())
+                return std::nullopt;
+            return received(datagram);
+        }
+        if (queue.empty())
+            return std::nullopt;
+    }
+    ReceivedDatagram next = std::move(queue.front());
+    queue.pop_front();
+    queuedBytes -= next.payload.size();
+    return next;
+}
+
+void UdpEndpoint::takeArrivals()
+{
+    for (int taken = 0; taken < ArrivalsPerTurn && socket->hasPendingDatagrams(); ++taken) {
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (!datagram.isValid())
+            return;
+        keep(datagram);
+    }
+}
+
+void UdpEndpoint::keep(const QNetworkDatagram &datagram)
+{
+    const qsizetype size = datagram.data().size();
+    if (qsizetype(queue.size()) >= limits.datagrams || queuedBytes + size > limits.bytes) {
+        ++dropped;
+        if (!dropReported) {
+            dropReported = true;
+            qWarning("Device datagrams are being dropped: the queue keeps at most %lld datagrams or %lld bytes",
+                     qlonglong(limits.datagrams), qlonglong(limits.bytes));
+        }
+        return;
+    }
+    queuedBytes += size;
+    queue.push_back(received(datagram));
 }

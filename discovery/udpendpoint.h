@@ -1,42 +1,97 @@
 #pragma once
 
-#include "deviceprotocol.h"
+#include "devicelinks.h"
 
 #include <QByteArray>
+#include <QHostAddress>
+#include <QList>
 #include <QString>
+
+#include <deque>
 #include <memory>
 #include <optional>
 
+class QNetworkDatagram;
 class QUdpSocket;
 
-// The one UDP endpoint of the device protocol. Each send is one datagram to the
-// current destination; each read takes at most one datagram, whose sender then
-// becomes the destination. Nothing here throws.
+// What became of one send: one copy per interface of the links, in their order.
+struct SendResult
+{
+    struct Copy
+    {
+        LinkInterface link;
+        std::optional<QString> refusal; // the system's reason; none when the copy was handed over
+    };
+    QList<Copy> copies;
+
+    // There was no interface to send on, so nothing was tried.
+    bool noInterface() const { return copies.isEmpty(); }
+    // At least one copy was handed over to the system.
+    bool sentOnSome() const;
+    // There were interfaces, and the system refused every copy.
+    bool allRefused() const { return !noInterface() && !sentOnSome(); }
+    // The reason the system gave for the first refused copy, or the empty text.
+    QString refusalReason() const;
+};
+
+// One datagram taken from the endpoint.
+struct ReceivedDatagram
+{
+    QByteArray payload;
+    QHostAddress sender;
+    quint16 senderPort = 0;
+    int interfaceIndex = 0; // the interface it arrived on; 0 when the system did not say
+};
+
+// How much the endpoint keeps of what arrives. The program uses the defaults;
+// tests shrink them to show what happens at the edge.
+struct QueueLimits
+{
+    int kernelBytes = 1 << 20;   // asked of the system for each socket; it may grant less
+    qsizetype datagrams = 32768; // kept in the endpoint's own queue
+    qsizetype bytes = 16 << 20;  // payload bytes kept there
+};
+
+// The UDP endpoint of the device protocol. Every send goes to the links'
+// destination, one copy out of each of their interfaces. Whatever arrives is
+// moved from the system's queue into the endpoint's own as soon as the event
+// loop runs, so a burst larger than the system grants a socket is kept; reads
+// take the oldest datagram first and also work while the event loop waits.
+// Nothing here throws.
 class UdpEndpoint
 {
 public:
-    // renewalDestination is where every renewal aims the endpoint: the
-    // broadcast address and device port in the program, loopback in tests.
-    explicit UdpEndpoint(DeviceProtocol::Destination renewalDestination);
+    explicit UdpEndpoint(DeviceLinks links, QueueLimits limits = {});
     ~UdpEndpoint();
     Q_DISABLE_COPY_MOVE(UdpEndpoint)
 
-    // Closes the socket with everything queued on it, opens a fresh one with
-    // broadcast permission and aims it at the renewal destination.
+    // Closes the socket with everything queued for it, in the system and here,
+    // and opens a fresh one on a new local port.
     void renew();
 
-    // Sends the payload as one datagram. Returns the system's reason when the
-    // datagram was refused, nothing when it was handed over.
-    std::optional<QString> send(const QByteArray &payload);
+    // Sends the payload as one datagram out of each interface of the links.
+    SendResult send(const QByteArray &payload);
 
     // Takes the next datagram, waiting at most waitMs for one; an empty result
     // means nothing arrived (an empty datagram counts as nothing).
     QByteArray receive(int waitMs);
+    // The same, with where the datagram came from and the interface it arrived on.
+    std::optional<ReceivedDatagram> receiveDatagram(int waitMs);
 
-    DeviceProtocol::Destination destination() const { return current; }
+    // Datagrams dropped because the endpoint's own queue was full, since it was made.
+    quint64 droppedDatagrams() const { return dropped; }
+    const DeviceLinks &links() const { return deviceLinks; }
 
 private:
-    DeviceProtocol::Destination renewalTarget;
-    DeviceProtocol::Destination current;
+    std::optional<QString> sendOn(const LinkInterface &link, const QByteArray &payload);
+    void takeArrivals();
+    void keep(const QNetworkDatagram &datagram);
+
+    const DeviceLinks deviceLinks;
+    const QueueLimits limits;
     std::unique_ptr<QUdpSocket> socket;
+    std::deque<ReceivedDatagram> queue;
+    qsizetype queuedBytes = 0;
+    quint64 dropped = 0;
+    bool dropReported = false;
 };

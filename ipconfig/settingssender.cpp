@@ -5,6 +5,7 @@
 #include "udpendpoint.h"
 
 #include <QThread>
+#include <QtDebug>
 
 namespace {
 constexpr int Sends = 3;
@@ -21,13 +22,25 @@ QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
 
 std::optional<QString> sendSettings(UdpEndpoint &endpoint, const QByteArray &command)
 {
-    std::optional<QString> firstRefusal;
+    bool sentOnSome = false;
+    QString firstRefusal;
     for (int send = 0; send < Sends; ++send) {
         if (send > 0)
             QThread::msleep(PauseMs);
-        std::optional<QString> refused = endpoint.send(command);
-        if (refused && !firstRefusal)
-            firstRefusal = std::move(refused);
+        const SendResult result = endpoint.send(command);
+        sentOnSome = sentOnSome || result.sentOnSome();
+        for (const SendResult::Copy &copy : result.copies) {
+            if (!copy.refusal)
+                continue;
+            if (firstRefusal.isEmpty())
+                firstRefusal = *copy.refusal;
+            qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),
+                     qPrintable(*copy.refusal));
+        }
     }
+    if (sentOnSome)
+        return std::nullopt;
+    if (endpoint.links().interfaces.isEmpty())
+        return QStringLiteral("no network interface can reach the devices");
     return firstRefusal;
 }

@@ -13,5 +13,6 @@ struct TKorvelDevice;
 QByteArray ipv4SettingsCommand(const TKorvelDevice &device);
 
 // The protocol has no acknowledgement, so the command goes out three times,
-// 50 ms apart. Returns the system's reason when it refused any of the sends.
+// 50 ms apart, each time out of every interface. Returns the reason when not
+// one copy went out: the system's, or that there is no interface to send on.
 std::optional<QString> sendSettings(UdpEndpoint &endpoint, const QByteArray &command);

@@ -4,4 +4,4 @@
 
 // Shows the main window, centred, and runs the event loop until the program
 // ends. Returns the exit status.
-int runMainWindow(DeviceNetwork network = {});
+int runMainWindow(DeviceNetwork network);

@@ -100,7 +100,7 @@ void TMain_Dlg::showEvent(QShowEvent *event)
 
 void TMain_Dlg::FormCreate()
 {
-    UDPSocket = std::make_unique<UdpEndpoint>(network.renewalDestination);
+    UDPSocket = std::make_unique<UdpEndpoint>(network.links);
     ResetUDPSocket();
     Devices = std::make_unique<DeviceList>();
     SelectedDevice = nullptr;

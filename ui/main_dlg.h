@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deviceprotocol.h"
+#include "devicelinks.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -20,11 +20,11 @@ class TcpProbe;
 class UdpEndpoint;
 struct TKorvelDevice;
 
-// Where the window's traffic goes. The program keeps the defaults; tests aim
-// the window at loopback.
+// Where the window's traffic goes. The program hands in the broadcast
+// destination and the interfaces that qualify; tests hand in loopback.
 struct DeviceNetwork
 {
-    DeviceProtocol::Destination renewalDestination = DeviceProtocol::broadcastDestination();
+    DeviceLinks links;
     quint16 webPort = 80;
 };
 
@@ -37,7 +37,7 @@ class TMain_Dlg : public QWidget
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    explicit TMain_Dlg(DeviceNetwork network = {}, UrlOpener urlOpener = defaultUrlOpener(),
+    explicit TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener = defaultUrlOpener(),
                        QWidget *parent = nullptr);
     ~TMain_Dlg() override;
     Q_DISABLE_COPY_MOVE(TMain_Dlg)

@@ -3,6 +3,7 @@
 
 #include "exceptionreport.h"
 #include "korveldevice.h"
+#include "settingsconfirmation.h"
 #include "settingssender.h"
 #include "validateip.h"
 #include "waitcursor.h"
@@ -84,13 +85,22 @@ void TMain_Dlg::IPv4Save_BTNClick()
         return;
     const QByteArray command = ipv4SettingsCommand(*SelectedDevice);
     std::optional<QString> refused;
+    SettingsConfirmation confirmation;
     {
         const WaitCursor waitCursor;
         refused = sendSettings(*UDPSocket, command);
+        // Devices do not acknowledge: only their next reply tells whether the settings took.
+        if (!refused)
+            confirmation = confirmSettings(network.links, *SelectedDevice);
     }
     if (refused) {
         QMessageBox::critical(this, ExceptionReport::ApplicationTitle,
                               QStringLiteral("The new IP settings could not be sent: %1").arg(*refused));
+        return;
+    }
+    if (confirmation.outcome != SettingsConfirmation::Outcome::Confirmed) {
+        QMessageBox::warning(this, ExceptionReport::ApplicationTitle,
+                             unconfirmedMessage(*SelectedDevice, confirmation));
         return;
     }
     QMessageBox::information(this, ExceptionReport::ApplicationTitle,

@@ -1,12 +1,20 @@
+#include "kernelsockets.h"
+#include "loopbacklinks.h"
 #include "udpendpoint.h"
 
 #include <QNetworkDatagram>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUdpSocket>
 
+#include <atomic>
 #include <thread>
 
 namespace {
+
+// An index no interface of this machine has: the system refuses to send out of it.
+const LinkInterface MissingInterface{999999, QStringLiteral("missing0")};
 
 // A device on loopback that the endpoint under test talks to.
 class LoopbackPeer
@@ -17,7 +25,10 @@ public:
         if (!socket.bind(address, 0))
             qFatal("cannot bind a loopback peer: %s", qPrintable(socket.errorString()));
     }
-    DeviceProtocol::Destination destination() const { return {socket.localAddress(), socket.localPort()}; }
+    DeviceLinks links(QList<LinkInterface> interfaces = {loopbackInterface()}) const
+    {
+        return {{socket.localAddress(), socket.localPort()}, std::move(interfaces)};
+    }
 
     QNetworkDatagram take()
     {
@@ -30,10 +41,30 @@ public:
     {
         socket.writeDatagram(payload, to.senderAddress(), quint16(to.senderPort()));
     }
-    bool idle() { return !socket.waitForReadyRead(100); }
+    bool idle() { return !socket.hasPendingDatagrams() && !socket.waitForReadyRead(100); }
 
     QUdpSocket socket;
 };
+
+QByteArray numbered(int i)
+{
+    return "reply " + QByteArray::number(i);
+}
+
+// Sends count numbered datagrams to port from another thread, at most burst at
+// a time, each burst only once the receiver's kernel queue is empty again: what
+// the receiver keeps then depends on whether anything empties that queue.
+void sendInBursts(quint16 port, int count, int burst, const std::atomic<bool> &stop)
+{
+    QUdpSocket sender;
+    for (int i = 0; i < count && !stop; ++i) {
+        if (i % burst == 0) {
+            for (int waits = 0; waits < 200 && KernelSockets::queueOf(port).bytes > 0 && !stop; ++waits)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        sender.writeDatagram(numbered(i), QHostAddress::LocalHost, port);
+    }
+}
 
 } // namespace
 
@@ -42,60 +73,150 @@ class TestUdpEndpoint : public QObject
     Q_OBJECT
 
 private slots:
-    void send_isOneDatagramToTheRenewalDestination();
-    void receive_makesTheSenderTheDestination();
+    void send_isOneCopyPerInterfaceToTheDestination_data();
+    void send_isOneCopyPerInterfaceToTheDestination();
+    void send_reportsWhichInterfacesTheSystemRefused_data();
+    void send_reportsWhichInterfacesTheSystemRefused();
+    void send_goesToTheDestinationWhateverWasReceived();
+    void received_tellsTheSenderAndTheInterface();
+    void renew_dropsWhatIsQueuedAndTakesANewPort_data();
     void renew_dropsWhatIsQueuedAndTakesANewPort();
     void receive_withoutWaitReturnsNothing();
     void receive_waitsForADatagramThatArrivesLater();
+    void receive_takesTheOwnQueueFirstThenTheSystems();
     void emptyDatagram_readsAsNothing();
     void largestDatagram_isReadWhole();
-    void refusedSend_reportsTheSystemsReason();
+    void burstLargerThanTheSystemQueue_isKeptWhileTheEventLoopRuns();
+    void ownQueue_isBoundedAndCountsWhatItDrops_data();
+    void ownQueue_isBoundedAndCountsWhatItDrops();
+    void sendBeforeRenewal_isRefusedOnEveryInterface();
 };
 
-void TestUdpEndpoint::send_isOneDatagramToTheRenewalDestination()
+void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination_data()
 {
-    LoopbackPeer device;
-    UdpEndpoint endpoint(device.destination());
-    endpoint.renew();
-    const QByteArray payload("id 5 1\0", 7);
-    QCOMPARE(endpoint.send(payload), std::nullopt);
-    QCOMPARE(endpoint.send("second"), std::nullopt);
-    QCOMPARE(device.take().data(), payload);
-    QCOMPARE(device.take().data(), QByteArray("second"));
+    QTest::addColumn<int>("interfaces");
+    QTest::newRow("one interface") << 1;
+    QTest::newRow("the same interface handed in twice") << 2;
+    QTest::newRow("no interface") << 0;
 }
 
-void TestUdpEndpoint::receive_makesTheSenderTheDestination()
+void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination()
+{
+    QFETCH(int, interfaces);
+    LoopbackPeer device;
+    UdpEndpoint endpoint(device.links(QList<LinkInterface>(interfaces, loopbackInterface())));
+    endpoint.renew();
+    const QByteArray payload("id 5 1\0", 7);
+
+    const SendResult result = endpoint.send(payload);
+    QCOMPARE(result.copies.size(), interfaces);
+    QCOMPARE(result.noInterface(), interfaces == 0);
+    QCOMPARE(result.sentOnSome(), interfaces > 0);
+    QVERIFY(!result.allRefused());
+    for (const SendResult::Copy &copy : result.copies) {
+        QCOMPARE(copy.link, loopbackInterface());
+        QCOMPARE(copy.refusal, std::nullopt);
+    }
+    for (int copy = 0; copy < interfaces; ++copy) {
+        const QNetworkDatagram datagram = device.take();
+        QCOMPARE(datagram.data(), payload);
+        QCOMPARE(int(datagram.interfaceIndex()), loopbackInterface().index);
+    }
+    QVERIFY(device.idle());
+}
+
+void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused_data()
+{
+    QTest::addColumn<QList<LinkInterface>>("interfaces");
+    QTest::addColumn<QList<bool>>("refused");
+    QTest::newRow("refused on one of two") << QList<LinkInterface>{loopbackInterface(), MissingInterface}
+                                           << QList<bool>{false, true};
+    QTest::newRow("refused on the first of two") << QList<LinkInterface>{MissingInterface, loopbackInterface()}
+                                                 << QList<bool>{true, false};
+    QTest::newRow("refused everywhere") << QList<LinkInterface>{MissingInterface} << QList<bool>{true};
+}
+
+void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused()
+{
+    QFETCH(QList<LinkInterface>, interfaces);
+    QFETCH(QList<bool>, refused);
+    LoopbackPeer device;
+    UdpEndpoint endpoint(device.links(interfaces));
+    endpoint.renew();
+
+    const SendResult result = endpoint.send("hello");
+    QCOMPARE(result.copies.size(), interfaces.size());
+    for (qsizetype i = 0; i < interfaces.size(); ++i) {
+        QCOMPARE(result.copies[i].link, interfaces[i]);
+        QCOMPARE(result.copies[i].refusal.has_value(), refused[i]);
+        if (refused[i])
+            QVERIFY(!result.copies[i].refusal->isEmpty());
+    }
+    const bool allRefused = !refused.contains(false);
+    QCOMPARE(result.allRefused(), allRefused);
+    QCOMPARE(result.sentOnSome(), !allRefused);
+    QVERIFY(!result.refusalReason().isEmpty());
+    qInfo("The system says: %s", qPrintable(result.refusalReason()));
+
+    if (!allRefused)
+        QCOMPARE(device.take().data(), QByteArray("hello"));
+    QVERIFY(device.idle());
+}
+
+void TestUdpEndpoint::send_goesToTheDestinationWhateverWasReceived()
 {
     LoopbackPeer device;
     LoopbackPeer other(QHostAddress(QStringLiteral("127.0.0.2")));
-    UdpEndpoint endpoint(device.destination());
+    UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("query");
     const QNetworkDatagram query = device.take();
 
     other.answer(query, "from other");
     QCOMPARE(endpoint.receive(2000), QByteArray("from other"));
-    QCOMPARE(endpoint.destination().address, other.socket.localAddress());
-    QCOMPARE(endpoint.destination().port, other.socket.localPort());
-    endpoint.send("to other");
-    QCOMPARE(other.take().data(), QByteArray("to other"));
-    QVERIFY(device.idle());
+    endpoint.send("command");
+    QCOMPARE(device.take().data(), QByteArray("command"));
+    QVERIFY(other.idle());
+}
 
+void TestUdpEndpoint::received_tellsTheSenderAndTheInterface()
+{
+    LoopbackPeer device;
+    UdpEndpoint endpoint(device.links());
     endpoint.renew();
-    endpoint.send("after renewal");
-    QCOMPARE(device.take().data(), QByteArray("after renewal"));
+    endpoint.send("query");
+    device.answer(device.take(), "answer");
+
+    const std::optional<ReceivedDatagram> received = endpoint.receiveDatagram(2000);
+    QVERIFY(received);
+    QCOMPARE(received->payload, QByteArray("answer"));
+    QCOMPARE(received->sender, device.socket.localAddress());
+    QCOMPARE(received->senderPort, device.socket.localPort());
+    QCOMPARE(received->interfaceIndex, loopbackInterface().index);
+    QCOMPARE(endpoint.receiveDatagram(0), std::nullopt);
+}
+
+void TestUdpEndpoint::renew_dropsWhatIsQueuedAndTakesANewPort_data()
+{
+    QTest::addColumn<bool>("eventLoopRan");
+    QTest::newRow("queued by the system") << false;
+    QTest::newRow("moved into the endpoint's own queue") << true;
 }
 
 void TestUdpEndpoint::renew_dropsWhatIsQueuedAndTakesANewPort()
 {
+    QFETCH(bool, eventLoopRan);
     LoopbackPeer device;
-    UdpEndpoint endpoint(device.destination());
+    UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
     const QNetworkDatagram first = device.take();
     device.answer(first, "one");
     device.answer(first, "two");
+    device.answer(first, "three");
     QCOMPARE(endpoint.receive(2000), QByteArray("one"));
+    if (eventLoopRan)
+        QTest::qWait(100);
 
     endpoint.renew();
     device.answer(first, "late for the old socket");
@@ -109,18 +230,17 @@ void TestUdpEndpoint::renew_dropsWhatIsQueuedAndTakesANewPort()
 void TestUdpEndpoint::receive_withoutWaitReturnsNothing()
 {
     LoopbackPeer device;
-    UdpEndpoint endpoint(device.destination());
+    UdpEndpoint endpoint(device.links());
     QCOMPARE(endpoint.receive(0), QByteArray()); // no socket yet
     endpoint.renew();
     endpoint.send("hello");
     QCOMPARE(endpoint.receive(0), QByteArray());
-    QCOMPARE(endpoint.destination().port, device.socket.localPort());
 }
 
 void TestUdpEndpoint::receive_waitsForADatagramThatArrivesLater()
 {
     LoopbackPeer device;
-    UdpEndpoint endpoint(device.destination());
+    UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
     const QNetworkDatagram request = device.take();
@@ -135,11 +255,32 @@ void TestUdpEndpoint::receive_waitsForADatagramThatArrivesLater()
     QCOMPARE(received, QByteArray("late"));
 }
 
+void TestUdpEndpoint::receive_takesTheOwnQueueFirstThenTheSystems()
+{
+    // A handler that blocks (the details view) reads while the event loop
+    // waits: what came before it was moved, what comes during it was not.
+    LoopbackPeer device;
+    UdpEndpoint endpoint(device.links());
+    endpoint.renew();
+    endpoint.send("hello");
+    const QNetworkDatagram request = device.take();
+    device.answer(request, numbered(0));
+    device.answer(request, numbered(1));
+    QTest::qWait(100);
+    QCOMPARE(KernelSockets::queueOf(quint16(request.senderPort())).bytes, 0);
+    device.answer(request, numbered(2));
+    device.answer(request, numbered(3));
+
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(endpoint.receive(500), numbered(i));
+    QCOMPARE(endpoint.receive(0), QByteArray());
+}
+
 void TestUdpEndpoint::emptyDatagram_readsAsNothing()
 {
     LoopbackPeer device;
     LoopbackPeer other(QHostAddress(QStringLiteral("127.0.0.2")));
-    UdpEndpoint endpoint(device.destination());
+    UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
     const QNetworkDatagram request = device.take();
@@ -147,14 +288,13 @@ void TestUdpEndpoint::emptyDatagram_readsAsNothing()
     device.answer(request, "after the empty one");
 
     QCOMPARE(endpoint.receive(2000), QByteArray());
-    QCOMPARE(endpoint.destination().port, device.socket.localPort()); // nothing was received
     QCOMPARE(endpoint.receive(2000), QByteArray("after the empty one"));
 }
 
 void TestUdpEndpoint::largestDatagram_isReadWhole()
 {
     LoopbackPeer device;
-    UdpEndpoint endpoint(device.destination());
+    UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
     QByteArray large(65507, 'x');
@@ -164,15 +304,94 @@ void TestUdpEndpoint::largestDatagram_isReadWhole()
     QCOMPARE(endpoint.receive(2000), large);
 }
 
-void TestUdpEndpoint::refusedSend_reportsTheSystemsReason()
+void TestUdpEndpoint::burstLargerThanTheSystemQueue_isKeptWhileTheEventLoopRuns()
+{
+    // The system grants this socket room for a handful of datagrams only, as
+    // a stock desktop's limit does for a few hundred replies.
+    constexpr int Count = 400;
+    constexpr int Burst = 3;
+    LoopbackPeer device;
+    UdpEndpoint endpoint(device.links(), QueueLimits{4096});
+    endpoint.renew();
+    endpoint.send("hello");
+    const quint16 port = quint16(device.take().senderPort());
+
+    // Without the event loop the system's queue overflows: the burst is too large for it.
+    std::atomic<bool> stop = false;
+    sendInBursts(port, Count, Count, stop);
+    int keptBySystem = 0;
+    while (!endpoint.receive(0).isEmpty())
+        ++keptBySystem;
+    QVERIFY2(keptBySystem < Count / 2, qPrintable(QString::number(keptBySystem)));
+
+    endpoint.renew();
+    endpoint.send("hello");
+    const quint16 renewedPort = quint16(device.take().senderPort());
+    std::atomic<bool> sent = false;
+    std::thread burst([&] {
+        sendInBursts(renewedPort, Count, Burst, stop);
+        sent = true;
+    });
+    const auto joinBurst = qScopeGuard([&] {
+        stop = true;
+        burst.join();
+    });
+    // The event loop runs meanwhile, as it does between the poll timer's ticks.
+    QTRY_VERIFY_WITH_TIMEOUT(sent, 60000);
+    QTRY_COMPARE(KernelSockets::queueOf(renewedPort).bytes, 0);
+
+    QCOMPARE(KernelSockets::queueOf(renewedPort).drops, 0);
+    for (int i = 0; i < Count; ++i)
+        QCOMPARE(endpoint.receive(0), numbered(i));
+    QCOMPARE(endpoint.receive(0), QByteArray());
+    QCOMPARE(endpoint.droppedDatagrams(), 0u);
+}
+
+void TestUdpEndpoint::ownQueue_isBoundedAndCountsWhatItDrops_data()
+{
+    QTest::addColumn<qsizetype>("maxDatagrams");
+    QTest::addColumn<qsizetype>("maxBytes");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("sent");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("bound in datagrams") << qsizetype(10) << qsizetype(1 << 20) << 8 << 25 << 10;
+    QTest::newRow("bound in bytes") << qsizetype(1000) << qsizetype(100) << 30 << 10 << 3;
+}
+
+void TestUdpEndpoint::ownQueue_isBoundedAndCountsWhatItDrops()
+{
+    QFETCH(qsizetype, maxDatagrams);
+    QFETCH(qsizetype, maxBytes);
+    QFETCH(int, size);
+    QFETCH(int, sent);
+    QFETCH(int, kept);
+    LoopbackPeer device;
+    UdpEndpoint endpoint(device.links(), QueueLimits{1 << 20, maxDatagrams, maxBytes});
+    endpoint.renew();
+    endpoint.send("hello");
+    const QNetworkDatagram request = device.take();
+    for (int i = 0; i < sent; ++i)
+        device.answer(request, QByteArray(size, char('a' + i % 26)));
+
+    // Logged once, however many are dropped.
+    const QRegularExpression dropWarning(QStringLiteral("dropped"));
+    QTest::ignoreMessage(QtWarningMsg, dropWarning);
+    QTest::failOnWarning(dropWarning);
+    QTest::qWait(200);
+    QCOMPARE(endpoint.droppedDatagrams(), quint64(sent - kept));
+    for (int i = 0; i < kept; ++i)
+        QCOMPARE(endpoint.receive(0), QByteArray(size, char('a' + i % 26)));
+    QCOMPARE(endpoint.receive(0), QByteArray());
+}
+
+void TestUdpEndpoint::sendBeforeRenewal_isRefusedOnEveryInterface()
 {
     LoopbackPeer device;
-    UdpEndpoint endpoint(device.destination());
-    QVERIFY(endpoint.send("before renewal").has_value());
-    endpoint.renew();
-    const std::optional<QString> refused = endpoint.send(QByteArray(70000, 'x'));
-    QVERIFY(refused.has_value());
-    QVERIFY(!refused->isEmpty());
+    UdpEndpoint endpoint(device.links());
+    const SendResult result = endpoint.send("before renewal");
+    QVERIFY(result.allRefused());
+    QVERIFY(!result.refusalReason().isEmpty());
+    QVERIFY(device.idle());
 }
 
 QTEST_GUILESS_MAIN(TestUdpEndpoint)

@@ -3,6 +3,7 @@
 // with Cancel; "nested" throws again while the box is open.
 #include "applicationshell.h"
 #include "exceptionreport.h"
+#include "loopbacklinks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -35,7 +36,7 @@ int main(int argc, char *argv[])
     answer.start(50);
 
     // Port 9 on loopback: nobody answers the search.
-    const int status = runMainWindow({{QHostAddress::LocalHost, 9}, 80});
+    const int status = runMainWindow({loopbackLinks(9), 80});
     std::puts("window torn down");
     return status;
 }

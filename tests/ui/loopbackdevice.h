@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loopbacklinks.h"
 #include "main_dlg.h"
 
 #include <QNetworkDatagram>
@@ -17,7 +18,7 @@ public:
             qFatal("cannot bind a loopback device: %s", qPrintable(socket.errorString()));
     }
 
-    DeviceNetwork network() const { return {{QHostAddress::LocalHost, socket.localPort()}, 80}; }
+    DeviceNetwork network() const { return {loopbackLinks(socket.localPort()), 80}; }
 
     // The next datagram the window sent here, or an empty one after two seconds.
     QNetworkDatagram take()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "loopbacklinks.h"
 #include "main_dlg.h"
 
 #include <QElapsedTimer>
@@ -28,7 +29,7 @@ public:
     }
     Q_DISABLE_COPY_MOVE(SimulatorProcess)
 
-    DeviceNetwork network(quint16 webPort) const { return {{QHostAddress::LocalHost, udpPort}, webPort}; }
+    DeviceNetwork network(quint16 webPort) const { return {loopbackLinks(udpPort), webPort}; }
 
     // Payloads of every datagram the simulator has received so far, in order.
     QByteArrayList received()

@@ -261,9 +261,10 @@ void TestFlood::clickSearchAndTakeRequest()
 }
 
 // Every datagram of the flood goes through the tick handler: the test sends
-// it in chunks the receive queue holds and lets the poll timer run without
-// its 500 ms pause (ten thousand ticks would take over an hour) until the
-// kernel reports the window's queue empty.
+// it in chunks the receive queue holds, each closed by a new valid device, and
+// lets the poll timer run without its 500 ms pause (ten thousand ticks would
+// take over an hour) until that device is listed: datagrams are read in
+// arrival order, so the window has then read the whole chunk.
 void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
 {
     Flood flood;
@@ -286,7 +287,10 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
             if (datagram.size() > BigDatagram)
                 break;
         }
-        QVERIFY2(spinUntil([&] { return KernelSockets::queueOf(windowPort()).bytes == 0; }, 10000),
+        const QByteArray closing = flood.valid(QByteArray("chunk end ") + QByteArray::number(sent));
+        floodBytes += closing.size();
+        send(closing);
+        QVERIFY2(spinUntil([&] { return list()->count() == flood.expected.size(); }, 10000),
                  qPrintable(QStringLiteral("the window left its queue unread after %1 datagrams").arg(sent)));
     }
     pollTimer->setInterval(500);

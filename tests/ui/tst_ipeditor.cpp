@@ -285,7 +285,7 @@ void TestIPv4Editor::savedSettings_showInTheNextSearch()
 void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
 {
     // The system refuses datagrams to port 0, so every send of this window fails.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{{QHostAddress::LocalHost, 0}, 9});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{loopbackLinks(0), 9});
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     // The window's socket is the only one of this process bound to every

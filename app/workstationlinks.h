@@ -1,0 +1,7 @@
+#pragma once
+
+#include "devicelinks.h"
+
+// The workstation's real network: the limited broadcast address and device
+// port, out of every interface that can reach devices.
+DeviceLinks workstationLinks();

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "deviceprotocol.h"
+
+#include <QList>
+#include <QString>
+
+class QNetworkInterface;
+
+// One interface the device traffic leaves through.
+struct LinkInterface
+{
+    int index = 0;
+    QString name;
+
+    friend bool operator==(const LinkInterface &, const LinkInterface &) = default;
+};
+
+// Where the device traffic goes: every datagram goes to the destination once
+// per interface, leaving through that interface. The caller hands it in;
+// nothing in the libraries looks at the machine's interfaces by itself.
+struct DeviceLinks
+{
+    DeviceProtocol::Destination destination;
+    QList<LinkInterface> interfaces;
+};
+
+// What decides whether devices can be reached on one of the machine's interfaces.
+struct InterfaceDescription
+{
+    LinkInterface link;
+    bool up = false;
+    bool running = false;
+    bool canBroadcast = false;
+    bool loopback = false;
+    bool holdsIPv4 = false;
+};
+
+// The interfaces a broadcast to the devices can leave through: up, running,
+// able to broadcast, not loopback, holding an IPv4 address; in the given order.
+QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces);
+
+// The description of an interface the caller has enumerated.
+InterfaceDescription describeInterface(const QNetworkInterface &networkInterface);
