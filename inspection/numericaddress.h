@@ -10,3 +10,11 @@
 // inet_pton(AF_INET6) accepts it: no host name, no scope id, no port, no brackets).
 // Any other family yields nothing.
 std::optional<QHostAddress> numericAddress(const QByteArray &text, QAbstractSocket::NetworkLayerProtocol family);
+
+// Whether a device on the LAN can hold the address as its own unicast address. Loopback, unspecified,
+// multicast and broadcast addresses (and their IPv4-mapped forms) name the workstation itself or many
+// hosts at once: a device that reports one must not lead the probe or a link there.
+bool isDeviceUnicast(const QHostAddress &address);
+
+// The address the web probe may connect to for a device text: numeric, of the family, and one a device can hold.
+std::optional<QHostAddress> webProbeTarget(const QByteArray &text, QAbstractSocket::NetworkLayerProtocol family);

@@ -34,7 +34,7 @@ int worse(int a, int b)
 } // namespace
 
 DeviceCommands::DeviceCommands(DeviceLinks deviceLinks, QIODevice &output, QIODevice &errors, quint16 webPort,
-                               WebRoute webRoute)
+                               WebProbe::Route webRoute)
     : links(std::move(deviceLinks))
     , output(output)
     , errors(errors)

@@ -17,7 +17,7 @@ class DeviceCommands
 {
 public:
     DeviceCommands(DeviceLinks links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
-                   WebRoute webRoute = {});
+                   WebProbe::Route webRoute = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
@@ -37,6 +37,6 @@ private:
     QIODevice &output;
     QIODevice &errors;
     quint16 webPort;
-    WebRoute webRoute;
+    WebProbe::Route webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;
 };

@@ -1,7 +1,6 @@
 #include "deviceinspection.h"
 
 #include "deviceprotocol.h"
-#include "tcpprobe.h"
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "validateip.h"
@@ -15,11 +14,25 @@ using namespace std::chrono_literals;
 // The window's bound: the 3 s an attempt was given and the 250 ms wait for the IPv6 reply.
 constexpr std::chrono::milliseconds ProbeBound = 3250ms;
 constexpr std::chrono::milliseconds IPv6ReplyWait = 250ms;
+// How often the endpoint is looked at while the IPv4 attempt runs.
+constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;
 
 QByteArray probedAddress(const QByteArray &reported)
 {
     QString normalized;
     return ValidateIP(QString::fromUtf8(reported), false, normalized) ? normalized.toLatin1() : reported;
+}
+
+QByteArray awaitIPv6Reply(UdpEndpoint &endpoint, WebProbe &probe, WebProbe::Group ipv4)
+{
+    while (!probe.settled(ipv4)) {
+        const QByteArray datagram = endpoint.receive(0);
+        if (!datagram.isEmpty())
+            return datagram;
+        probe.run(ReplyPollSlice);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(probe.remaining());
+    return endpoint.receive(int(std::clamp(left, 0ms, IPv6ReplyWait).count()));
 }
 
 QByteArray ipv4Status(const WebAccess &access)
@@ -34,37 +47,27 @@ QByteArray ipv6Status(const WebAccess &access)
 
 } // namespace
 
-WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort, const WebRoute &)
+WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
+                        const WebProbe::Route &webRoute)
 {
-    using Clock = std::chrono::steady_clock;
-    const Clock::time_point deadline = Clock::now() + ProbeBound;
-    const auto left = [&] { return std::max(0ms, std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now())); };
-
     WebAccess access;
     access.ipv4Address = probedAddress(device.IPv4Address);
+
     endpoint.renew();
     endpoint.send(DeviceProtocol::ipv6Query(device.ID));
+    WebProbe probe(webPort, WebProbe::Clock::now() + ProbeBound, webRoute);
+    const WebProbe::Group ipv4 = probe.attempt({access.ipv4Address}, QAbstractSocket::IPv4Protocol);
 
-    TcpProbe ipv4(QAbstractSocket::IPv4Protocol, left() - IPv6ReplyWait);
-    ipv4.connectTo(access.ipv4Address, webPort);
-    if (ipv4.lastError() == TcpProbe::Connected)
-        access.ipv4Url = "http://" + access.ipv4Address;
-    ipv4.closeSocket();
-
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(endpoint.receive(int(std::min(left(), IPv6ReplyWait).count())));
+    const QByteArrayList tokens = DeviceProtocol::splitTokens(awaitIPv6Reply(endpoint, probe, ipv4));
     if (tokens.size() > 2)
         access.ipv6Addresses = tokens.mid(2);
-    for (const QByteArray &address : std::as_const(access.ipv6Addresses)) {
-        if (left() <= 0ms)
-            break;
-        TcpProbe ipv6(QAbstractSocket::IPv6Protocol, left());
-        ipv6.connectTo(address, webPort);
-        if (ipv6.lastError() == TcpProbe::Connected) {
-            access.ipv6Url = "http://[" + address + ']';
-            ipv6.closeSocket();
-            break;
-        }
-    }
+    const WebProbe::Group ipv6 = probe.attempt(access.ipv6Addresses, QAbstractSocket::IPv6Protocol);
+    probe.runUntilSettled();
+
+    if (probe.accepted(ipv4))
+        access.ipv4Url = "http://" + access.ipv4Address;
+    if (const std::optional<qsizetype> accepted = probe.accepted(ipv6))
+        access.ipv6Url = "http://[" + access.ipv6Addresses.at(*accepted) + ']';
     return access;
 }
 

@@ -1,20 +1,14 @@
 #pragma once
 
 #include "deviceoutput.h"
+#include "webprobe.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 
-#include <QHostAddress>
-
-#include <functional>
 #include <optional>
 
 class UdpEndpoint;
-
-// Where the web probe's attempt for an address a device reported really goes; tests route the
-// addresses their devices report to loopback listeners. Empty: the address itself.
-using WebRoute = std::function<QHostAddress(const QHostAddress &reported)>;
 
 // What the details view learns of a device beyond its reply: its IPv6 addresses and whether its
 // web interface accepts a connection, with the link the window would offer.
@@ -30,7 +24,7 @@ struct WebAccess
 // every interface; the IPv4 probe; the first datagram that arrives taken as the IPv6Reply (at once
 // while the IPv4 probe runs, else within 250 ms); the IPv6 probes. All of it within one bound.
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
-                        const WebRoute &webRoute);
+                        const WebProbe::Route &webRoute);
 
 // show's two formats: captioned lines with device texts passed through terminalSafe(), or one JSON
 // object with list's keys and ipv6_addresses, ipv4_web, ipv4_url, ipv6_web, ipv6_url.

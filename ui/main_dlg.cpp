@@ -3,7 +3,6 @@
 
 #include "devicelist.h"
 #include "exceptionreport.h"
-#include "tcpprobe.h"
 #include "udpendpoint.h"
 
 #include <QDesktopServices>

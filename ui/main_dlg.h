@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "webprobe.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -16,7 +17,6 @@ class QLabel;
 class QLineEdit;
 class QTimer;
 class QUrl;
-class TcpProbe;
 class UdpEndpoint;
 struct TKorvelDevice;
 
@@ -26,6 +26,9 @@ struct DeviceNetwork
 {
     DeviceLinks links;
     quint16 webPort = 80;
+    // None in the program. Tests route the addresses their devices report to loopback listeners; what
+    // may be probed is still judged on the reported address.
+    WebProbe::Route webRoute;
 };
 
 // The one window of the program. Every method named after a control and an
@@ -68,8 +71,9 @@ private:
     QList<QLabel *> valueLabels() const;
 
     void Devices_LVClick();
-    void probeIPv4Web(const TKorvelDevice &device);
-    void probeIPv6Web(TKorvelDevice &device);
+    QByteArray awaitIPv6Reply(WebProbe::Group ipv4);
+    void showIPv4Verdict(const TKorvelDevice &device, bool accepted);
+    void showIPv6Verdict(TKorvelDevice &device, std::optional<qsizetype> accepted);
     void WebLink_STClick(const QLabel *sender);
 
     void IPv4Address_EDChange();
@@ -87,7 +91,7 @@ private:
     const QIcon devicePicture;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
-    std::unique_ptr<TcpProbe> TCPSocket;
+    std::unique_ptr<WebProbe> TCPSocket;
     std::unique_ptr<DeviceList> Devices;
     TKorvelDevice *SelectedDevice = nullptr;
 };

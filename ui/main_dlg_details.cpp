@@ -3,7 +3,6 @@
 
 #include "devicelist.h"
 #include "korveldevice.h"
-#include "tcpprobe.h"
 #include "udpendpoint.h"
 #include "waitcursor.h"
 
@@ -12,7 +11,14 @@
 
 namespace {
 
-constexpr int IPv6ReplyWaitMs = 250;
+using namespace std::chrono_literals;
+
+// The IPv4 attempt, the wait for the IPv6 reply and the IPv6 attempts share one bound: the
+// 3 s a single attempt was given, and the 250 ms wait for the reply.
+constexpr std::chrono::milliseconds ProbeBound = 3250ms;
+constexpr std::chrono::milliseconds IPv6ReplyWait = 250ms;
+// How often the endpoint is looked at while the IPv4 attempt runs.
+constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;
 constexpr int MaxQueuedReplies = 4096;
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
@@ -70,53 +76,60 @@ void TMain_Dlg::Devices_LVClick()
     }
     ResetUDPSocket();
     UDPSocket->send(DeviceProtocol::ipv6Query(device.ID));
-    probeIPv4Web(device);
+    TCPSocket = std::make_unique<WebProbe>(network.webPort, WebProbe::Clock::now() + ProbeBound, network.webRoute);
+    const auto release = qScopeGuard([this] { TCPSocket.reset(); });
+    const WebProbe::Group ipv4 = TCPSocket->attempt({device.IPv4Address}, QAbstractSocket::IPv4Protocol);
 
     device.IPv6Addresses.clear();
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(UDPSocket->receive(IPv6ReplyWaitMs));
+    const QByteArrayList tokens = DeviceProtocol::splitTokens(awaitIPv6Reply(ipv4));
     if (tokens.size() > 2)
         device.IPv6Addresses = tokens.mid(2);
     ui->IPv6Address1_ST->setText(shown(device.IPv6Addresses.value(0)));
     ui->IPv6Address2_ST->setText(shown(device.IPv6Addresses.value(1)));
     device.IPv6WebAddress.clear();
-    probeIPv6Web(device);
+    const WebProbe::Group ipv6 = TCPSocket->attempt(device.IPv6Addresses, QAbstractSocket::IPv6Protocol);
+    TCPSocket->runUntilSettled();
+    showIPv4Verdict(device, TCPSocket->accepted(ipv4).has_value());
+    showIPv6Verdict(device, TCPSocket->accepted(ipv6));
 
     ui->PageControl1->setEnabled(true);
 }
 
-void TMain_Dlg::probeIPv4Web(const TKorvelDevice &device)
+// A reply that comes while the IPv4 attempt runs is taken at once; after it, the wait is 250 ms at most,
+// and never past the bound.
+QByteArray TMain_Dlg::awaitIPv6Reply(WebProbe::Group ipv4)
 {
-    TCPSocket = std::make_unique<TcpProbe>(QAbstractSocket::IPv4Protocol);
-    const auto release = qScopeGuard([this] { TCPSocket.reset(); });
+    while (!TCPSocket->settled(ipv4)) {
+        const QByteArray datagram = UDPSocket->receive(0);
+        if (!datagram.isEmpty())
+            return datagram;
+        TCPSocket->run(ReplyPollSlice);
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(TCPSocket->remaining());
+    return UDPSocket->receive(int(std::min(IPv6ReplyWait, left).count()));
+}
 
-    TCPSocket->connectTo(device.IPv4Address, network.webPort);
-    if (TCPSocket->lastError() == TcpProbe::Connected) {
+void TMain_Dlg::showIPv4Verdict(const TKorvelDevice &device, bool accepted)
+{
+    if (accepted) {
         showVerdict(ui->IPv4Status_ST, QStringLiteral("Web access via IPv4 possible"), Green);
         ui->IPv4WebLink_ST->setText(QStringLiteral("http://%1").arg(shown(device.IPv4Address)));
-        TCPSocket->closeSocket();
     } else {
         showVerdict(ui->IPv4Status_ST, QStringLiteral("IPv4 unavailable or invalid configuration"), Red);
         ui->IPv4WebLink_ST->clear();
     }
 }
 
-void TMain_Dlg::probeIPv6Web(TKorvelDevice &device)
+void TMain_Dlg::showIPv6Verdict(TKorvelDevice &device, std::optional<qsizetype> accepted)
 {
-    TCPSocket = std::make_unique<TcpProbe>(QAbstractSocket::IPv6Protocol);
-    const auto release = qScopeGuard([this] { TCPSocket.reset(); });
-
-    for (const QByteArray &address : std::as_const(device.IPv6Addresses)) {
-        TCPSocket->connectTo(address, network.webPort);
-        if (TCPSocket->lastError() == TcpProbe::Connected) {
-            showVerdict(ui->IPv6Status_ST, QStringLiteral("Web access via IPv6 possible"), Green);
-            device.IPv6WebAddress = address;
-            ui->IPv6WebLink_ST->setText(QStringLiteral("http://[%1]").arg(shown(address)));
-            TCPSocket->closeSocket();
-            return;
-        }
+    if (accepted) {
+        device.IPv6WebAddress = device.IPv6Addresses.at(*accepted);
+        showVerdict(ui->IPv6Status_ST, QStringLiteral("Web access via IPv6 possible"), Green);
+        ui->IPv6WebLink_ST->setText(QStringLiteral("http://[%1]").arg(shown(device.IPv6WebAddress)));
+    } else {
+        showVerdict(ui->IPv6Status_ST, QStringLiteral("IPv6 unavailable or invalid configuration"), Red);
+        ui->IPv6WebLink_ST->clear();
     }
-    showVerdict(ui->IPv6Status_ST, QStringLiteral("IPv6 unavailable or invalid configuration"), Red);
-    ui->IPv6WebLink_ST->clear();
 }
 
 void TMain_Dlg::WebLink_STClick(const QLabel *sender)

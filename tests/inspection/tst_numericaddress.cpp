@@ -13,6 +13,8 @@ private slots:
     void acceptsPlainNumericText();
     void rejectsEverythingElse_data();
     void rejectsEverythingElse();
+    void deviceUnicast_isWhatADeviceOnTheLanCanHold_data();
+    void deviceUnicast_isWhatADeviceOnTheLanCanHold();
 };
 
 void TestNumericAddress::acceptsPlainNumericText_data()
@@ -84,6 +86,57 @@ void TestNumericAddress::rejectsEverythingElse()
 
     const std::optional<QHostAddress> address = numericAddress(text, family);
     QVERIFY2(!address, qPrintable(address ? address->toString() : QString()));
+}
+
+void TestNumericAddress::deviceUnicast_isWhatADeviceOnTheLanCanHold_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<bool>("deviceUnicast");
+
+    const Family v4 = QAbstractSocket::IPv4Protocol;
+    const Family v6 = QAbstractSocket::IPv6Protocol;
+    QTest::newRow("private IPv4") << QByteArray("192.168.1.50") << v4 << true;
+    QTest::newRow("lowest unicast IPv4") << QByteArray("1.0.0.0") << v4 << true;
+    QTest::newRow("just below loopback") << QByteArray("126.255.255.255") << v4 << true;
+    QTest::newRow("just above loopback") << QByteArray("128.0.0.0") << v4 << true;
+    QTest::newRow("highest unicast IPv4") << QByteArray("223.255.255.255") << v4 << true;
+    QTest::newRow("IPv4 link-local") << QByteArray("169.254.10.20") << v4 << true;
+    QTest::newRow("IPv4 loopback") << QByteArray("127.0.0.1") << v4 << false;
+    QTest::newRow("IPv4 loopback, last") << QByteArray("127.255.255.255") << v4 << false;
+    QTest::newRow("IPv4 unspecified") << QByteArray("0.0.0.0") << v4 << false;
+    QTest::newRow("IPv4 this network") << QByteArray("0.0.0.5") << v4 << false;
+    QTest::newRow("IPv4 multicast") << QByteArray("224.0.0.1") << v4 << false;
+    QTest::newRow("IPv4 multicast, last") << QByteArray("239.255.255.255") << v4 << false;
+    QTest::newRow("IPv4 reserved") << QByteArray("240.0.0.0") << v4 << false;
+    QTest::newRow("IPv4 broadcast") << QByteArray("255.255.255.255") << v4 << false;
+    QTest::newRow("global IPv6") << QByteArray("2001:db8::1") << v6 << true;
+    QTest::newRow("unique local IPv6") << QByteArray("fd00::5") << v6 << true;
+    QTest::newRow("IPv6 link-local") << QByteArray("fe80::1") << v6 << true;
+    QTest::newRow("just below multicast") << QByteArray("feff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") << v6 << true;
+    QTest::newRow("::2") << QByteArray("::2") << v6 << true;
+    QTest::newRow("mapped private IPv4") << QByteArray("::ffff:192.168.1.50") << v6 << true;
+    QTest::newRow("IPv6 loopback") << QByteArray("::1") << v6 << false;
+    QTest::newRow("IPv6 unspecified") << QByteArray("::") << v6 << false;
+    QTest::newRow("IPv6 multicast") << QByteArray("ff02::1") << v6 << false;
+    QTest::newRow("IPv6 multicast, last") << QByteArray("ffff:ffff:ffff:ffff:ffff:ffff:ffff:ffff") << v6 << false;
+    QTest::newRow("mapped loopback") << QByteArray("::ffff:127.0.0.1") << v6 << false;
+    QTest::newRow("mapped loopback, other host") << QByteArray("::ffff:127.9.8.7") << v6 << false;
+    QTest::newRow("mapped unspecified") << QByteArray("::ffff:0.0.0.0") << v6 << false;
+    QTest::newRow("mapped multicast") << QByteArray("::ffff:239.1.2.3") << v6 << false;
+    QTest::newRow("mapped broadcast") << QByteArray("::ffff:255.255.255.255") << v6 << false;
+}
+
+void TestNumericAddress::deviceUnicast_isWhatADeviceOnTheLanCanHold()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(Family, family);
+    QFETCH(bool, deviceUnicast);
+
+    const std::optional<QHostAddress> address = numericAddress(text, family);
+    QVERIFY(address);
+    QCOMPARE(isDeviceUnicast(*address), deviceUnicast);
+    QCOMPARE(webProbeTarget(text, family).has_value(), deviceUnicast);
 }
 
 QTEST_APPLESS_MAIN(TestNumericAddress)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loopbacklinks.h"
+#include "loopbackroute.h"
 #include "main_dlg.h"
 
 #include <QElapsedTimer>
@@ -29,7 +30,7 @@ public:
     }
     Q_DISABLE_COPY_MOVE(SimulatorProcess)
 
-    DeviceNetwork network(quint16 webPort) const { return {loopbackLinks(udpPort), webPort}; }
+    DeviceNetwork network(quint16 webPort) const { return {loopbackLinks(udpPort), webPort, LoopbackRoute::target}; }
 
     // Payloads of every datagram the simulator has received so far, in order.
     QByteArrayList received()

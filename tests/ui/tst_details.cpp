@@ -82,9 +82,9 @@ void TestDetails::clickDevice(int row)
 
 void TestDetails::selection_showsTheRecordAndGreenVerdicts()
 {
-    QVERIFY(web().open("127.0.0.5"));
-    QVERIFY(web().open("::1"));
-    startWindow({"--device", "00a1b2,1,127.0.0.5,255.255.255.0,127.0.0.1,Server room", "--ipv6", "00a1b2=::1"}, 1);
+    QVERIFY(web().open("192.0.2.5"));
+    QVERIFY(web().open("2001:db8::6"));
+    startWindow({"--device", "00a1b2,1,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::6"}, 1);
     clickDevice(0);
 
     QVERIFY(simulator->waitForReceived(2));
@@ -92,38 +92,38 @@ void TestDetails::selection_showsTheRecordAndGreenVerdicts()
     QCOMPARE(text("Serial_ST"), QStringLiteral("100A1B2"));
     QCOMPARE(text("Name_ST"), QStringLiteral("Server room"));
     QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("YES"));
-    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("127.0.0.5"));
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("192.0.2.5"));
     QCOMPARE(text("IPv4SubnetMask_ST"), QStringLiteral("255.255.255.0"));
-    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("192.0.2.1"));
     QCOMPARE(text("IPv4Status_ST"), QStringLiteral("Web access via IPv4 possible"));
     QCOMPARE(colour("IPv4Status_ST"), Green);
-    QCOMPARE(text("IPv4WebLink_ST"), QStringLiteral("http://127.0.0.5"));
-    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("::1"));
+    QCOMPARE(text("IPv4WebLink_ST"), QStringLiteral("http://192.0.2.5"));
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("2001:db8::6"));
     QCOMPARE(text("IPv6Address2_ST"), QString());
     QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
     QCOMPARE(colour("IPv6Status_ST"), Green);
-    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[::1]"));
+    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[2001:db8::6]"));
     QVERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    QCOMPARE(web().connectionsTo("127.0.0.5"), 1);
+    QCOMPARE(web().connectionsTo("192.0.2.5"), 1);
+    QCOMPARE(web().connectionsTo("2001:db8::6"), 1);
 }
 
 void TestDetails::selection_triesIPv6AddressesInOrderUntilOneAnswers()
 {
-    // Mapped addresses reach IPv4 loopback listeners from an IPv6 socket.
-    QVERIFY(web().open("127.0.0.7"));
-    QVERIFY(web().open("127.0.0.8"));
-    startWindow({"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x", "--ipv6",
-                 "0A=::ffff:127.0.0.9,::ffff:127.0.0.10,::ffff:127.0.0.7,::ffff:127.0.0.8"},
+    QVERIFY(web().open("2001:db8::7"));
+    QVERIFY(web().open("2001:db8::8"));
+    startWindow({"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6",
+                 "0A=2001:db8::9,2001:db8::a,2001:db8::7,2001:db8::8"},
                 1);
     clickDevice(0);
 
-    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("::ffff:127.0.0.9"));
-    QCOMPARE(text("IPv6Address2_ST"), QStringLiteral("::ffff:127.0.0.10"));
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("2001:db8::9"));
+    QCOMPARE(text("IPv6Address2_ST"), QStringLiteral("2001:db8::a"));
     QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
-    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[::ffff:127.0.0.7]"));
-    QCOMPARE(web().connectionsTo("127.0.0.7"), 1);
-    QCOMPARE(web().connectionsTo("127.0.0.8"), 0); // the first that answers ends the probe
+    // The addresses are tried at once; the device's order, not the quickest answer, picks the link.
+    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[2001:db8::7]"));
+    QCOMPARE(web().connectionsTo("2001:db8::7"), 1);
     QCOMPARE(text("IPv4Status_ST"), QStringLiteral("IPv4 unavailable or invalid configuration"));
     QCOMPARE(colour("IPv4Status_ST"), Red);
     QCOMPARE(text("IPv4WebLink_ST"), QString());
@@ -134,11 +134,12 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
     QTest::addColumn<QStringList>("device");
     QTest::addColumn<QString>("ipv6Caption");
 
-    QTest::newRow("no IPv6 reply") << QStringList{"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x"} << "";
+    QTest::newRow("no IPv6 reply") << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x"} << "";
     QTest::newRow("reply of two tokens")
-        << QStringList{"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x", "--ipv6", "0A="} << "";
+        << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6", "0A="} << "";
     QTest::newRow("reply after the wait")
-        << QStringList{"--device", "0A,0,127.0.0.6,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1", "--ipv6-delay", "0A=1500"}
+        << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::5", "--ipv6-delay",
+                       "0A=1500"}
         << "";
     // A lookup would find the listeners behind these names.
     QTest::newRow("host names are not probed")
@@ -147,6 +148,18 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
     QTest::newRow("URL tricks are not probed")
         << QStringList{"--device", "0A,0,127.0.0.1@127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=x]/y,[::1]"}
         << "x]/y";
+    // Listeners wait behind these, where a device's report would lead the probe to the workstation itself.
+    QTest::newRow("loopback is not probed")
+        << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
+        << "::1";
+    QTest::newRow("unspecified is not probed")
+        << QStringList{"--device", "0A,0,0.0.0.0,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::,::ffff:0.0.0.0"} << "::";
+    QTest::newRow("broadcast and multicast are not probed")
+        << QStringList{"--device", "0A,0,255.255.255.255,255.0.0.0,127.0.0.1,x", "--ipv6",
+                       "0A=ff02::1,::ffff:224.0.0.1,::ffff:255.255.255.255"}
+        << "ff02::1";
+    QTest::newRow("IPv4 multicast is not probed")
+        << QStringList{"--device", "0A,0,224.0.0.251,255.0.0.0,127.0.0.1,x"} << "";
 }
 
 void TestDetails::verdicts_areRedWithoutUsableAnswers()
@@ -173,29 +186,29 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers()
 
 void TestDetails::editor_isFilledAndNormalisesTheRecord()
 {
-    QVERIFY(web().open("127.0.0.5"));
-    startWindow({"--device", "0A,0,127.000.000.005,255.255.0.0,127.0.0.01,static one"}, 1);
+    QVERIFY(web().open("192.0.2.5"));
+    startWindow({"--device", "0A,0,192.000.002.005,255.255.0.0,192.0.2.01,static one"}, 1);
     clickDevice(0);
 
     // The caption shows what the device reported; the edit, the record, the
     // probe and the link use the normalised form.
-    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("127.000.000.005"));
-    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("127.0.0.5"));
-    QCOMPARE(window->findChild<QLineEdit *>("IPv4Gateway_ED")->text(), QStringLiteral("127.0.0.1"));
-    QCOMPARE(text("IPv4WebLink_ST"), QStringLiteral("http://127.0.0.5"));
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("192.000.002.005"));
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("192.0.2.5"));
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Gateway_ED")->text(), QStringLiteral("192.0.2.1"));
+    QCOMPARE(text("IPv4WebLink_ST"), QStringLiteral("http://192.0.2.5"));
     QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("NO"));
     QVERIFY(window->findChild<QRadioButton *>("IPv4DHCPNo_RB")->isChecked());
     QVERIFY(window->findChild<QWidget *>("IPv4Address_Panel")->isEnabled());
 
     clickDevice(0);
-    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("127.0.0.5"));
-    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("127.0.0.1"));
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("192.0.2.5"));
+    QCOMPARE(text("IPv4Gateway_ST"), QStringLiteral("192.0.2.1"));
 }
 
 void TestDetails::clickOnEmptySpace_emptiesTheCaptionsAndSendsNothing()
 {
-    QVERIFY(web().open("127.0.0.5"));
-    startWindow({"--device", "0A,0,127.0.0.5,255.255.0.0,127.0.0.1,x"}, 1);
+    QVERIFY(web().open("192.0.2.5"));
+    startWindow({"--device", "0A,0,192.0.2.5,255.255.0.0,192.0.2.1,x"}, 1);
     clickDevice(0);
     QVERIFY(simulator->waitForReceived(2)); // the search and the IPv6 query
     const qsizetype sent = simulator->received().size();
@@ -209,7 +222,7 @@ void TestDetails::clickOnEmptySpace_emptiesTheCaptionsAndSendsNothing()
         QVERIFY2(window->findChild<QLabel *>(name)->text().isEmpty(), qPrintable(name));
     QVERIFY(!window->findChild<QTabWidget *>("PageControl1")->isEnabled());
     QCOMPARE(colour("IPv4Status_ST"), ipv4Colour);
-    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("127.0.0.5"));
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("192.0.2.5"));
     QVERIFY(window->findChild<QRadioButton *>("IPv4DHCPNo_RB")->isChecked());
     QTest::qWait(300);
     QCOMPARE(simulator->received().size(), sent);
@@ -228,31 +241,31 @@ void TestDetails::selection_keepsRepliesThatWereStillQueued()
 
 void TestDetails::secondClick_probesAgain()
 {
-    QVERIFY(web().open("127.0.0.5"));
-    startWindow({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::ffff:127.0.0.5"}, 1);
+    QVERIFY(web().open("192.0.2.5")); // also where the route leads 2001:db8::5
+    startWindow({"--device", "0A,0,192.0.2.5,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::5"}, 1);
     clickDevice(0);
     QCOMPARE(colour("IPv4Status_ST"), Green);
     QCOMPARE(colour("IPv6Status_ST"), Green);
 
-    web().close("127.0.0.5");
+    web().close("192.0.2.5");
     clickDevice(0);
     QVERIFY(simulator->waitForReceived(3));
     QCOMPARE(simulator->received().count(QByteArray("0A 6 IPv6")), 2);
     QCOMPARE(colour("IPv4Status_ST"), Red);
     QCOMPARE(colour("IPv6Status_ST"), Red);
-    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("::ffff:127.0.0.5"));
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("2001:db8::5"));
 }
 
 void TestDetails::linkClicks_openExactlyTheCaption()
 {
-    QVERIFY(web().open("127.0.0.5"));
-    QVERIFY(web().open("::1"));
-    startWindow({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1"}, 1);
+    QVERIFY(web().open("192.0.2.5"));
+    QVERIFY(web().open("2001:db8::6"));
+    startWindow({"--device", "0A,0,192.0.2.5,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::6"}, 1);
     clickDevice(0);
 
     QTest::mouseClick(window->findChild<QLabel *>("IPv4WebLink_ST"), Qt::LeftButton);
     QTest::mouseClick(window->findChild<QLabel *>("IPv6WebLink_ST"), Qt::LeftButton);
-    QCOMPARE(opened, QList<QUrl>({QUrl("http://127.0.0.5"), QUrl("http://[::1]")}));
+    QCOMPARE(opened, QList<QUrl>({QUrl("http://192.0.2.5"), QUrl("http://[2001:db8::6]")}));
 
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
     QTest::mouseClick(window->findChild<QLabel *>("IPv4WebLink_ST"), Qt::LeftButton);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loopbackroute.h"
+
 #include <QTcpServer>
 #include <QTest>
 
@@ -7,9 +9,10 @@
 #include <vector>
 
 // Web interfaces of simulated devices: listeners on loopback addresses that
-// all share one port, the port the window probes. The kernel completes a
-// connection while the test is blocked in the window's handler, so nothing
-// here needs to run during a probe.
+// all share one port, the port the window probes. Each is named by the address
+// the device reports, and listens where LoopbackRoute leads the probe for it.
+// The kernel completes a connection while the test is blocked in the window's
+// handler, so nothing here needs to run during a probe.
 class WebInterfaces
 {
 public:
@@ -23,24 +26,24 @@ public:
     }
     quint16 port() const { return webPort; }
 
-    // Starts a web interface on address; false when the port is taken there.
+    // Starts a web interface for address; false when the port is taken there.
     bool open(const QString &address)
     {
         auto server = std::make_unique<QTcpServer>();
-        if (!server->listen(QHostAddress(address), webPort))
+        if (!server->listen(listenerFor(address), webPort))
             return false;
         servers.push_back(std::move(server));
         return true;
     }
     void close(const QString &address)
     {
-        std::erase_if(servers, [&](const auto &server) { return server->serverAddress() == QHostAddress(address); });
+        std::erase_if(servers, [&](const auto &server) { return server->serverAddress() == listenerFor(address); });
     }
     int connectionsTo(const QString &address) const
     {
         int count = 0;
         for (const auto &server : servers) {
-            if (server->serverAddress() == QHostAddress(address)) {
+            if (server->serverAddress() == listenerFor(address)) {
                 server->waitForNewConnection(0);
                 while (QTcpSocket *socket = server->nextPendingConnection()) {
                     ++count;
@@ -52,6 +55,8 @@ public:
     }
 
 private:
+    static QHostAddress listenerFor(const QString &address) { return LoopbackRoute::listenerFor(QHostAddress(address)); }
+
     quint16 webPort = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
 };

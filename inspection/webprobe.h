@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArrayList>
+#include <QHostAddress>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <vector>
+
+// Tests whether a device's web interface accepts a TCP connection, on all of its addresses at once:
+// non-blocking attempts polled together, all bounded by one deadline, so a device with many silent
+// addresses holds the caller no longer than one with a single one. The caller blocks in run();
+// nothing here needs an event loop, and nothing throws. No data is exchanged on a connection.
+class WebProbe
+{
+public:
+    using Clock = std::chrono::steady_clock;
+    // Where the attempt for an address a device reported really goes; a null result means no attempt.
+    // Tests route the addresses their devices report to loopback listeners. Empty: the address itself.
+    using Route = std::function<QHostAddress(const QHostAddress &reported)>;
+    // One list of hosts handed to attempt(), with one verdict.
+    using Group = std::size_t;
+
+    // Attempts in flight at any moment; further ones start as earlier ones end.
+    static constexpr std::size_t MaxAttemptsAtOnce = 256;
+
+    WebProbe(quint16 port, Clock::time_point deadline, Route route = {});
+    ~WebProbe();
+    Q_DISABLE_COPY_MOVE(WebProbe)
+
+    // Starts an attempt at every host text that is a web probe target of the family (numeric, one a device
+    // can hold); other texts fail without one. The same address twice gets one attempt.
+    Group attempt(const QByteArrayList &hosts, QAbstractSocket::NetworkLayerProtocol family);
+
+    // Follows the attempts for at most slice, never past the deadline; returns as soon as one ends.
+    void run(std::chrono::milliseconds slice);
+    // Follows the attempts until every group's verdict is known.
+    void runUntilSettled();
+
+    // Whether the group's verdict can no longer change.
+    bool settled(Group group) const;
+    // The position in the group's hosts of the first that accepted, as the one-after-the-other order
+    // finds it: every earlier host failed, or was still pending at the deadline. Nothing while unsettled.
+    std::optional<qsizetype> accepted(Group group) const;
+
+    Clock::duration remaining() const;
+
+private:
+    enum class State { Waiting, Connecting, Accepted, Failed };
+    struct Attempt
+    {
+        QHostAddress address;
+        Group group;
+        qsizetype firstHost;
+        State state = State::Waiting;
+        int fd = -1;
+    };
+    struct Hosts
+    {
+        // Per host text, the index of its attempt, or none.
+        std::vector<std::optional<std::size_t>> attemptOf;
+    };
+    enum class Verdict { Pending, Accepted, Failed };
+    std::pair<Verdict, qsizetype> verdictOf(Group group) const;
+
+    bool expired() const { return Clock::now() >= deadline; }
+    void start(Attempt &attempt);
+    void finish(Attempt &attempt, State state);
+    void startWaiting();
+    void dropWhatCannotMatter();
+
+    quint16 port;
+    Clock::time_point deadline;
+    Route route;
+    std::vector<Attempt> attempts;
+    std::vector<Hosts> groups;
+    std::size_t inFlight = 0;
+};

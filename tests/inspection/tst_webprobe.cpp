@@ -1,0 +1,435 @@
+#include "loopbackroute.h"
+#include "webprobe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+using namespace std::chrono_literals;
+using Family = QAbstractSocket::NetworkLayerProtocol;
+
+namespace {
+
+constexpr int SettleMs = 200;
+// Long enough for every loopback answer, short enough that unanswering attempts end soon.
+constexpr std::chrono::milliseconds ShortBound = 400ms;
+
+WebProbe::Clock::time_point after(std::chrono::milliseconds bound)
+{
+    return WebProbe::Clock::now() + bound;
+}
+
+bool hasIPv6Loopback()
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHostIPv6, 0);
+}
+
+socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
+{
+    std::memset(&storage, 0, sizeof storage);
+    auto &v4 = reinterpret_cast<sockaddr_in &>(storage);
+    v4.sin_family = AF_INET;
+    v4.sin_port = htons(port);
+    v4.sin_addr.s_addr = htonl(address.toIPv4Address());
+    return sizeof v4;
+}
+
+// A listener on an IPv4 loopback address that never accepts, with its accept queue full: Linux then drops
+// the SYN of every further client, whose attempt hangs as against a host that never answers. drain()
+// takes the queued connections, so that a client's next SYN is answered.
+class UnansweringListener
+{
+public:
+    UnansweringListener(const QHostAddress &address, quint16 port)
+        : listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
+    {
+        sockaddr_storage storage;
+        const socklen_t length = toSockaddr(address, port, storage);
+        const auto *where = reinterpret_cast<const sockaddr *>(&storage);
+        if (::bind(listener, where, length) != 0 || ::listen(listener, 0) != 0)
+            return;
+        listening = true;
+        // Without blocking: once the queue is full, a blocking connect here would hang too.
+        for (int i = 0; i < 2; ++i) {
+            fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+            ::connect(fillers.back(), where, length);
+        }
+    }
+    ~UnansweringListener()
+    {
+        for (const int fd : fillers)
+            ::close(fd);
+        ::close(listener);
+    }
+    Q_DISABLE_COPY_MOVE(UnansweringListener)
+
+    bool ready() const { return listening; }
+
+    // For a listener, TCP_INFO reports the accept queue's length and its limit.
+    bool queueFull() const
+    {
+        tcp_info info{};
+        socklen_t length = sizeof info;
+        return ::getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
+            && info.tcpi_unacked > info.tcpi_sacked;
+    }
+
+    void drain()
+    {
+        ::fcntl(listener, F_SETFL, O_NONBLOCK);
+        for (int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); fd >= 0;
+             fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
+            fillers.push_back(fd);
+    }
+
+    // The connections that got through since the queue was drained.
+    int accepted()
+    {
+        int count = 0;
+        for (int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); fd >= 0;
+             fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) {
+            fillers.push_back(fd);
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    int listener;
+    bool listening = false;
+    std::vector<int> fillers;
+};
+
+// Sockets of this namespace's TCP tables, of both families, still sending SYNs to port. A connection
+// that was made and closed lingers in other states.
+int attemptsTowards(quint16 port)
+{
+    const QByteArray remotePort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
+    int count = 0;
+    for (const QString &name : {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
+        QFile table(name);
+        if (!table.open(QIODevice::ReadOnly))
+            continue;
+        table.readLine();
+        for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() > 3 && fields.at(2).endsWith(remotePort) && fields.at(3) == "02")
+                ++count;
+        }
+    }
+    return count;
+}
+
+qsizetype openDescriptors()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+}
+
+// Web interfaces on loopback addresses that share one port, found by the documentation address
+// that a device reports and the route leads to them.
+class Listeners
+{
+public:
+    Listeners()
+    {
+        auto first = std::make_unique<QTcpServer>();
+        if (!first->listen(QHostAddress(QStringLiteral("127.0.0.200")), 0))
+            qFatal("cannot listen on loopback: %s", qPrintable(first->errorString()));
+        sharedPort = first->serverPort();
+        servers.push_back(std::move(first));
+    }
+    quint16 port() const { return sharedPort; }
+
+    bool accepting(const char *reported)
+    {
+        auto server = std::make_unique<QTcpServer>();
+        if (!server->listen(LoopbackRoute::listenerFor(QHostAddress(QString::fromLatin1(reported))), sharedPort))
+            return false;
+        servers.push_back(std::move(server));
+        return true;
+    }
+    bool unanswering(const char *reported)
+    {
+        auto &listener = hanging.emplace_back(std::make_unique<UnansweringListener>(
+            LoopbackRoute::listenerFor(QHostAddress(QString::fromLatin1(reported))), sharedPort));
+        if (!listener->ready())
+            return false;
+        for (int waited = 0; !listener->queueFull() && waited < 2000; waited += 10)
+            QTest::qWait(10);
+        return listener->queueFull();
+    }
+    UnansweringListener &lastUnanswering() { return *hanging.back(); }
+
+    // The connections that reached the listener for reported, each taken and dropped.
+    int connectionsTo(const char *reported)
+    {
+        const QHostAddress where = LoopbackRoute::listenerFor(QHostAddress(QString::fromLatin1(reported)));
+        int count = 0;
+        for (const auto &server : servers) {
+            if (server->serverAddress() != where)
+                continue;
+            server->waitForNewConnection(SettleMs);
+            while (QTcpSocket *socket = server->nextPendingConnection()) {
+                ++count;
+                socket->deleteLater();
+                server->waitForNewConnection(0);
+            }
+        }
+        return count;
+    }
+
+private:
+    quint16 sharedPort = 0;
+    std::vector<std::unique_ptr<QTcpServer>> servers;
+    std::vector<std::unique_ptr<UnansweringListener>> hanging;
+};
+
+QByteArrayList hostsOf(const char *list)
+{
+    return QByteArray(list).split(',');
+}
+
+} // namespace
+
+class TestWebProbe : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listener_acceptsAndTheConnectionIsClosedAtOnce_data();
+    void listener_acceptsAndTheConnectionIsClosedAtOnce();
+    void verdict_isTheOneAfterTheOtherOrder_data();
+    void verdict_isTheOneAfterTheOtherOrder();
+    void earlierAddressThatAcceptsLate_winsOverALaterOneThatAcceptedFirst();
+    void refusedTargets_areNeverAttempted_data();
+    void refusedTargets_areNeverAttempted();
+    void thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket();
+    void thousandsOfTextsThatAreNoTarget_costNoAttempt();
+    void destruction_closesPendingAttempts();
+};
+
+void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce_data()
+{
+    QTest::addColumn<QByteArray>("reported");
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<QHostAddress>("listener");
+
+    QTest::newRow("IPv4") << QByteArray("192.0.2.1") << QAbstractSocket::IPv4Protocol << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv6") << QByteArray("2001:db8::1") << QAbstractSocket::IPv6Protocol << QHostAddress(QHostAddress::LocalHostIPv6);
+}
+
+void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce()
+{
+    QFETCH(QByteArray, reported);
+    QFETCH(Family, family);
+    QFETCH(QHostAddress, listener);
+    if (listener.protocol() == QAbstractSocket::IPv6Protocol && !hasIPv6Loopback())
+        QSKIP("This machine has no ::1");
+    QTcpServer server;
+    QVERIFY(server.listen(listener, 0));
+    const qsizetype descriptorsBefore = openDescriptors();
+    WebProbe probe(server.serverPort(), after(ShortBound), [&](const QHostAddress &) { return listener; });
+
+    const WebProbe::Group group = probe.attempt({reported}, family);
+    probe.runUntilSettled();
+
+    QCOMPARE(probe.accepted(group), std::optional<qsizetype>(0));
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+    QVERIFY(server.waitForNewConnection(5000));
+    QTcpSocket *peer = server.nextPendingConnection();
+    QVERIFY(peer);
+    QTRY_COMPARE(peer->state(), QAbstractSocket::UnconnectedState);
+    QCOMPARE(peer->readAll(), QByteArray());
+}
+
+void TestWebProbe::verdict_isTheOneAfterTheOtherOrder_data()
+{
+    QTest::addColumn<QByteArray>("hosts");
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<int>("expected"); // -1: none accepted
+
+    // .1 and .2 accept, .3 never answers, every other address refuses.
+    const Family v4 = QAbstractSocket::IPv4Protocol;
+    const Family v6 = QAbstractSocket::IPv6Protocol;
+    QTest::newRow("one that accepts") << QByteArray("192.0.2.1") << v4 << 0;
+    QTest::newRow("one that refuses") << QByteArray("192.0.2.9") << v4 << -1;
+    QTest::newRow("one that never answers") << QByteArray("192.0.2.3") << v4 << -1;
+    QTest::newRow("the first of two that accept") << QByteArray("2001:db8::1,2001:db8::2") << v6 << 0;
+    QTest::newRow("after refusals") << QByteArray("2001:db8::9,2001:db8::8,2001:db8::2,2001:db8::1") << v6 << 2;
+    QTest::newRow("after one that never answers") << QByteArray("2001:db8::3,2001:db8::2") << v6 << 1;
+    QTest::newRow("before one that never answers") << QByteArray("2001:db8::2,2001:db8::3") << v6 << 0;
+    QTest::newRow("after texts that are no target")
+        << QByteArray("localhost,::1,[2001:db8::1],2001:db8::1%lo,2001:db8::2") << v6 << 4;
+    QTest::newRow("a repeated address") << QByteArray("2001:db8::9,2001:db8::9,2001:db8::1,2001:db8::1") << v6 << 2;
+    QTest::newRow("none accepts") << QByteArray("2001:db8::9,2001:db8::3,fe80::1,x") << v6 << -1;
+    QTest::newRow("the other family's text") << QByteArray("192.0.2.1") << v6 << -1;
+    QTest::newRow("nothing") << QByteArray() << v6 << -1;
+}
+
+void TestWebProbe::verdict_isTheOneAfterTheOtherOrder()
+{
+    QFETCH(QByteArray, hosts);
+    QFETCH(Family, family);
+    QFETCH(int, expected);
+    Listeners listeners;
+    QVERIFY(listeners.accepting("192.0.2.1"));
+    QVERIFY(listeners.accepting("192.0.2.2"));
+    QVERIFY(listeners.unanswering("192.0.2.3"));
+    const int socketsBefore = attemptsTowards(listeners.port());
+    WebProbe probe(listeners.port(), after(ShortBound), LoopbackRoute::target);
+
+    const WebProbe::Group group = probe.attempt(hosts.isEmpty() ? QByteArrayList() : hosts.split(','), family);
+    probe.runUntilSettled();
+
+    QVERIFY(probe.settled(group));
+    QCOMPARE(probe.accepted(group), expected < 0 ? std::nullopt : std::optional<qsizetype>(expected));
+    QCOMPARE(attemptsTowards(listeners.port()), socketsBefore);
+}
+
+void TestWebProbe::earlierAddressThatAcceptsLate_winsOverALaterOneThatAcceptedFirst()
+{
+    Listeners listeners;
+    QVERIFY(listeners.unanswering("192.0.2.3"));
+    QVERIFY(listeners.accepting("192.0.2.1"));
+    WebProbe probe(listeners.port(), after(10s), LoopbackRoute::target);
+    const WebProbe::Group group = probe.attempt(hostsOf("2001:db8::3,2001:db8::1"), QAbstractSocket::IPv6Protocol);
+    QCOMPARE(listeners.connectionsTo("192.0.2.1"), 1);
+
+    probe.run(50ms);
+    QVERIFY(!probe.settled(group));
+    QCOMPARE(probe.accepted(group), std::nullopt);
+
+    // The first address's SYN is answered when the client sends it again, about a second later.
+    listeners.lastUnanswering().drain();
+    probe.runUntilSettled();
+
+    QCOMPARE(probe.accepted(group), std::optional<qsizetype>(0));
+    QCOMPARE(listeners.lastUnanswering().accepted(), 1);
+}
+
+void TestWebProbe::refusedTargets_areNeverAttempted_data()
+{
+    QTest::addColumn<QByteArray>("host");
+    QTest::addColumn<Family>("family");
+
+    const Family v4 = QAbstractSocket::IPv4Protocol;
+    const Family v6 = QAbstractSocket::IPv6Protocol;
+    QTest::newRow("IPv4 loopback") << QByteArray("127.0.0.1") << v4;
+    QTest::newRow("IPv4 loopback, other host") << QByteArray("127.45.6.7") << v4;
+    QTest::newRow("IPv4 unspecified") << QByteArray("0.0.0.0") << v4;
+    QTest::newRow("IPv4 this network") << QByteArray("0.1.2.3") << v4;
+    QTest::newRow("IPv4 multicast, first") << QByteArray("224.0.0.1") << v4;
+    QTest::newRow("IPv4 multicast, last") << QByteArray("239.255.255.255") << v4;
+    QTest::newRow("IPv4 reserved") << QByteArray("240.0.0.1") << v4;
+    QTest::newRow("IPv4 broadcast") << QByteArray("255.255.255.255") << v4;
+    QTest::newRow("IPv6 loopback") << QByteArray("::1") << v6;
+    QTest::newRow("IPv6 loopback, full form") << QByteArray("0:0:0:0:0:0:0:1") << v6;
+    QTest::newRow("IPv6 unspecified") << QByteArray("::") << v6;
+    QTest::newRow("IPv6 multicast, all nodes") << QByteArray("ff02::1") << v6;
+    QTest::newRow("IPv6 multicast, site") << QByteArray("ff05::1:3") << v6;
+    QTest::newRow("mapped IPv4 loopback") << QByteArray("::ffff:127.0.0.1") << v6;
+    QTest::newRow("mapped IPv4 loopback, hex") << QByteArray("::ffff:7f00:2") << v6;
+    QTest::newRow("mapped IPv4 unspecified") << QByteArray("::ffff:0.0.0.0") << v6;
+    QTest::newRow("mapped IPv4 multicast") << QByteArray("::ffff:224.0.0.251") << v6;
+    QTest::newRow("mapped IPv4 broadcast") << QByteArray("::ffff:255.255.255.255") << v6;
+}
+
+void TestWebProbe::refusedTargets_areNeverAttempted()
+{
+    QFETCH(QByteArray, host);
+    QFETCH(Family, family);
+    // Behind every address that stays on this machine; the others cannot be listened on.
+    QTcpServer listener;
+    QVERIFY(listener.listen(QHostAddress::Any, 0));
+    QList<QHostAddress> routed;
+    WebProbe probe(listener.serverPort(), after(ShortBound), [&](const QHostAddress &reported) {
+        routed << reported;
+        return LoopbackRoute::staysOnThisMachine(reported) ? reported : QHostAddress();
+    });
+
+    const WebProbe::Group group = probe.attempt({host}, family);
+    probe.runUntilSettled();
+
+    QCOMPARE(probe.accepted(group), std::nullopt);
+    QCOMPARE(routed, QList<QHostAddress>());
+    QVERIFY(!listener.waitForNewConnection(SettleMs));
+    QCOMPARE(attemptsTowards(listener.serverPort()), 0);
+}
+
+void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
+{
+    Listeners listeners;
+    QVERIFY(listeners.unanswering("192.0.2.3"));
+    QByteArrayList hosts;
+    for (int i = 0; i < 5000; ++i)
+        hosts << "2001:db8::1:" + QByteArray::number(i, 16);
+    const int socketsBefore = attemptsTowards(listeners.port());
+    const qsizetype descriptorsBefore = openDescriptors();
+    // Every one of them routed to the listener that never answers.
+    WebProbe probe(listeners.port(), after(ShortBound), [](const QHostAddress &) { return QHostAddress(QStringLiteral("127.0.0.3")); });
+
+    const WebProbe::Group group = probe.attempt(hosts, QAbstractSocket::IPv6Protocol);
+    QCOMPARE(openDescriptors(), descriptorsBefore + qsizetype(WebProbe::MaxAttemptsAtOnce));
+    probe.runUntilSettled();
+
+    QVERIFY(probe.settled(group));
+    QCOMPARE(probe.accepted(group), std::nullopt);
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+    QCOMPARE(attemptsTowards(listeners.port()), socketsBefore);
+}
+
+void TestWebProbe::thousandsOfTextsThatAreNoTarget_costNoAttempt()
+{
+    Listeners listeners;
+    QVERIFY(listeners.accepting("192.0.2.1"));
+    QByteArrayList hosts;
+    for (int i = 0; i < 5000; ++i)
+        hosts << (i % 2 ? "device-" + QByteArray::number(i) : "ff02::" + QByteArray::number(i % 0xffff, 16));
+    hosts << "2001:db8::1";
+    QList<QHostAddress> routed;
+    WebProbe probe(listeners.port(), after(10s), [&](const QHostAddress &reported) {
+        routed << reported;
+        return LoopbackRoute::target(reported);
+    });
+
+    const WebProbe::Group group = probe.attempt(hosts, QAbstractSocket::IPv6Protocol);
+    probe.runUntilSettled();
+
+    QCOMPARE(probe.accepted(group), std::optional<qsizetype>(5000));
+    QCOMPARE(routed, QList<QHostAddress>{QHostAddress(QStringLiteral("2001:db8::1"))});
+    QCOMPARE(listeners.connectionsTo("192.0.2.1"), 1);
+}
+
+void TestWebProbe::destruction_closesPendingAttempts()
+{
+    Listeners listeners;
+    QVERIFY(listeners.unanswering("192.0.2.3"));
+    const int socketsBefore = attemptsTowards(listeners.port());
+    const qsizetype descriptorsBefore = openDescriptors();
+    {
+        WebProbe probe(listeners.port(), after(10s), LoopbackRoute::target);
+        const WebProbe::Group group = probe.attempt({"192.0.2.3"}, QAbstractSocket::IPv4Protocol);
+        probe.run(20ms);
+        QVERIFY(!probe.settled(group));
+        QCOMPARE(attemptsTowards(listeners.port()), socketsBefore + 1);
+    }
+
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+    QCOMPARE(attemptsTowards(listeners.port()), socketsBefore);
+}
+
+QTEST_MAIN(TestWebProbe)
+#include "tst_webprobe.moc"
