@@ -159,6 +159,8 @@ private slots:
     void delayedAnswersComeAfterPromptOnes();
     void appliesCommandsForItsOwnId_data();
     void appliesCommandsForItsOwnId();
+    void commandHandling_followsItsOption_data();
+    void commandHandling_followsItsOption();
     void logsEveryDatagramInHex_data();
     void logsEveryDatagramInHex();
     void webInterfaceAcceptsConnections_data();
@@ -439,6 +441,41 @@ void TestSimulator::exitsCleanlyOnSignal()
     QCOMPARE(simulator.process.exitCode(), 0);
 }
 
+void TestSimulator::commandHandling_followsItsOption_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArrayList>("replies");
+    QTest::addColumn<QByteArrayList>("logged");
+
+    const QByteArray before = "00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1 Lab";
+    const QByteArray after = "00a1b2 0 192.168.1.50 255.255.255.0 192.168.1.1 Lab";
+    QTest::newRow("ignored") << u"--ignore-commands"_s << QByteArrayList{before, before}
+                             << QByteArrayList{"ignored 00a1b2"};
+    QTest::newRow("applied after one old reply")
+        << u"--apply-late"_s << QByteArrayList{before, after}
+        << QByteArrayList{"applied 00a1b2 static 192.168.1.50 255.255.255.0 192.168.1.1"};
+}
+
+void TestSimulator::commandHandling_followsItsOption()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArrayList, replies);
+    QFETCH(QByteArrayList, logged);
+    SimulatorProcess simulator(listenOnLoopback({u"--device"_s, u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s,
+                                                 option, u"00a1b2"_s}));
+    QVERIFY(simulator.isReady());
+    Client client;
+
+    client.send(DeviceProtocol::staticIPv4Command("00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1"),
+                simulator.port());
+    for (const QByteArray &reply : replies) {
+        client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+        QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{reply});
+    }
+    QCOMPARE(simulator.waitForTxLines(2).size(), 2);
+    QCOMPARE(simulator.linesStartingWith("applied ") + simulator.linesStartingWith("ignored "), logged);
+}
+
 void TestSimulator::rejectsWrongArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
@@ -453,6 +490,8 @@ void TestSimulator::rejectsWrongArguments_data()
     QTest::newRow("delay not a number")
         << listenOnLoopback({u"--device"_s, Device, u"--ipv6-delay"_s, u"00a1b2=-5"_s});
     QTest::newRow("web on a host name") << listenOnLoopback({u"--device"_s, Device, u"--web"_s, u"00a1b2=localhost"_s});
+    QTest::newRow("commands ignored by an unknown id")
+        << listenOnLoopback({u"--device"_s, Device, u"--ignore-commands"_s, u"00A1B2"_s});
     QTest::newRow("odd hex") << listenOnLoopback({u"--raw-reply"_s, u"abc"_s});
     QTest::newRow("not hex") << listenOnLoopback({u"--raw-reply"_s, u"zz"_s});
     QTest::newRow("reply gap not a number") << listenOnLoopback({u"--reply-gap"_s, u"soon"_s});

@@ -38,11 +38,11 @@ public:
         readLog();
         return rxPayloads;
     }
-    // The sender of the last datagram received, as "address:port".
-    QByteArray lastSender()
+    // The sender of each datagram received, as "address:port", in order.
+    QByteArrayList senders()
     {
         readLog();
-        return rxSenders.value(rxSenders.size() - 1);
+        return rxSenders;
     }
     QList<qint64> receivedAtMs()
     {

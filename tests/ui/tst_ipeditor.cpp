@@ -38,7 +38,11 @@ private slots:
     void panel_followsTheShownDevicesDhcpFlag();
     void save_sendsThreeIdenticalCommandsThenConfirms();
     void save_withoutSelection_doesNothing();
-    void save_followsTheLastSender();
+    void save_goesToTheDestinationWhateverWasReceived();
+    void save_warnsWhenTheDeviceDoesNotConfirm_data();
+    void save_warnsWhenTheDeviceDoesNotConfirm();
+    void save_confirmsADeviceThatFirstReportsItsOldSettings();
+    void save_warnsWhenNoReplyConfirms();
     void savedSettings_showInTheNextSearch();
     void refusedSend_showsTheErrorNotTheSuccess();
 
@@ -215,16 +219,24 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     QCOMPARE(boxes->seen[0].buttons, 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
-    QVERIFY(simulator->waitForReceived(5));
+    // The search, the IPv6 query, three commands, then the confirming request.
+    QVERIFY(simulator->waitForReceived(6));
     const QByteArray expected = withZero("00a1b2 5 0 127.0.0.5 255.255.255.0 127.0.0.1");
     QCOMPARE(receivedCommands(), QByteArrayList({expected, expected, expected}));
-    const QList<qint64> times = simulator->receivedAtMs().mid(2);
+    const QByteArrayList payloads = simulator->received();
+    const QList<qint64> times = simulator->receivedAtMs();
     // The pauses are at least 50 ms; the upper bound only catches a hang.
-    for (int gap = 1; gap < times.size(); ++gap)
+    for (int gap = 3; gap < 5; ++gap)
         QVERIFY2(times[gap] - times[gap - 1] >= 45 && times[gap] - times[gap - 1] < 1000,
                  qPrintable(QString::number(times[gap] - times[gap - 1])));
+    // Asked on a socket of its own: the window's endpoint keeps its queue and port.
+    QCOMPARE(payloads.mid(5), QByteArrayList{"0 1 "});
+    const QByteArrayList senders = simulator->senders();
+    QCOMPARE(senders[4], senders[1]);
+    QVERIFY(senders[5] != senders[1]);
     QTest::qWait(200);
     QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(list()->count(), 1);
 }
 
 void TestIPv4Editor::save_withoutSelection_doesNothing()
@@ -241,26 +253,107 @@ void TestIPv4Editor::save_withoutSelection_doesNothing()
     QVERIFY(boxes->seen.isEmpty());
 }
 
-void TestIPv4Editor::save_followsTheLastSender()
+void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
 {
     startWindow({"0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x"});
     clickDevice(0);
     QVERIFY(simulator->waitForReceived(2));
-    save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QVERIFY(simulator->waitForReceived(5));
-    QCOMPARE(receivedCommands().size(), 3);
 
-    // A datagram from anyone else makes its sender the destination.
-    const QByteArray window = simulator->lastSender();
+    // A datagram read from anyone else changes nothing about where Save goes.
+    const QByteArray window = simulator->senders().value(1);
     const QHostAddress address(QString::fromLatin1(window.left(window.lastIndexOf(':'))));
     LoopbackDevice other;
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
     QTest::qWait(700); // one tick reads it
     save();
-    QTRY_COMPARE(boxes->seen.size(), 2);
-    QCOMPARE(other.take().data(), withZero("0A 5 1"));
-    QCOMPARE(receivedCommands().size(), 3);
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("0A 5 1")));
+    QVERIFY(other.idle());
+}
+
+void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm_data()
+{
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("static settings ignored")
+        << false
+        << QStringLiteral("The new IP settings were sent (static address 127.0.0.66, subnet mask 255.255.255.0, "
+                          "gateway 127.0.0.1), but the device still reports DHCP, with address 127.0.0.5, subnet "
+                          "mask 255.255.255.0, gateway 127.0.0.1.");
+    QTest::newRow("DHCP ignored")
+        << true
+        << QStringLiteral("The new IP settings were sent (DHCP), but the device still reports static address "
+                          "127.0.0.5, subnet mask 255.255.255.0, gateway 127.0.0.1.");
+}
+
+void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
+{
+    QFETCH(bool, dhcp);
+    QFETCH(QString, warning);
+    const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x" : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
+    simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(9));
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    clickDevice(0);
+    QTest::mouseClick(window->findChild<QRadioButton *>(dhcp ? "IPv4DHCPYes_RB" : "IPv4DHCPNo_RB"), Qt::LeftButton);
+    if (!dhcp)
+        retype("IPv4Address_ED", "127.0.0.66");
+    save();
+
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes->seen[0].text, warning);
+    QCOMPARE(boxes->seen[0].buttons, 1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+    // Asked again every 500 ms for 2 s.
+    QCOMPARE(simulator->received().count("0 1 "), 1 + 4);
+}
+
+void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()
+{
+    simulator = std::make_unique<SimulatorProcess>(
+        QStringList{"--device", "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "--apply-late", "0A"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(9));
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    clickDevice(0);
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
+    save();
+
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    // The first request got the old settings, the second the new ones.
+    QCOMPARE(simulator->received().count("0 1 "), 1 + 2);
+}
+
+void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
+{
+    // Played in-process, the device cannot answer while Save holds the window.
+    LoopbackDevice device;
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9});
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QCOMPARE(device.take().data(), QByteArray("0 1 "));
+    device.answer("0A 1 127.0.0.5 255.255.255.0 127.0.0.1 x");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    clickDevice(0);
+    save();
+
+    QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes->seen[0].text,
+             QStringLiteral("The new IP settings were sent (DHCP), but the device has not confirmed them yet. "
+                            "A new search in a few seconds will show whether it took them."));
+    QByteArrayList received;
+    for (QNetworkDatagram datagram = device.take(); datagram.isValid(); datagram = device.take())
+        received << datagram.data();
+    QCOMPARE(received, (QByteArrayList{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1"),
+                                       "0 1 ", "0 1 ", "0 1 ", "0 1 "}));
 }
 
 void TestIPv4Editor::savedSettings_showInTheNextSearch()

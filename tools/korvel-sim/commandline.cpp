@@ -27,7 +27,7 @@ never sends anything unprompted:
   "ID 5 0 ADDR MASK GW"    matching devices take these static settings (DHCP 0)
   "ID 5 1"                 matching devices switch to DHCP (DHCP 1)
 The two commands get no answer; the next discovery reply shows the new
-settings. Anything else is only logged.
+settings (see --ignore-commands and --apply-late). Anything else is only logged.
 
 Standard output has one line per event, flushed at once. <ms> counts
 milliseconds since start, IPv6 addresses are written in brackets, and <hex> is
@@ -38,6 +38,7 @@ the payload in lower-case hex, or - when it is empty:
   tx <ms> <addr>:<port> <hex>                each datagram sent
   applied <ID> static <ADDR> <MASK> <GW>     a static IPv4 command applied
   applied <ID> dhcp                          a DHCP command applied
+  ignored <ID>                               a command of --ignore-commands
   accept <ms> <ID> <addr>:<port> <peer>:<port>
                                              a web connection, closed at once
 Errors go to standard error; a wrong argument ends it with status 1.
@@ -80,6 +81,12 @@ struct Options
         u"HEX"_s};
     QCommandLineOption replyDelay{u"reply-delay"_s,
         u"Wait before the first answer to a discovery request. Default 0."_s, u"MS"_s, u"0"_s};
+    QCommandLineOption ignoreCommands{u"ignore-commands"_s,
+        u"The device ignores both IPv4 commands and keeps its settings. Repeatable."_s, u"ID"_s};
+    QCommandLineOption applyLate{u"apply-late"_s,
+        u"The device applies an IPv4 command only after it has answered one more discovery "
+        "request with its old settings. Repeatable."_s,
+        u"ID"_s};
     QCommandLineOption replyGap{u"reply-gap"_s,
         u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s, u"0"_s};
 };
@@ -172,7 +179,8 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     parser.setApplicationDescription(Description);
     parser.addHelpOption();
     parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Delay, options.web,
-                       options.webPort, options.rawReply, options.replyDelay, options.replyGap});
+                       options.webPort, options.rawReply, options.replyDelay, options.replyGap,
+                       options.ignoreCommands, options.applyLate});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(u"help"_s))
@@ -237,6 +245,19 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
             return u"--web %1: expected ID=ADDR with a numeric address"_s.arg(argument);
         for (SimulatedDevice *device : devices)
             device->webAddresses.append(*address);
+    }
+
+    const std::pair<const QCommandLineOption *, SimulatedDevice::Commands> commandHandling[] = {
+        {&options.ignoreCommands, SimulatedDevice::Commands::Ignored},
+        {&options.applyLate, SimulatedDevice::Commands::AppliedAfterOneOldReply}};
+    for (const auto &[option, handling] : commandHandling) {
+        for (const QString &id : parser.values(*option)) {
+            auto resolved = devicesAndValue(settings, option->names().constFirst(), id + u'=');
+            if (auto *failure = std::get_if<QString>(&resolved))
+                return *failure;
+            for (SimulatedDevice *device : std::get<0>(resolved).first)
+                device->commands = handling;
+        }
     }
 
     const auto webPort = readNumber(parser.value(options.webPort), 65535);

@@ -114,10 +114,8 @@ void DeviceSimulator::handle(const QNetworkDatagram &datagram)
         answerDiscovery(sender);
     else if (isIpv6Query(tokens))
         answerIpv6Query(tokens[0], sender);
-    else if (isStaticIPv4Command(tokens))
-        applyStaticIPv4(tokens);
-    else if (isDhcpCommand(tokens))
-        applyDhcp(tokens[0]);
+    else if (isStaticIPv4Command(tokens) || isDhcpCommand(tokens))
+        takeCommand(tokens);
 }
 
 void DeviceSimulator::answerDiscovery(const Peer &requester)
@@ -128,6 +126,10 @@ void DeviceSimulator::answerDiscovery(const Peer &requester)
         answers.append(device.discoveryReply());
     answers.append(settings.rawReplies);
     sendInSequence(std::move(answers), requester, settings.replyDelay);
+    for (SimulatedDevice &device : settings.devices) {
+        if (device.heldCommand)
+            apply(device, *std::exchange(device.heldCommand, std::nullopt));
+    }
 }
 
 void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requester)
@@ -138,21 +140,31 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
     }
 }
 
-void DeviceSimulator::applyStaticIPv4(const QByteArrayList &tokens)
+void DeviceSimulator::takeCommand(const QByteArrayList &tokens)
 {
     for (SimulatedDevice &device : settings.devices) {
         if (!DeviceProtocol::sameId(device.id, tokens[0]))
             continue;
-        device.applyStaticIPv4(tokens[3], tokens[4], tokens[5]);
-        emit logLine("applied " + device.id + " static " + tokens[3] + ' ' + tokens[4] + ' ' + tokens[5]);
+        switch (device.commands) {
+        case SimulatedDevice::Commands::Applied:
+            apply(device, tokens);
+            break;
+        case SimulatedDevice::Commands::Ignored:
+            emit logLine("ignored " + device.id);
+            break;
+        case SimulatedDevice::Commands::AppliedAfterOneOldReply:
+            device.heldCommand = tokens;
+            break;
+        }
     }
 }
 
-void DeviceSimulator::applyDhcp(const QByteArray &id)
+void DeviceSimulator::apply(SimulatedDevice &device, const QByteArrayList &command)
 {
-    for (SimulatedDevice &device : settings.devices) {
-        if (!DeviceProtocol::sameId(device.id, id))
-            continue;
+    if (isStaticIPv4Command(command)) {
+        device.applyStaticIPv4(command[3], command[4], command[5]);
+        emit logLine("applied " + device.id + " static " + command[3] + ' ' + command[4] + ' ' + command[5]);
+    } else {
         device.applyDhcp();
         emit logLine("applied " + device.id + " dhcp");
     }

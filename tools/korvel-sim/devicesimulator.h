@@ -58,8 +58,8 @@ private:
     void handle(const QNetworkDatagram &datagram);
     void answerDiscovery(const Peer &requester);
     void answerIpv6Query(const QByteArray &id, const Peer &requester);
-    void applyStaticIPv4(const QByteArrayList &tokens);
-    void applyDhcp(const QByteArray &id);
+    void takeCommand(const QByteArrayList &tokens);
+    void apply(SimulatedDevice &device, const QByteArrayList &command);
     void sendInSequence(QByteArrayList payloads, const Peer &to, std::chrono::milliseconds firstWait);
     void send(const QByteArray &payload, const Peer &to);
     void logTraffic(const char *direction, const Peer &peer, const QByteArray &payload);

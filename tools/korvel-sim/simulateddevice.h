@@ -25,6 +25,13 @@ struct SimulatedDevice
     // Where its web interface accepts connections; empty means refused everywhere.
     QList<QHostAddress> webAddresses;
 
+    // How it takes the two IPv4 commands: at once, not at all, or only after it
+    // has answered one more discovery request with its old settings.
+    enum class Commands { Applied, Ignored, AppliedAfterOneOldReply };
+    Commands commands = Commands::Applied;
+    // A command held back until that reply has gone out.
+    std::optional<QByteArrayList> heldCommand;
+
     QByteArray discoveryReply() const;
     QByteArray ipv6Reply() const;
 
