@@ -81,12 +81,12 @@ set-misfit)
 
 set-ignoring)
     e2e_create_network 1
-    # Its reply comes from --raw-reply, so no command names one of the simulator's devices.
-    e2e_start_device 1 "$simulator" --raw-reply "$(hex "00C0DE 0 10.77.0.11 255.255.255.0 10.77.0.1 Deaf device")" \
-        || e2e_fail "the device did not start"
+    e2e_start_device 1 "$simulator" --device "00C0DE,0,10.77.0.11,255.255.255.0,10.77.0.1,Deaf device" \
+        --ignore-commands 00C0DE || e2e_fail "the device did not start"
     run_korvelctl set 00C0DE --static 10.77.0.60 255.255.255.0 10.77.0.1
     [ "$status" -eq 3 ] || e2e_fail "set ended with status $status, not 3"
     grep -q '^applied' "$(log 1)" && e2e_fail "the device applied a command it should ignore"
+    grep -q '^ignored 00C0DE' "$(log 1)" || e2e_fail "the command did not reach the device"
     [[ $out == "00C0DE: not confirmed: "*"still reports"*"10.77.0.11"* ]] || e2e_fail "unexpected output: $out"
     pass "a device that ignores the command is reported as not confirmed (status 3)"
     ;;
