@@ -13,6 +13,11 @@ E2E_SKIP=77
 E2E_LINK=kvl0
 E2E_PROGRAM_IPV4=10.77.0.1
 E2E_PROGRAM_IPV6=fd77::1
+# The workstation network's second link, on a bridge of its own.
+E2E_SECOND_LINK=kvl1
+E2E_SECOND_PROGRAM_IPV4=10.78.0.1
+E2E_SECOND_PROGRAM_IPV6=fd78::1
+E2E_ROUTER_IPV4=10.77.0.254
 E2E_DEVICE_PORT=8001
 # A guard outlives no run by more than this.
 E2E_GUARD_LIMIT_S=14400
@@ -91,23 +96,90 @@ e2e_require_namespaces() {
 # Sets E2E_PROGRAM_NS, E2E_BRIDGE_NS, E2E_DEVICE_NS (array), E2E_DEVICE_IPV4
 # and E2E_DEVICE_IPV6 (arrays, device i at index i-1), E2E_WORK (scratch dir).
 e2e_create_network() {
-    local devices=$1 i namespace
+    local devices=$1 i
     if ! [[ $devices =~ ^[0-9]+$ ]] || [ "$devices" -lt 1 ] || [ "$devices" -gt 200 ]; then
         e2e_fail "between 1 and 200 devices, not $devices"
     fi
 
+    e2e_name_network
+    for i in $(seq 1 "$devices"); do
+        e2e_name_device "10.77.0.$((10 + i))" "fd77::$((10 + i))"
+    done
+    e2e_begin_network
+
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    # The system has no route for the limited broadcast address of its own.
+    ip -n "$E2E_PROGRAM_NS" route add 255.255.255.255/32 dev "$E2E_LINK"
+    for i in $(seq 1 "$devices"); do
+        e2e_join "${E2E_DEVICE_NS[i - 1]}" "d$i" "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
+    done
+}
+
+# e2e_create_workstation_network
+# A workstation as it is found at a real site: two links, each on a bridge of
+# its own, and the default route on the first only, through a router that
+# drops what it has no route for. The devices (same variables as above):
+#   1  10.77.0.11 on the first link
+#   2  10.78.0.12 on the second link
+#   3  192.168.5.5/24 on the first link: outside the workstation's subnet, so
+#      anything sent to its address goes to the router, which drops it; it
+#      reaches the workstation directly, as a factory-set device's answers do
+#   4  10.77.0.50 on the first link
+#   5  10.77.0.50 on the first link too: the address of device 4
+# The program's links are E2E_PROGRAM_LINKS.
+e2e_create_workstation_network() {
+    e2e_name_network
+    e2e_name_device 10.77.0.11 fd77::11
+    e2e_name_device 10.78.0.12 fd78::12
+    e2e_name_device 192.168.5.5 fd77::13
+    e2e_name_device 10.77.0.50 fd77::14
+    e2e_name_device 10.77.0.50 fd77::15
+    E2E_ROUTER_NS="$E2E_PREFIX-rt"
+    e2e_namespace_exists "$E2E_ROUTER_NS" && e2e_fail "namespace $E2E_ROUTER_NS already exists; it is not ours to reuse"
+    e2e_begin_network
+    ip -n "$E2E_BRIDGE_NS" link add br1 type bridge stp_state 0 mcast_snooping 0
+    ip -n "$E2E_BRIDGE_NS" link set br1 up
+
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    e2e_connect "$E2E_PROGRAM_NS" p1 "$E2E_SECOND_LINK" br1 "$E2E_SECOND_PROGRAM_IPV4" "$E2E_SECOND_PROGRAM_IPV6"
+    E2E_PROGRAM_LINKS="$E2E_LINK $E2E_SECOND_LINK"
+
+    e2e_join "$E2E_ROUTER_NS" r0 "$E2E_ROUTER_IPV4" fd77::fe
+    ip netns exec "$E2E_ROUTER_NS" sysctl -qw net.ipv4.ip_forward=1 || e2e_fail "cannot make the router forward"
+    ip -n "$E2E_PROGRAM_NS" route add default via "$E2E_ROUTER_IPV4" dev "$E2E_LINK"
+
+    e2e_join "${E2E_DEVICE_NS[0]}" d1 "${E2E_DEVICE_IPV4[0]}" "${E2E_DEVICE_IPV6[0]}"
+    e2e_add_namespace "${E2E_DEVICE_NS[1]}"
+    e2e_connect "${E2E_DEVICE_NS[1]}" d2 "$E2E_LINK" br1 "${E2E_DEVICE_IPV4[1]}" "${E2E_DEVICE_IPV6[1]}"
+    e2e_join "${E2E_DEVICE_NS[2]}" d3 "${E2E_DEVICE_IPV4[2]}" "${E2E_DEVICE_IPV6[2]}"
+    ip -n "${E2E_DEVICE_NS[2]}" route add 10.77.0.0/24 dev "$E2E_LINK"
+    e2e_join "${E2E_DEVICE_NS[3]}" d4 "${E2E_DEVICE_IPV4[3]}" "${E2E_DEVICE_IPV6[3]}"
+    e2e_join "${E2E_DEVICE_NS[4]}" d5 "${E2E_DEVICE_IPV4[4]}" "${E2E_DEVICE_IPV6[4]}"
+}
+
+# Names this run's bridge and program namespaces and empties the device lists.
+e2e_name_network() {
     E2E_PREFIX="kvl-e2e-$$"
     E2E_BRIDGE_NS="$E2E_PREFIX-br"
     E2E_PROGRAM_NS="$E2E_PREFIX-prog"
+    E2E_PROGRAM_LINKS="$E2E_LINK"
     E2E_DEVICE_NS=()
     E2E_DEVICE_IPV4=()
     E2E_DEVICE_IPV6=()
     E2E_PIDS=()
-    for i in $(seq 1 "$devices"); do
-        E2E_DEVICE_NS+=("$E2E_PREFIX-d$i")
-        E2E_DEVICE_IPV4+=("10.77.0.$((10 + i))")
-        E2E_DEVICE_IPV6+=("fd77::$((10 + i))")
-    done
+}
+
+# e2e_name_device IPV4 IPV6: one more device namespace, not made yet.
+e2e_name_device() {
+    E2E_DEVICE_NS+=("$E2E_PREFIX-d$((${#E2E_DEVICE_NS[@]} + 1))")
+    E2E_DEVICE_IPV4+=("$1")
+    E2E_DEVICE_IPV6+=("$2")
+}
+
+# Refuses namespaces that exist already, sets up the removal on every exit
+# path, and makes the bridge namespace with the first bridge.
+e2e_begin_network() {
+    local namespace
     for namespace in "$E2E_BRIDGE_NS" "$E2E_PROGRAM_NS" "${E2E_DEVICE_NS[@]}"; do
         e2e_namespace_exists "$namespace" && e2e_fail "namespace $namespace already exists; it is not ours to reuse"
     done
@@ -122,13 +194,6 @@ e2e_create_network() {
     e2e_add_namespace "$E2E_BRIDGE_NS"
     ip -n "$E2E_BRIDGE_NS" link add br0 type bridge stp_state 0 mcast_snooping 0
     ip -n "$E2E_BRIDGE_NS" link set br0 up
-
-    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
-    # The system has no route for the limited broadcast address of its own.
-    ip -n "$E2E_PROGRAM_NS" route add 255.255.255.255/32 dev "$E2E_LINK"
-    for i in $(seq 1 "$devices"); do
-        e2e_join "${E2E_DEVICE_NS[i - 1]}" "d$i" "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
-    done
 }
 
 # Listed before it exists, so that no exit path can miss it.
@@ -138,24 +203,30 @@ e2e_add_namespace() {
     ip -n "$1" link set lo up
 }
 
-# e2e_join NAMESPACE BRIDGE_PORT IPV4 IPV6: a new namespace on the bridge.
-# Both veth ends are created inside namespaces, never in the machine's own.
+# e2e_join NAMESPACE BRIDGE_PORT IPV4 IPV6: a new namespace on the first bridge.
 e2e_join() {
-    local namespace=$1 port=$2 ipv4=$3 ipv6=$4
-    e2e_add_namespace "$namespace"
-    ip -n "$E2E_BRIDGE_NS" link add "$port" type veth peer name "$E2E_LINK" netns "$namespace" \
+    e2e_add_namespace "$1"
+    e2e_connect "$1" "$2" "$E2E_LINK" br0 "$3" "$4"
+}
+
+# e2e_connect NAMESPACE BRIDGE_PORT INTERFACE BRIDGE IPV4 IPV6: joins an
+# existing namespace to BRIDGE through its INTERFACE, with a /24 and a /64.
+# Both veth ends are created inside namespaces, never in the machine's own.
+e2e_connect() {
+    local namespace=$1 port=$2 interface=$3 bridge=$4 ipv4=$5 ipv6=$6
+    ip -n "$E2E_BRIDGE_NS" link add "$port" type veth peer name "$interface" netns "$namespace" \
         || e2e_fail "cannot create the veth pair for $namespace"
-    ip -n "$E2E_BRIDGE_NS" link set "$port" master br0 up
-    ip -n "$namespace" addr add "$ipv4/24" dev "$E2E_LINK"
+    ip -n "$E2E_BRIDGE_NS" link set "$port" master "$bridge" up
+    ip -n "$namespace" addr add "$ipv4/24" dev "$interface"
     # nodad: usable at once, so the web listeners can bind and be probed.
-    ip -n "$namespace" addr add "$ipv6/64" dev "$E2E_LINK" nodad
-    ip -n "$namespace" link set "$E2E_LINK" up
+    ip -n "$namespace" addr add "$ipv6/64" dev "$interface" nodad
+    ip -n "$namespace" link set "$interface" up
 }
 
 # e2e_in_program COMMAND...: runs COMMAND in the program's namespace, marked so
-# that the test programs know they are where they may broadcast.
+# that the test programs know they are where they may broadcast, and on which links.
 e2e_in_program() {
-    ip netns exec "$E2E_PROGRAM_NS" env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_LINK" "$@"
+    ip netns exec "$E2E_PROGRAM_NS" env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_PROGRAM_LINKS" "$@"
 }
 
 # e2e_start_device INDEX SIMULATOR ARGUMENTS...: korvel-sim as the device at

@@ -1,20 +1,25 @@
 #!/usr/bin/env bash
-# run-window-test.sh DEVICES TEST_PROGRAM [TEST_ARGUMENTS...]
-# Builds a private test network with DEVICES device namespaces, runs the test
-# program inside the program's namespace and removes the network again.
+# run-window-test.sh DEVICES|workstation TEST_PROGRAM [TEST_ARGUMENTS...]
+# Builds a private test network with DEVICES device namespaces on one link, or
+# the two-link workstation network of netns.sh, runs the test program inside
+# the program's namespace and removes the network again.
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 source "$(dirname "$0")/netns.sh"
 
-[ $# -ge 2 ] || e2e_fail "usage: $0 DEVICES TEST_PROGRAM [TEST_ARGUMENTS...]"
-devices=$1
+[ $# -ge 2 ] || e2e_fail "usage: $0 DEVICES|workstation TEST_PROGRAM [TEST_ARGUMENTS...]"
+network=$1
 shift
 
 e2e_require_namespaces
-e2e_create_network "$devices"
+if [ "$network" = workstation ]; then
+    e2e_create_workstation_network
+else
+    e2e_create_network "$network"
+fi
 
 entries=()
-for i in $(seq 0 $((devices - 1))); do
+for i in $(seq 0 $((${#E2E_DEVICE_NS[@]} - 1))); do
     entries+=("${E2E_DEVICE_NS[i]},${E2E_DEVICE_IPV4[i]},${E2E_DEVICE_IPV6[i]}")
 done
 

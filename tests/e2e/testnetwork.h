@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicelinks.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QNetworkInterface>
@@ -38,18 +40,20 @@ public:
             || own.st_ino != named.st_ino || own.st_dev != named.st_dev)
             return QStringLiteral("this process is not inside the network namespace %1").arg(netns);
 
+        const QStringList links = link.split(QLatin1Char(' '), Qt::SkipEmptyParts);
         QStringList interfaces;
         for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces())
             interfaces << interface.name();
         interfaces.sort();
-        QStringList expected{QStringLiteral("lo"), link};
+        QStringList expected = QStringList{QStringLiteral("lo")} + links;
         expected.sort();
         if (interfaces != expected)
             return QStringLiteral("the namespace has interfaces %1, not only lo and %2")
                 .arg(interfaces.join(QLatin1Char(' ')), link);
 
         TestNetwork network;
-        network.link = link;
+        network.links = links;
+        network.link = links.constFirst();
         // "NETNS,IPV4,IPV6 NETNS,IPV4,IPV6 ...", in device order.
         for (const QString &entry : qEnvironmentVariable("KORVEL_E2E_DEVICES").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QStringList fields = entry.split(QLatin1Char(','));
@@ -62,7 +66,20 @@ public:
         return network;
     }
 
-    QString link;
+    // Where the program's own traffic goes: the limited broadcast address and
+    // device port, out of the named links of this namespace (all of them by default).
+    DeviceLinks deviceLinks(QStringList names = {}) const
+    {
+        if (names.isEmpty())
+            names = links;
+        DeviceLinks deviceLinks{DeviceProtocol::broadcastDestination(), {}};
+        for (const QString &name : std::as_const(names))
+            deviceLinks.interfaces.append({QNetworkInterface::interfaceIndexFromName(name), name});
+        return deviceLinks;
+    }
+
+    QString link; // the first link, where the default route is
+    QStringList links;
     QList<Device> devices;
 
 private:

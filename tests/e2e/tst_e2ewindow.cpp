@@ -1,5 +1,6 @@
-// The window with its real destination, 255.255.255.255 port 8001, and web
-// port 80, against simulated devices in their own namespaces. Runs only in the
+// The window with its real destination, 255.255.255.255 port 8001, out of the
+// namespace's links, and web port 80, against simulated devices in their own
+// namespaces. Runs only in the
 // program's namespace of a private test network (run-window-test.sh); each
 // CTest case runs one test function in a network of its own.
 #include "main_dlg.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -44,11 +46,27 @@ QString deviceName(int index)
 }
 
 // "ID,DHCP,ADDRESS,MASK,GATEWAY,NAME" for korvel-sim, with the device's real address.
-QString deviceArgument(const TestNetwork::Device &device, int index, bool dhcp = false)
+QString deviceArgument(const TestNetwork::Device &device, int index, bool dhcp = false,
+                       const QString &gateway = QString::fromLatin1(ProgramIPv4))
 {
-    return QStringList{deviceId(index), dhcp ? "1" : "0", device.ipv4, Mask, QString::fromLatin1(ProgramIPv4),
-                       deviceName(index)}
+    return QStringList{deviceId(index), dhcp ? "1" : "0", device.ipv4, Mask, gateway, deviceName(index)}
         .join(QLatin1Char(','));
+}
+
+QByteArray staticCommand(const QString &id, const QString &address, const QString &gateway)
+{
+    return (id + " 5 0 " + address + ' ' + Mask + ' ' + gateway).toLatin1() + '\0';
+}
+
+// The IPv4 commands among what a device received.
+QByteArrayList commands(const QByteArrayList &payloads)
+{
+    QByteArrayList found;
+    for (const QByteArray &payload : payloads) {
+        if (payload.contains(" 5 "))
+            found << payload;
+    }
+    return found;
 }
 
 } // namespace
@@ -75,10 +93,22 @@ private slots:
     void save_reachesTheAddressedDeviceOnly();
     void save_reportsSendsTheSystemRefuses();
 
+    // On the workstation network of run-window-test.sh.
+    void search_leavesThroughEveryLinkHandedIn_data();
+    void search_leavesThroughEveryLinkHandedIn();
+    void save_reachesADeviceOnEachLink();
+    void deviceOutsideTheSubnet_isListedConfiguredAndConfirmed();
+    void devicesSharingAnAddress_areConfiguredEachAlone();
+    void deviceIgnoringTheCommand_getsTheWarning();
+
 private:
     // One simulator per entry, device i in namespace i; blocks until all listen.
     void startDevices(const QList<QStringList> &arguments);
-    void startWindow();
+    // One simulator in the namespace of device place; blocks until it listens.
+    NamespaceDevice *startDeviceAt(int place, const QStringList &arguments);
+    void startWindow(const QStringList &links = {});
+    // Static settings typed into the editor of the shown device, then Save.
+    void saveStatic(const QString &address, const QString &gateway);
     void waitForListed(int count);
     void clickDevice(const QString &caption);
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
@@ -111,10 +141,33 @@ void TestWindowOnTestNetwork::startDevices(const QList<QStringList> &arguments)
         QVERIFY2(devices[size_t(i)]->waitUntilListening(), qPrintable(network.devices[i].netns));
 }
 
-void TestWindowOnTestNetwork::startWindow()
+NamespaceDevice *TestWindowOnTestNetwork::startDeviceAt(int place, const QStringList &arguments)
 {
-    // The program's own destination and web port: nothing here aims it anywhere.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{}, [this](const QUrl &url) {
+    if (place >= network.devices.size())
+        qFatal("the test network has no device %d", place + 1);
+    devices.push_back(std::make_unique<NamespaceDevice>(network.devices[place], arguments));
+    if (!devices.back()->waitUntilListening())
+        qFatal("the device in %s did not start", qPrintable(network.devices[place].netns));
+    return devices.back().get();
+}
+
+void TestWindowOnTestNetwork::saveStatic(const QString &address, const QString &gateway)
+{
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
+    // Pasted whole: typed piece by piece, partial texts would be normalised on the way.
+    window->findChild<QLineEdit *>("IPv4Address_ED")->setText(address);
+    window->findChild<QLineEdit *>("IPv4SubnetMask_ED")->setText(Mask);
+    window->findChild<QLineEdit *>("IPv4Gateway_ED")->setText(gateway);
+    auto *save = window->findChild<QPushButton *>("IPv4Save_BTN");
+    QVERIFY(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+}
+
+void TestWindowOnTestNetwork::startWindow(const QStringList &links)
+{
+    // The program's own destination and web port, out of this namespace's links.
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{network.deviceLinks(links)}, [this](const QUrl &url) {
         opened << url;
         return true;
     });
@@ -290,9 +343,8 @@ void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed
 void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly_data()
 {
     QTest::addColumn<bool>("answersIPv6Query");
-    // Its reply aims the window's endpoint at the device itself.
+    // Commands go by broadcast whatever was read last: every device hears them.
     QTest::newRow("device that answered the IPv6 query") << true;
-    // The endpoint still points at the broadcast address: every device hears the command.
     QTest::newRow("device that did not answer") << false;
 }
 
@@ -332,12 +384,11 @@ void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly()
 
     const QByteArray command = id.toLatin1() + " 5 0 " + newAddress.toLatin1() + " 255.255.0.0 10.77.0.254" + '\0';
     const QByteArrayList threeTimes{command, command, command};
-    QTRY_COMPARE_WITH_TIMEOUT(devices[1]->payloadsReceived().mid(before), threeTimes, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(commands(devices[1]->payloadsReceived().mid(before)), threeTimes, 3000);
     QCOMPARE(devices[1]->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.112 255.255.0.0 10.77.0.254"));
     QTest::qWait(300); // time for any stray copy to arrive
     for (size_t other : {size_t(0), size_t(2)}) {
-        QCOMPARE(devices[other]->payloadsReceived().mid(before),
-                 answersIPv6Query ? QByteArrayList() : threeTimes);
+        QCOMPARE(commands(devices[other]->payloadsReceived().mid(before)), threeTimes);
         QCOMPARE(devices[other]->applied(), QByteArrayList());
     }
 
@@ -373,6 +424,144 @@ void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
     QVERIFY2(boxes.seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes.seen[0].text));
     QVERIFY(boxes.seen[0].text.size() > qsizetype(qstrlen("The new IP settings could not be sent: ")));
     QCOMPARE(devices[0]->received().size(), 2);
+}
+
+void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn_data()
+{
+    QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("listed");
+    QTest::newRow("both links") << QStringList{"kvl0", "kvl1"} << QStringList{deviceName(0), deviceName(1)};
+    // Not the default route's link: a broadcast without a chosen interface would take that one.
+    QTest::newRow("the second link alone") << QStringList{"kvl1"} << QStringList{deviceName(1)};
+}
+
+void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn()
+{
+    QFETCH(QStringList, links);
+    QFETCH(QStringList, listed);
+    // The second device answers first, so the order of the list is known.
+    NamespaceDevice *first = startDeviceAt(0, {"--device", deviceArgument(network.devices[0], 0), "--reply-delay", "300"});
+    NamespaceDevice *second = startDeviceAt(1, {"--device", deviceArgument(network.devices[1], 1)});
+    startWindow(links);
+    waitForListed(int(listed.size()));
+    QTest::qWait(1500); // three more ticks: nothing else comes
+    QStringList expected = listed;
+    std::reverse(expected.begin(), expected.end());
+    QCOMPARE(captions(), expected);
+
+    // Each copy leaves through its own link: its source is the workstation's
+    // address there, and no device hears the copy of the other link.
+    const QList<NamespaceDevice::Datagram> onSecond = second->received();
+    QCOMPARE(onSecond.size(), 1);
+    QCOMPARE(onSecond[0].payload, QByteArray("0 1 "));
+    QVERIFY2(onSecond[0].sender.startsWith("10.78.0.1:"), onSecond[0].sender.constData());
+    const QList<NamespaceDevice::Datagram> onFirst = first->received();
+    if (!links.contains("kvl0")) {
+        QCOMPARE(onFirst.size(), 0);
+        return;
+    }
+    QCOMPARE(onFirst.size(), 1);
+    QCOMPARE(onFirst[0].payload, QByteArray("0 1 "));
+    QVERIFY2(onFirst[0].sender.startsWith(ProgramIPv4 + ':'), onFirst[0].sender.constData());
+    // One endpoint sent both.
+    QCOMPARE(onFirst[0].sender.mid(onFirst[0].sender.indexOf(':')),
+             onSecond[0].sender.mid(onSecond[0].sender.indexOf(':')));
+}
+
+void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()
+{
+    NamespaceDevice *first = startDeviceAt(0, {"--device", deviceArgument(network.devices[0], 0)});
+    NamespaceDevice *second = startDeviceAt(1, {"--device", deviceArgument(network.devices[1], 1, false, "10.78.0.1")});
+    startWindow();
+    waitForListed(2);
+
+    MessageBoxWatcher boxes;
+    clickDevice(deviceName(1));
+    saveStatic("10.78.0.120", "10.78.0.1");
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    clickDevice(deviceName(0));
+    saveStatic("10.77.0.110", "10.77.0.254");
+    QCOMPARE(boxes.seen.size(), 2);
+    QCOMPARE(boxes.seen[1].text, QStringLiteral("The new IP settings have been saved successfully."));
+
+    QCOMPARE(second->applied(), QByteArrayList(3, deviceId(1).toLatin1() + " static 10.78.0.120 255.255.255.0 10.78.0.1"));
+    QCOMPARE(first->applied(), QByteArrayList(3, deviceId(0).toLatin1() + " static 10.77.0.110 255.255.255.0 10.77.0.254"));
+    // Each link carried each command once per send, heard by the device there.
+    const QByteArrayList expected{staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
+                                  staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
+                                  staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
+                                  staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254"),
+                                  staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254"),
+                                  staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254")};
+    QCOMPARE(commands(first->payloadsReceived()), expected);
+    QCOMPARE(commands(second->payloadsReceived()), expected);
+}
+
+void TestWindowOnTestNetwork::deviceOutsideTheSubnet_isListedConfiguredAndConfirmed()
+{
+    // Sent to its own address, a datagram would go to the router and be dropped.
+    const TestNetwork::Device &place = network.devices[2];
+    const QString id = deviceId(2);
+    NamespaceDevice *device = startDeviceAt(2, {"--device", deviceArgument(place, 2, false, "192.168.5.1"), "--ipv6",
+                                                id + '=' + place.ipv6});
+    startWindow();
+    waitForListed(1);
+    clickDevice(deviceName(2));
+    QCOMPARE(text("IPv4Address_ST"), place.ipv4);
+    QCOMPARE(text("IPv6Address1_ST"), place.ipv6);
+
+    MessageBoxWatcher boxes;
+    saveStatic("10.77.0.55", "10.77.0.254");
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QCOMPARE(device->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.55 255.255.255.0 10.77.0.254"));
+}
+
+void TestWindowOnTestNetwork::devicesSharingAnAddress_areConfiguredEachAlone()
+{
+    QCOMPARE(network.devices[3].ipv4, network.devices[4].ipv4);
+    NamespaceDevice *one = startDeviceAt(3, {"--device", deviceArgument(network.devices[3], 3)});
+    NamespaceDevice *other = startDeviceAt(4, {"--device", deviceArgument(network.devices[4], 4), "--reply-delay", "200"});
+    startWindow();
+    waitForListed(2);
+    QCOMPARE(captions(), QStringList({deviceName(3), deviceName(4)}));
+
+    MessageBoxWatcher boxes;
+    clickDevice(deviceName(3));
+    saveStatic("10.77.0.51", "10.77.0.254");
+    QCOMPARE(one->applied(), QByteArrayList(3, deviceId(3).toLatin1() + " static 10.77.0.51 255.255.255.0 10.77.0.254"));
+    QCOMPARE(other->applied(), QByteArrayList());
+    clickDevice(deviceName(4));
+    saveStatic("10.77.0.52", "10.77.0.254");
+    QCOMPARE(other->applied(), QByteArrayList(3, deviceId(4).toLatin1() + " static 10.77.0.52 255.255.255.0 10.77.0.254"));
+    QCOMPARE(one->applied().size(), 3);
+
+    QCOMPARE(boxes.seen.size(), 2);
+    for (const MessageBoxWatcher::Seen &seen : std::as_const(boxes.seen))
+        QCOMPARE(seen.text, QStringLiteral("The new IP settings have been saved successfully."));
+}
+
+void TestWindowOnTestNetwork::deviceIgnoringTheCommand_getsTheWarning()
+{
+    const TestNetwork::Device &place = network.devices[0];
+    NamespaceDevice *device = startDeviceAt(0, {"--device", deviceArgument(place, 0), "--ignore-commands", deviceId(0)});
+    startWindow();
+    waitForListed(1);
+    clickDevice(deviceName(0));
+
+    MessageBoxWatcher boxes;
+    saveStatic("10.77.0.111", "10.77.0.254");
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes.seen[0].text,
+             QStringLiteral("The new IP settings were sent (static address 10.77.0.111, subnet mask 255.255.255.0, "
+                            "gateway 10.77.0.254), but the device still reports static address %1, subnet mask "
+                            "255.255.255.0, gateway 10.77.0.1.")
+                 .arg(place.ipv4));
+    QCOMPARE(commands(device->payloadsReceived()).size(), 3);
+    QCOMPARE(device->applied(), QByteArrayList());
 }
 
 int main(int argc, char *argv[])
