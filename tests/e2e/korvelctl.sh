@@ -2,9 +2,10 @@
 # korvelctl.sh CASE KORVELCTL KORVEL_SIM
 # korvelctl with its real destination, the limited broadcast address, against
 # simulated devices in a private test network. Cases:
-#   list-50          50 devices: each listed once, within the wait
-#   set-misfit       a device whose address does not fit the network: configured, confirmed (0)
-#   set-ignoring     a device that ignores commands: not confirmed (3)
+#   list-50          50 devices on two links: each listed once, with its link, within the wait
+#   set-misfit       a device outside the workstation's subnet, behind a router that drops
+#                    what it cannot deliver: configured, confirmed (0)
+#   set-ignoring     a device on the second link that ignores commands: not confirmed (3)
 #   set-from-invalid a settings file with one invalid row: nothing sent (2); then a valid one (0)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
@@ -32,17 +33,52 @@ run_korvelctl() {
     sed 's/^/  stderr: /' "$E2E_WORK/err"
 }
 
-# Nothing but the discovery may have reached the device at INDEX.
+# Nothing at all may have reached the device at INDEX.
 received_nothing() { ! grep -q '^rx ' "$(log "$1")"; }
+
+# ctl_create_two_link_network DEVICES: the workstation's two links, each on a
+# bridge of its own, the default route on the first only (Linux would send the
+# broadcast out of that one alone); odd devices on the first link, even ones
+# on the second.
+ctl_create_two_link_network() {
+    local devices=$1 i
+    e2e_name_network
+    for i in $(seq 1 "$devices"); do
+        if ((i % 2)); then
+            e2e_name_device "10.77.0.$((10 + i))" "fd77::$((10 + i))"
+        else
+            e2e_name_device "10.78.0.$((10 + i))" "fd78::$((10 + i))"
+        fi
+    done
+    e2e_begin_network
+    ip -n "$E2E_BRIDGE_NS" link add br1 type bridge stp_state 0 mcast_snooping 0
+    ip -n "$E2E_BRIDGE_NS" link set br1 up
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    e2e_connect "$E2E_PROGRAM_NS" p1 "$E2E_SECOND_LINK" br1 "$E2E_SECOND_PROGRAM_IPV4" "$E2E_SECOND_PROGRAM_IPV6"
+    E2E_PROGRAM_LINKS="$E2E_LINK $E2E_SECOND_LINK"
+    ip -n "$E2E_PROGRAM_NS" route add default via "$E2E_ROUTER_IPV4" dev "$E2E_LINK"
+    for i in $(seq 1 "$devices"); do
+        if ((i % 2)); then
+            e2e_join "${E2E_DEVICE_NS[i - 1]}" "d$i" "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
+        else
+            e2e_add_namespace "${E2E_DEVICE_NS[i - 1]}"
+            e2e_connect "${E2E_DEVICE_NS[i - 1]}" "d$i" "$E2E_LINK" br1 "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
+        fi
+    done
+}
+
+# The link device INDEX is on, as the program's namespace names it.
+link_of() { if (($1 % 2)); then echo "$E2E_LINK"; else echo "$E2E_SECOND_LINK"; fi; }
+gateway_of() { if (($1 % 2)); then echo "$E2E_PROGRAM_IPV4"; else echo "$E2E_SECOND_PROGRAM_IPV4"; fi; }
 
 e2e_require_namespaces
 
 case $case_name in
 list-50)
-    e2e_create_network 50
+    ctl_create_two_link_network 50
     for i in $(seq 1 50); do
         id=$(printf '00B%03d' "$i")
-        arguments=(--device "$id,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$E2E_PROGRAM_IPV4,Device $i")
+        arguments=(--device "$id,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),Device $i")
         # The first device answers a second time under another letter case of its ID: listed once.
         [ "$i" -eq 1 ] && arguments+=(--raw-reply "$(hex "00b001 1 10.77.0.99 255.255.255.0 10.77.0.1 Second reply")")
         e2e_start_device "$i" "$simulator" "${arguments[@]}" || e2e_fail "device $i did not start"
@@ -57,37 +93,38 @@ list-50)
     for i in $(seq 1 50); do
         id=$(printf '00B%03d' "$i")
         serial=$(printf '%X' $((0x$id + 0x1000000)))
-        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$E2E_PROGRAM_IPV4,$E2E_LINK\$")" -eq 1 ] \
+        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i")\$")" -eq 1 ] \
             || e2e_fail "device $id is not listed exactly once with its settings and interface"
     done
-    pass "all 50 devices listed once, with serial number, settings and interface, in $took_ms ms"
+    pass "all 50 devices on two links listed once, with serial number, settings and link, in $took_ms ms"
     ;;
 
 set-misfit)
-    e2e_create_network 1
-    # A factory address outside the workstation's subnet: commands reach it only by broadcast.
-    e2e_start_device 1 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+    e2e_create_workstation_network
+    # Device 3 holds a factory address outside the workstation's subnet: sent to that
+    # address, a command goes to the router, which drops it; only the broadcast reaches it.
+    e2e_start_device 3 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
         || e2e_fail "the device did not start"
     run_korvelctl set 00a1b2 --static 10.77.0.050 255.255.255.0 10.77.0.1
     [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
-    grep -q '^applied 00A1B2 static 10.77.0.50 255.255.255.0 10.77.0.1$' "$(log 1)" \
+    grep -q '^applied 00A1B2 static 10.77.0.50 255.255.255.0 10.77.0.1$' "$(log 3)" \
         || e2e_fail "the device did not apply the normalised settings"
     command=$(hex "00a1b2 5 0 10.77.0.50 255.255.255.0 10.77.0.1")00
-    [ "$(grep -c "^rx [0-9]* $E2E_PROGRAM_IPV4:[0-9]* $command\$" "$(log 1)")" -eq 3 ] \
+    [ "$(grep -c "^rx [0-9]* $E2E_PROGRAM_IPV4:[0-9]* $command\$" "$(log 3)")" -eq 3 ] \
         || e2e_fail "the device did not receive the command exactly three times"
     [[ $out == "00a1b2: confirmed static 10.77.0.50 255.255.255.0 10.77.0.1" ]] || e2e_fail "unexpected output: $out"
     pass "a device at 192.168.5.5 took 10.77.0.50 by broadcast and confirmed it (status 0)"
     ;;
 
 set-ignoring)
-    e2e_create_network 1
-    e2e_start_device 1 "$simulator" --device "00C0DE,0,10.77.0.11,255.255.255.0,10.77.0.1,Deaf device" \
+    e2e_create_workstation_network
+    e2e_start_device 2 "$simulator" --device "00C0DE,0,10.78.0.12,255.255.255.0,10.78.0.1,Deaf device" \
         --ignore-commands 00C0DE || e2e_fail "the device did not start"
     run_korvelctl set 00C0DE --static 10.77.0.60 255.255.255.0 10.77.0.1
     [ "$status" -eq 3 ] || e2e_fail "set ended with status $status, not 3"
-    grep -q '^applied' "$(log 1)" && e2e_fail "the device applied a command it should ignore"
-    grep -q '^ignored 00C0DE' "$(log 1)" || e2e_fail "the command did not reach the device"
-    [[ $out == "00C0DE: not confirmed: "*"still reports"*"10.77.0.11"* ]] || e2e_fail "unexpected output: $out"
+    grep -q '^applied' "$(log 2)" && e2e_fail "the device applied a command it should ignore"
+    grep -q '^ignored 00C0DE' "$(log 2)" || e2e_fail "the command did not reach the device on the second link"
+    [[ $out == "00C0DE: not confirmed: "*"still reports"*"10.78.0.12"* ]] || e2e_fail "unexpected output: $out"
     pass "a device that ignores the command is reported as not confirmed (status 3)"
     ;;
 
