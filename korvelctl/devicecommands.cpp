@@ -80,6 +80,8 @@ int DeviceCommands::list(const ListInvocation &invocation)
         complain(refusal);
     if (!search.sent)
         return SendRefused;
+    if (search.full)
+        complain(QStringLiteral("stopped reading replies at %1 devices").arg(SearchOutcome::MaxDevices));
     print(formatDevices(search.devices, invocation.format));
     return Success;
 }

@@ -55,6 +55,10 @@ SearchOutcome searchDevices(UdpEndpoint &endpoint, std::chrono::milliseconds wai
         outcome.devices.append({*result.device, interfaceName(endpoint.links(), datagram->interfaceIndex)});
         if (enough && enough(outcome.devices.last()))
             break;
+        if (outcome.devices.size() == SearchOutcome::MaxDevices) {
+            outcome.full = true;
+            break;
+        }
     }
     return outcome;
 }

@@ -16,7 +16,11 @@ struct SendResult;
 // letter case ignored) with the interface its reply came in on, in arrival order.
 struct SearchOutcome
 {
+    // A flood of made-up IDs over a long wait must not grow the list without end.
+    static constexpr qsizetype MaxDevices = 65536;
+
     QList<ListedDevice> devices;
+    bool full = false;        // reading stopped at MaxDevices
     bool sent = false;        // at least one copy of the request went out
     QStringList refusals;     // one line per interface whose copy the system refused, or why none was tried
 };
