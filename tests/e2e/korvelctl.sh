@@ -6,6 +6,7 @@
 #   set-misfit       a device outside the workstation's subnet, behind a router that drops
 #                    what it cannot deliver: configured, confirmed (0)
 #   set-ignoring     a device on the second link that ignores commands: not confirmed (3)
+#   show             the details of one of three devices: settings, IPv6 address, both web verdicts
 #   set-from-invalid a settings file with one invalid row: nothing sent (2); then a valid one (0)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
@@ -126,6 +127,35 @@ set-ignoring)
     grep -q '^ignored 00C0DE' "$(log 2)" || e2e_fail "the command did not reach the device on the second link"
     [[ $out == "00C0DE: not confirmed: "*"still reports"*"10.78.0.12"* ]] || e2e_fail "unexpected output: $out"
     pass "a device that ignores the command is reported as not confirmed (status 3)"
+    ;;
+
+show)
+    e2e_create_network 3
+    e2e_start_sample_devices "$simulator" 0 || e2e_fail "the simulated devices did not start"
+    run_korvelctl show 00a1b3
+    [ "$status" -eq 0 ] || e2e_fail "show ended with status $status"
+    expected="Serial number:    100A1B3
+ID:               00A1B3
+Device name:      Server room
+DHCP enabled:     YES
+IPv4 address:     ${E2E_DEVICE_IPV4[1]}
+Subnet mask:      255.255.255.0
+Default gateway:  $E2E_PROGRAM_IPV4
+Interface:        $E2E_LINK
+IPv6 address:     ${E2E_DEVICE_IPV6[1]}
+IPv4 status:      Web access via IPv4 possible
+IPv4 web link:    http://${E2E_DEVICE_IPV4[1]}
+IPv6 status:      Web access via IPv6 possible
+IPv6 web link:    http://[${E2E_DEVICE_IPV6[1]}]"
+    [ "$out" = "$expected" ] || e2e_fail "unexpected details"
+    grep -q "^accept [0-9]* 00A1B3 ${E2E_DEVICE_IPV4[1]}:80 " "$(log 2)" || e2e_fail "the IPv4 web interface was not probed"
+    grep -q "^accept [0-9]* 00A1B3 \[${E2E_DEVICE_IPV6[1]}\]:80 " "$(log 2)" || e2e_fail "the IPv6 web interface was not probed"
+    grep -q '^accept ' "$(log 1)" "$(log 3)" && e2e_fail "another device was probed"
+    pass "show gave the second device's settings, its IPv6 address and both web verdicts with their links"
+
+    run_korvelctl show 00FFFF --wait 0.5
+    [ "$status" -eq 3 ] || e2e_fail "show of a device that does not answer ended with status $status, not 3"
+    pass "show of an ID nobody answers to ends with status 3"
     ;;
 
 set-from-invalid)
