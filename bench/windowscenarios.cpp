@@ -115,7 +115,7 @@ void measureDiscovery(Metrics &metrics, const QCommandLineParser &parser)
         arguments << "--device" << deviceArgument(QByteArray::number(0xA00000 + i, 16).toUpper(), QStringLiteral("bench device %1").arg(i));
     SimulatorChild simulator(arguments);
 
-    BenchWindow window({{QHostAddress::LocalHost, simulator.port()}, freeWebPort()});
+    BenchWindow window({loopbackLinks(simulator.port()), freeWebPort()});
     const BenchClock::time_point requested = window.show();
     const BenchClock::time_point first = window.waitForListed(1, 2 * TickMs + 5000);
     const BenchClock::time_point last = window.waitForListed(devices, 2 * TickMs * devices + 5000);
@@ -160,7 +160,7 @@ void measureListRepaint(Metrics &metrics, const QCommandLineParser &parser)
         name += QStringLiteral("word ");
     name.truncate(nameBytes);
     SimulatorChild simulator({"--device", deviceArgument(BenchDeviceId, name.trimmed())});
-    BenchWindow window({{QHostAddress::LocalHost, simulator.port()}, freeWebPort()});
+    BenchWindow window({loopbackLinks(simulator.port()), freeWebPort()});
     window.show();
     window.waitForListed(1, 2 * TickMs + 5000);
 
@@ -179,7 +179,7 @@ void measureIdle(Metrics &metrics, const QCommandLineParser &parser)
     QUdpSocket silentDevice;
     if (!silentDevice.bind(QHostAddress::LocalHost, 0))
         throw BenchFailure(QStringLiteral("cannot bind the device socket"));
-    BenchWindow window({{QHostAddress::LocalHost, silentDevice.localPort()}, freeWebPort()});
+    BenchWindow window({loopbackLinks(silentDevice.localPort()), freeWebPort()});
     window.show();
     runEventLoopUntil([] { return false; }, 1000);
 

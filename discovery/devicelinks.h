@@ -18,9 +18,16 @@ struct LinkInterface
 
 // Where the device traffic goes: every datagram goes to the destination once
 // per interface, leaving through that interface. The caller hands it in;
-// nothing in the libraries looks at the machine's interfaces by itself.
+// nothing in the libraries looks at the machine's interfaces by itself. Both
+// parts are required, so that no braces that name a destination alone compile.
 struct DeviceLinks
 {
+    DeviceLinks(DeviceProtocol::Destination destination, QList<LinkInterface> interfaces)
+        : destination(std::move(destination))
+        , interfaces(std::move(interfaces))
+    {
+    }
+
     DeviceProtocol::Destination destination;
     QList<LinkInterface> interfaces;
 };

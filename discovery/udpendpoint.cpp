@@ -97,20 +97,16 @@ std::optional<ReceivedDatagram> UdpEndpoint::receiveDatagram(int waitMs)
 {
     if (!socket || socket->state() != QAbstractSocket::BoundState)
         return std::nullopt;
+    // The handlers that wait do not return to the event loop, so the system's
+    // queue is read here too, after the own queue, which holds what came first.
+    if (queue.empty() && !socket->hasPendingDatagrams() && (waitMs <= 0 || !socket->waitForReadyRead(waitMs)))
+        return std::nullopt;
     if (queue.empty()) {
-        // The handlers that wait do not return to the event loop, so the
-        // system's queue is read here too. Waiting raises readyRead, which
-        // moves what arrived into the own queue.
-        if (!socket->hasPendingDatagrams() && (waitMs <= 0 || !socket->waitForReadyRead(waitMs)))
+        // Nothing moved it while waiting: take it from the system.
+        const QNetworkDatagram datagram = socket->receiveDatagram();
+        if (!datagram.isValid())
             return std::nullopt;
-        if (queue.empty() && socket->hasPendingDatagrams()) {
-            const QNetworkDatagram datagram = socket->receiveDatagram();
-            if (!datagram.isValid())
-                return std::nullopt;
-            return received(datagram);
-        }
-        if (queue.empty())
-            return std::nullopt;
+        return received(datagram);
     }
     ReceivedDatagram next = std::move(queue.front());
     queue.pop_front();

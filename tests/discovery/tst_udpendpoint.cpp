@@ -322,6 +322,7 @@ void TestUdpEndpoint::burstLargerThanTheSystemQueue_isKeptWhileTheEventLoopRuns(
     int keptBySystem = 0;
     while (!endpoint.receive(0).isEmpty())
         ++keptBySystem;
+    qInfo("Without the event loop the system kept %d of %d datagrams", keptBySystem, Count);
     QVERIFY2(keptBySystem < Count / 2, qPrintable(QString::number(keptBySystem)));
 
     endpoint.renew();

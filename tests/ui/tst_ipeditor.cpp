@@ -44,6 +44,7 @@ private slots:
     void save_confirmsADeviceThatFirstReportsItsOldSettings();
     void save_warnsWhenNoReplyConfirms();
     void savedSettings_showInTheNextSearch();
+    void refusedSend_showsTheErrorNotTheSuccess_data();
     void refusedSend_showsTheErrorNotTheSuccess();
 
 private:
@@ -375,10 +376,23 @@ void TestIPv4Editor::savedSettings_showInTheNextSearch()
     QCOMPARE(window->findChild<QLabel *>("IPv4DHCP_ST")->text(), QStringLiteral("YES"));
 }
 
+void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess_data()
+{
+    QTest::addColumn<bool>("withInterface");
+    QTest::addColumn<QString>("reason");
+    // The system refuses datagrams to port 0, so every send of this window fails.
+    QTest::newRow("refused by the system") << true << QString();
+    QTest::newRow("no interface to send on") << false << QStringLiteral("no network interface can reach the devices");
+}
+
 void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
 {
-    // The system refuses datagrams to port 0, so every send of this window fails.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{loopbackLinks(0), 9});
+    QFETCH(bool, withInterface);
+    QFETCH(QString, reason);
+    DeviceLinks links = loopbackLinks(0);
+    if (!withInterface)
+        links.interfaces.clear();
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{links, 9});
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     // The window's socket is the only one of this process bound to every
@@ -395,6 +409,8 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     QCOMPARE(boxes->seen[0].icon, QMessageBox::Critical);
     QVERIFY2(boxes->seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->seen[0].text));
     QVERIFY(boxes->seen[0].text.size() > 40);
+    if (!reason.isEmpty())
+        QCOMPARE(boxes->seen[0].text, "The new IP settings could not be sent: " + reason);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(device.idle());
 }

@@ -35,6 +35,7 @@ private slots:
     void show_searchesAtOnceWithTheFourByteRequest();
     void replies_areListedOnePerTickInArrivalOrder();
     void duplicatesAndShortReplies_areIgnored();
+    void deviceHeardOnTwoInterfaces_isListedOnce();
     void invalidId_isIgnoredAndTheWindowGoesOn();
     void secondSearch_listsOnlyItsOwnDevices();
     void restoringTheWindow_doesNotSearch();
@@ -106,6 +107,24 @@ void TestSearch::duplicatesAndShortReplies_areIgnored()
 
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 5000);
     QCOMPARE(captions(list()), QStringList({"original", "last"}));
+}
+
+void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
+{
+    // The same interface handed in twice stands for two links that both reach the device.
+    DeviceNetwork network = device->network();
+    network.links.interfaces.append(network.links.interfaces.constFirst());
+    window = std::make_unique<TMain_Dlg>(network);
+    window->show();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 twice");
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 twice");
+    QVERIFY(device->idle());
+
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QTest::qWait(1000); // two more ticks read the second reply
+    QCOMPARE(captions(list()), QStringList{"twice"});
 }
 
 void TestSearch::invalidId_isIgnoredAndTheWindowGoesOn()
