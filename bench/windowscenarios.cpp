@@ -38,10 +38,17 @@ bool hasIPv6Loopback()
     return server.listen(QHostAddress::LocalHostIPv6, 0);
 }
 
-// A device with DHCP on, so that Save sends the DhcpCommand.
+// A device with DHCP on, so that Save sends the DhcpCommand. Its address is a documentation one, which
+// the window probes like any device's; the route leads the attempts to loopback.
 QString deviceArgument(const QByteArray &id, const QString &name)
 {
-    return QStringLiteral("%1,1,127.0.0.1,255.0.0.0,127.0.0.1,%2").arg(QString::fromLatin1(id), name);
+    return QStringLiteral("%1,1,192.0.2.1,255.255.255.0,192.0.2.254,%2").arg(QString::fromLatin1(id), name);
+}
+
+QHostAddress loopbackOf(const QHostAddress &reported)
+{
+    return QHostAddress(reported.protocol() == QAbstractSocket::IPv4Protocol ? QHostAddress::LocalHost
+                                                                             : QHostAddress::LocalHostIPv6);
 }
 
 double kilobytesToMegabytes(long kilobytes)
@@ -76,7 +83,7 @@ public:
         const bool ipv6 = hasIPv6Loopback();
         QStringList addresses;
         for (int i = 0; i < ipv6Addresses && ipv6; ++i)
-            addresses << QStringLiteral("::1");
+            addresses << QStringLiteral("2001:db8::%1").arg(i + 1, 0, 16);
 
         if (kind == u"answering") {
             arguments << "--web-port" << QString::number(webPort) << "--web" << QString::fromLatin1(BenchDeviceId + "=127.0.0.1");
@@ -94,7 +101,7 @@ public:
         simulator = std::make_unique<SimulatorChild>(arguments);
     }
 
-    DeviceNetwork network() const { return {loopbackLinks(simulator->port()), webPort}; }
+    DeviceNetwork network() const { return {loopbackLinks(simulator->port()), webPort, loopbackOf}; }
     SimulatorChild &device() { return *simulator; }
 
 private:

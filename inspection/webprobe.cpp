@@ -105,6 +105,8 @@ void WebProbe::finish(Attempt &attempt, State state)
 
 void WebProbe::startWaiting()
 {
+    if (expired())
+        return;
     for (Attempt &attempt : attempts) {
         if (inFlight >= MaxAttemptsAtOnce)
             return;

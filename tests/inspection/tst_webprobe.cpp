@@ -1,4 +1,5 @@
 #include "loopbackroute.h"
+#include "unansweringlistener.h"
 #include "webprobe.h"
 
 #include <QDir>
@@ -7,13 +8,9 @@
 #include <QTcpSocket>
 #include <QTest>
 
-#include <fcntl.h>
 #include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -36,82 +33,6 @@ bool hasIPv6Loopback()
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }
-
-socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
-{
-    std::memset(&storage, 0, sizeof storage);
-    auto &v4 = reinterpret_cast<sockaddr_in &>(storage);
-    v4.sin_family = AF_INET;
-    v4.sin_port = htons(port);
-    v4.sin_addr.s_addr = htonl(address.toIPv4Address());
-    return sizeof v4;
-}
-
-// A listener on an IPv4 loopback address that never accepts, with its accept queue full: Linux then drops
-// the SYN of every further client, whose attempt hangs as against a host that never answers. drain()
-// takes the queued connections, so that a client's next SYN is answered.
-class UnansweringListener
-{
-public:
-    UnansweringListener(const QHostAddress &address, quint16 port)
-        : listener(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0))
-    {
-        sockaddr_storage storage;
-        const socklen_t length = toSockaddr(address, port, storage);
-        const auto *where = reinterpret_cast<const sockaddr *>(&storage);
-        if (::bind(listener, where, length) != 0 || ::listen(listener, 0) != 0)
-            return;
-        listening = true;
-        // Without blocking: once the queue is full, a blocking connect here would hang too.
-        for (int i = 0; i < 2; ++i) {
-            fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
-            ::connect(fillers.back(), where, length);
-        }
-    }
-    ~UnansweringListener()
-    {
-        for (const int fd : fillers)
-            ::close(fd);
-        ::close(listener);
-    }
-    Q_DISABLE_COPY_MOVE(UnansweringListener)
-
-    bool ready() const { return listening; }
-
-    // For a listener, TCP_INFO reports the accept queue's length and its limit.
-    bool queueFull() const
-    {
-        tcp_info info{};
-        socklen_t length = sizeof info;
-        return ::getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
-            && info.tcpi_unacked > info.tcpi_sacked;
-    }
-
-    void drain()
-    {
-        ::fcntl(listener, F_SETFL, O_NONBLOCK);
-        for (int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); fd >= 0;
-             fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
-            fillers.push_back(fd);
-    }
-
-    // The connections that got through since the queue was drained.
-    int accepted()
-    {
-        int count = 0;
-        for (int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); fd >= 0;
-             fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) {
-            fillers.push_back(fd);
-            ++count;
-        }
-        return count;
-    }
-
-private:
-    int listener;
-    bool listening = false;
-    std::vector<int> fillers;
-};
 
 // Sockets of this namespace's TCP tables, of both families, still sending SYNs to port. A connection
 // that was made and closed lingers in other states.
@@ -165,11 +86,7 @@ public:
     {
         auto &listener = hanging.emplace_back(std::make_unique<UnansweringListener>(
             LoopbackRoute::listenerFor(QHostAddress(QString::fromLatin1(reported))), sharedPort));
-        if (!listener->ready())
-            return false;
-        for (int waited = 0; !listener->queueFull() && waited < 2000; waited += 10)
-            QTest::qWait(10);
-        return listener->queueFull();
+        return listener->waitUntilFull();
     }
     UnansweringListener &lastUnanswering() { return *hanging.back(); }
 
@@ -227,8 +144,10 @@ void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce_data()
     QTest::addColumn<Family>("family");
     QTest::addColumn<QHostAddress>("listener");
 
-    QTest::newRow("IPv4") << QByteArray("192.0.2.1") << QAbstractSocket::IPv4Protocol << QHostAddress(QHostAddress::LocalHost);
-    QTest::newRow("IPv6") << QByteArray("2001:db8::1") << QAbstractSocket::IPv6Protocol << QHostAddress(QHostAddress::LocalHostIPv6);
+    QTest::newRow("IPv4") << QByteArray("192.0.2.1") << QAbstractSocket::IPv4Protocol
+                          << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv6") << QByteArray("2001:db8::1") << QAbstractSocket::IPv6Protocol
+                          << QHostAddress(QHostAddress::LocalHostIPv6);
 }
 
 void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce()
@@ -379,7 +298,8 @@ void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
     const int socketsBefore = attemptsTowards(listeners.port());
     const qsizetype descriptorsBefore = openDescriptors();
     // Every one of them routed to the listener that never answers.
-    WebProbe probe(listeners.port(), after(ShortBound), [](const QHostAddress &) { return QHostAddress(QStringLiteral("127.0.0.3")); });
+    const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
+    WebProbe probe(listeners.port(), after(ShortBound), [&](const QHostAddress &) { return unanswering; });
 
     const WebProbe::Group group = probe.attempt(hosts, QAbstractSocket::IPv6Protocol);
     QCOMPARE(openDescriptors(), descriptorsBefore + qsizetype(WebProbe::MaxAttemptsAtOnce));

@@ -20,8 +20,8 @@ inline bool staysOnThisMachine(const QHostAddress &address)
 
 inline QHostAddress target(const QHostAddress &reported)
 {
-    static const std::pair<QHostAddress, int> ipv4Documentation = QHostAddress::parseSubnet(QStringLiteral("192.0.2.0/24"));
-    static const std::pair<QHostAddress, int> ipv6Documentation = QHostAddress::parseSubnet(QStringLiteral("2001:db8::/120"));
+    static const auto ipv4Documentation = QHostAddress::parseSubnet(QStringLiteral("192.0.2.0/24"));
+    static const auto ipv6Documentation = QHostAddress::parseSubnet(QStringLiteral("2001:db8::/120"));
     if (staysOnThisMachine(reported))
         return reported;
     if (reported.isInSubnet(ipv4Documentation))

@@ -24,6 +24,7 @@ private slots:
 
     void selection_showsTheRecordAndGreenVerdicts();
     void selection_triesIPv6AddressesInOrderUntilOneAnswers();
+    void unansweringAddresses_leaveTheVerdictToTheFirstThatAccepts();
     void verdicts_areRedWithoutUsableAnswers_data();
     void verdicts_areRedWithoutUsableAnswers();
     void editor_isFilledAndNormalisesTheRecord();
@@ -84,7 +85,8 @@ void TestDetails::selection_showsTheRecordAndGreenVerdicts()
 {
     QVERIFY(web().open("192.0.2.5"));
     QVERIFY(web().open("2001:db8::6"));
-    startWindow({"--device", "00a1b2,1,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::6"}, 1);
+    startWindow({"--device", "00a1b2,1,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::6"},
+                1);
     clickDevice(0);
 
     QVERIFY(simulator->waitForReceived(2));
@@ -129,6 +131,29 @@ void TestDetails::selection_triesIPv6AddressesInOrderUntilOneAnswers()
     QCOMPARE(text("IPv4WebLink_ST"), QString());
 }
 
+void TestDetails::unansweringAddresses_leaveTheVerdictToTheFirstThatAccepts()
+{
+    QVERIFY(web().openUnanswering("192.0.2.5"));
+    QStringList addresses;
+    for (int host = 0x10; host < 0x20; ++host) {
+        addresses << QStringLiteral("2001:db8::%1").arg(host, 0, 16);
+        QVERIFY(web().openUnanswering(addresses.last()));
+    }
+    QVERIFY(web().open("2001:db8::8"));
+    QVERIFY(web().open("2001:db8::9"));
+    addresses << "2001:db8::8" << "2001:db8::9";
+    startWindow({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,x", "--ipv6", "0A=" + addresses.join(',')}, 1);
+    clickDevice(0);
+
+    QCOMPARE(text("IPv4Status_ST"), QStringLiteral("IPv4 unavailable or invalid configuration"));
+    QCOMPARE(text("IPv4WebLink_ST"), QString());
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("2001:db8::10"));
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[2001:db8::8]"));
+    QCOMPARE(web().connectionsTo("2001:db8::8"), 1);
+    QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
+}
+
 void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
 {
     QTest::addColumn<QStringList>("device");
@@ -150,7 +175,8 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
         << "x]/y";
     // Listeners wait behind these, where a device's report would lead the probe to the workstation itself.
     QTest::newRow("loopback is not probed")
-        << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
+        << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6",
+                       "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
         << "::1";
     QTest::newRow("unspecified is not probed")
         << QStringList{"--device", "0A,0,0.0.0.0,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::,::ffff:0.0.0.0"} << "::";

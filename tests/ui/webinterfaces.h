@@ -1,6 +1,7 @@
 #pragma once
 
 #include "loopbackroute.h"
+#include "unansweringlistener.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -35,6 +36,12 @@ public:
         servers.push_back(std::move(server));
         return true;
     }
+    // Starts a web interface for address that never answers: every attempt hangs until the window gives up.
+    bool openUnanswering(const QString &address)
+    {
+        auto &listener = hanging.emplace_back(std::make_unique<UnansweringListener>(listenerFor(address), webPort));
+        return listener->waitUntilFull();
+    }
     void close(const QString &address)
     {
         std::erase_if(servers, [&](const auto &server) { return server->serverAddress() == listenerFor(address); });
@@ -55,8 +62,12 @@ public:
     }
 
 private:
-    static QHostAddress listenerFor(const QString &address) { return LoopbackRoute::listenerFor(QHostAddress(address)); }
+    static QHostAddress listenerFor(const QString &address)
+    {
+        return LoopbackRoute::listenerFor(QHostAddress(address));
+    }
 
     quint16 webPort = 0;
     std::vector<std::unique_ptr<QTcpServer>> servers;
+    std::vector<std::unique_ptr<UnansweringListener>> hanging;
 };
