@@ -6,7 +6,12 @@
 
 #include <QDeadlineTimer>
 
+#include <deque>
+
 namespace {
+
+constexpr std::size_t MaxBacklog = 32768;
+constexpr std::size_t ListingSlice = 64;
 
 QString interfaceName(const DeviceLinks &links, int index)
 {
@@ -44,21 +49,39 @@ SearchOutcome searchDevices(UdpEndpoint &endpoint, std::chrono::milliseconds wai
         return outcome;
 
     DeviceList devices;
+    // Listing costs more than reading, and grows with the list: in a burst the system's queue is
+    // emptied first, and what came in is listed in slices between reads, in arrival order.
+    std::deque<ReceivedDatagram> backlog;
+    const auto listSome = [&](std::size_t slice) {
+        for (; slice > 0 && !backlog.empty(); --slice) {
+            const ReceivedDatagram datagram = std::move(backlog.front());
+            backlog.pop_front();
+            const DeviceList::ReplyResult result = devices.addFromReply(datagram.payload);
+            if (!result.device)
+                continue;
+            outcome.devices.append({*result.device, interfaceName(endpoint.links(), datagram.interfaceIndex)});
+            if (enough && enough(outcome.devices.last()))
+                return true;
+            if (outcome.devices.size() == SearchOutcome::MaxDevices) {
+                outcome.full = true;
+                return true;
+            }
+        }
+        return false;
+    };
+
     const QDeadlineTimer deadline(wait, Qt::PreciseTimer);
     while (!deadline.hasExpired()) {
-        const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(deadline.remainingTime()));
-        if (!datagram)
-            continue;
-        const DeviceList::ReplyResult result = devices.addFromReply(datagram->payload);
-        if (!result.device)
-            continue;
-        outcome.devices.append({*result.device, interfaceName(endpoint.links(), datagram->interfaceIndex)});
-        if (enough && enough(outcome.devices.last()))
-            break;
-        if (outcome.devices.size() == SearchOutcome::MaxDevices) {
-            outcome.full = true;
-            break;
+        if (backlog.size() < MaxBacklog) {
+            const int waitMs = backlog.empty() ? int(deadline.remainingTime()) : 0;
+            if (std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(waitMs)) {
+                backlog.push_back(std::move(*datagram));
+                continue;
+            }
         }
+        if (listSome(ListingSlice))
+            return outcome;
     }
+    listSome(backlog.size());
     return outcome;
 }
