@@ -82,6 +82,8 @@ int DeviceCommands::list(const ListInvocation &invocation)
         return SendRefused;
     if (search.full)
         complain(QStringLiteral("stopped reading replies at %1 devices").arg(SearchOutcome::MaxDevices));
+    if (search.devices.isEmpty())
+        complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
     print(formatDevices(search.devices, invocation.format));
     return Success;
 }

@@ -120,6 +120,7 @@ private slots:
     void list_keepsTheFirstReplyOfEachDeviceInArrivalOrder();
     void list_readsEveryReplyWithoutPacing();
     void list_withNoInterface_sendsNothingAndSaysSo();
+    void list_thatNobodyAnswers_printsTheEmptyListAndSaysSo();
     void set_exitStatusFollowsTheConfirmation_data();
     void set_exitStatusFollowsTheConfirmation();
     void setFrom_configuresEachDeviceInTurn();
@@ -181,6 +182,16 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith("korvelctl: no network interface can reach devices"), result.errors.constData());
     QVERIFY(simulator.received().isEmpty());
+}
+
+void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
+{
+    Simulator simulator({});
+    const Run result = run(simulator.links(), {"list", "--format", "json", "--wait", "0.3"});
+    QCOMPARE(result.status, int(Success));
+    QCOMPARE(result.output, QByteArray("[]\n"));
+    QCOMPARE(result.errors, QByteArray("korvelctl: no device answered within 0.3 s\n"));
+    QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
