@@ -32,11 +32,16 @@ void stop(QProcess &process)
 }
 
 // The real program broadcasts to 255.255.255.255 and nothing may leave the
-// machine: it runs only where loopback is the one interface there is.
+// machine: it runs only where loopback is the one interface there is, besides
+// the veth pair made here, both ends inside.
+const QString SendingEnd = QStringLiteral("kvlbench0");
+const QString OtherEnd = QStringLiteral("kvlbench1");
+
 void requirePrivateNamespace()
 {
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
-        if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack))
+        if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack) && interface.name() != SendingEnd
+            && interface.name() != OtherEnd)
             throw BenchFailure(QStringLiteral("interface %1 is present: not a private network namespace").arg(interface.name()));
     }
 }
@@ -82,12 +87,17 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
 }
 
 // korvel-admin itself, inside the private network namespace this process was
-// started in (unshare --net), with a route that keeps its broadcast on lo.
+// started in (unshare --net). It never sends on loopback, so it is given one
+// end of a veth pair whose other end is here too; the system hands every
+// broadcast it sends to its own sockets as well.
 void measureStartupInNamespace(Metrics &metrics, const QCommandLineParser &)
 {
     requirePrivateNamespace();
     runIp({"link", "set", "lo", "up"});
-    runIp({"route", "add", "255.255.255.255/32", "dev", "lo", "src", "127.0.0.1"});
+    runIp({"link", "add", SendingEnd, "type", "veth", "peer", "name", OtherEnd});
+    runIp({"addr", "add", "10.99.0.1/24", "dev", SendingEnd});
+    runIp({"link", "set", OtherEnd, "up"});
+    runIp({"link", "set", SendingEnd, "up"});
     requirePrivateNamespace();
 
     QUdpSocket device;

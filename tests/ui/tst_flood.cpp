@@ -278,6 +278,7 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
     QVERIFY(pollTimer);
     pollTimer->setInterval(0);
     qint64 floodBytes = 0;
+    int closings = 0;
     for (int sent = 0; sent < FloodSize;) {
         for (int inChunk = 0; inChunk < ChunkDatagrams && sent < FloodSize; ++inChunk) {
             const QByteArray datagram = flood.next();
@@ -290,11 +291,13 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
         const QByteArray closing = flood.valid(QByteArray("chunk end ") + QByteArray::number(sent));
         floodBytes += closing.size();
         send(closing);
+        ++closings;
         QVERIFY2(spinUntil([&] { return list()->count() == flood.expected.size(); }, 10000),
                  qPrintable(QStringLiteral("the window left its queue unread after %1 datagrams").arg(sent)));
     }
     pollTimer->setInterval(500);
-    qInfo("Flood of %d datagrams, %lld bytes; %lld valid devices", FloodSize, floodBytes, qint64(flood.expected.size()));
+    qInfo("Flood of %d datagrams and %d closing ones, %lld bytes; %lld valid devices", FloodSize, closings, floodBytes,
+          qint64(flood.expected.size()));
     QCOMPARE(KernelSockets::queueOf(windowPort()).drops, 0);
 
     QVERIFY(boxes->seen.isEmpty());
