@@ -1,8 +1,8 @@
 #include "devicecommands.h"
 
 #include "deviceinspection.h"
-#include "devicesearch.h"
 #include "deviceprotocol.h"
+#include "devicesearch.h"
 #include "settingsconfirmation.h"
 #include "settingssender.h"
 #include "textescape.h"
@@ -48,15 +48,17 @@ DeviceCommands::~DeviceCommands() = default;
 
 int DeviceCommands::run(const Invocation &invocation)
 {
-    return std::visit([this](const auto &command) {
-        using Command = std::decay_t<decltype(command)>;
-        if constexpr (std::is_same_v<Command, ListInvocation>)
-            return list(command);
-        else if constexpr (std::is_same_v<Command, ShowInvocation>)
-            return show(command);
-        else
-            return set(command);
-    }, invocation);
+    return std::visit(
+        [this](const auto &command) {
+            using Command = std::decay_t<decltype(command)>;
+            if constexpr (std::is_same_v<Command, ListInvocation>)
+                return list(command);
+            else if constexpr (std::is_same_v<Command, ShowInvocation>)
+                return show(command);
+            else
+                return set(command);
+        },
+        invocation);
 }
 
 void DeviceCommands::print(const QByteArray &text)

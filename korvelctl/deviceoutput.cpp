@@ -11,14 +11,16 @@ namespace {
 
 constexpr int ColumnCount = 8;
 using Row = std::array<QByteArray, ColumnCount>;
-constexpr std::array<const char *, ColumnCount> Keys{"serial", "id",   "name",    "dhcp",
+constexpr std::array<const char *, ColumnCount> Keys{"serial",  "id",   "name",    "dhcp",
                                                      "address", "mask", "gateway", "interface"};
 
 Row rowOf(const ListedDevice &listed, QByteArray dhcp)
 {
     const TKorvelDevice &d = listed.device;
-    return {d.Serial, d.ID, d.Name, std::move(dhcp), d.IPv4Address, d.IPv4SubnetMask, d.IPv4Gateway,
-            listed.interfaceName.toUtf8()};
+    return {d.Serial,      d.ID,
+            d.Name,        std::move(dhcp),
+            d.IPv4Address, d.IPv4SubnetMask,
+            d.IPv4Gateway, listed.interfaceName.toUtf8()};
 }
 
 // Terminal columns, counted as characters: escaped texts hold no control characters.
@@ -101,7 +103,7 @@ QByteArray csv(const QList<ListedDevice> &devices)
 bool needsUnicodeEscape(char16_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E)
-        || (c >= 0x2066 && c <= 0x2069);
+           || (c >= 0x2066 && c <= 0x2069);
 }
 
 } // namespace

@@ -20,9 +20,9 @@ struct SearchOutcome
     static constexpr qsizetype MaxDevices = 65536;
 
     QList<ListedDevice> devices;
-    bool full = false;        // reading stopped at MaxDevices
-    bool sent = false;        // at least one copy of the request went out
-    QStringList refusals;     // one line per interface whose copy the system refused, or why none was tried
+    bool full = false;    // reading stopped at MaxDevices
+    bool sent = false;    // at least one copy of the request went out
+    QStringList refusals; // one line per interface whose copy the system refused, or why none was tried
 };
 
 SearchOutcome searchDevices(UdpEndpoint &endpoint, std::chrono::milliseconds wait,

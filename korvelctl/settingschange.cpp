@@ -48,8 +48,8 @@ std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool d
             continue;
         QString normalized;
         if (!ValidateIP(value.text, value.isMask, normalized))
-            return QStringLiteral("the %1 %2 is %3").arg(QLatin1StringView(value.what), quoted(value.text.toUtf8()),
-                                                         QLatin1StringView(value.refusal));
+            return QStringLiteral("the %1 %2 is %3")
+                .arg(QLatin1StringView(value.what), quoted(value.text.toUtf8()), QLatin1StringView(value.refusal));
         if (!dhcp)
             change.*value.field = normalized.toLatin1();
     }

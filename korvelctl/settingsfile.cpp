@@ -37,7 +37,7 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
     CsvRecord record{1, {}};
     QByteArray field;
     int line = 1;
-    bool quoted = false;   // inside a quoted field
+    bool quoted = false;    // inside a quoted field
     bool wasQuoted = false; // the current field was quoted and has been closed
     for (qsizetype pos = 0; pos < text.size(); ++pos) {
         const char c = text[pos];
@@ -101,8 +101,8 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
             refusals.append(QStringLiteral("line %1: %2").arg(record.line).arg(reason));
         };
         if (record.fields.size() != ColumnCount) {
-            refuse(QStringLiteral("%1 columns instead of 5 (ID, DHCP, address, mask, gateway)")
-                       .arg(record.fields.size()));
+            refuse(
+                QStringLiteral("%1 columns instead of 5 (ID, DHCP, address, mask, gateway)").arg(record.fields.size()));
             continue;
         }
         const QByteArray id = record.fields[0].trimmed();
@@ -111,8 +111,8 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
             refuse(QStringLiteral("the DHCP column holds neither 1 nor 0"));
             continue;
         }
-        auto change = settingsChange(id, *dhcp, QString::fromUtf8(record.fields[2]), QString::fromUtf8(record.fields[3]),
-                                     QString::fromUtf8(record.fields[4]));
+        auto change = settingsChange(id, *dhcp, QString::fromUtf8(record.fields[2]),
+                                     QString::fromUtf8(record.fields[3]), QString::fromUtf8(record.fields[4]));
         if (const QString *reason = std::get_if<QString>(&change)) {
             refuse(*reason);
             continue;

@@ -58,11 +58,13 @@ void TestCtlCommandLine::help_isShownForEveryCommand_data()
     QTest::newRow("--help") << "--help" << QByteArray("Usage: korvelctl COMMAND");
     QTest::newRow("-h") << "-h" << QByteArray("Usage: korvelctl COMMAND");
     QTest::newRow("list") << "list --help" << QByteArray("Usage: korvelctl list [--wait SECONDS]");
-    QTest::newRow("list, help after a wrong option") << "list --format xml --help" << QByteArray("Usage: korvelctl list");
+    QTest::newRow("list, help after a wrong option")
+        << "list --format xml --help" << QByteArray("Usage: korvelctl list");
     QTest::newRow("show") << "show --help" << QByteArray("Usage: korvelctl show ID");
     QTest::newRow("show -h") << "show 00A1B2 -h" << QByteArray("Usage: korvelctl show ID");
     QTest::newRow("set") << "set --help" << QByteArray("Usage: korvelctl set ID --dhcp");
-    QTest::newRow("set, help after values") << "set 00A1B2 --static 1.2.3 x y --help" << QByteArray("Usage: korvelctl set ID");
+    QTest::newRow("set, help after values")
+        << "set 00A1B2 --static 1.2.3 x y --help" << QByteArray("Usage: korvelctl set ID");
 }
 
 void TestCtlCommandLine::help_isShownForEveryCommand()
@@ -107,7 +109,8 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: no mode") << "set 00A1B2" << QByteArray("needs --dhcp or --static");
     QTest::newRow("set: option first") << "set --dhcp" << QByteArray("set needs the ID of a device first");
     QTest::newRow("set: ID with a token") << "set 1A;5 --dhcp" << QByteArray("the ID \"1A;5\" is not a device ID");
-    QTest::newRow("set: static needs three") << "set 1A --static 10.0.0.2 255.0.0.0" << QByteArray("--static needs three");
+    QTest::newRow("set: static needs three")
+        << "set 1A --static 10.0.0.2 255.0.0.0" << QByteArray("--static needs three");
     QTest::newRow("set: address refused") << "set 1A --static 10.0.0 255.0.0.0 10.0.0.1"
                                           << QByteArray("the address \"10.0.0\" is not a valid IPv4 address");
     QTest::newRow("set: mask refused") << "set 1A --static 10.0.0.2 255.255.255.1 10.0.0.1"
@@ -123,8 +126,8 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: trailing value") << "set 1A --static 10.0.0.2 255.0.0.0 10.0.0.1 x"
                                          << QByteArray("unexpected argument 'x'");
     QTest::newRow("set: from without file") << "set --from" << QByteArray("--from needs the name");
-    QTest::newRow("set: from missing file") << "set --from /nonexistent/korvel.csv"
-                                            << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
+    QTest::newRow("set: from missing file")
+        << "set --from /nonexistent/korvel.csv" << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
 }
 
 void TestCtlCommandLine::refusedArguments_exitWithStatus2()
@@ -180,10 +183,9 @@ void TestCtlCommandLine::show_readsTheIdAndOptions()
 
 void TestCtlCommandLine::setStatic_isValidatedAndNormalisedAsTheEditorDoes()
 {
-    const auto set = invocation<SetInvocation>(
-        readCommandLine({QStringLiteral("set"), QStringLiteral("00a1b2"), QStringLiteral("--static"),
-                         QStringLiteral("192.168.001.010"), QStringLiteral(" 255.255.255.0"),
-                         QStringLiteral("+192.168.0x1.1")}));
+    const auto set = invocation<SetInvocation>(readCommandLine(
+        {QStringLiteral("set"), QStringLiteral("00a1b2"), QStringLiteral("--static"), QStringLiteral("192.168.001.010"),
+         QStringLiteral(" 255.255.255.0"), QStringLiteral("+192.168.0x1.1")}));
     QVERIFY(!set.fromFile);
     QCOMPARE(set.changes.size(), 1);
     const TKorvelDevice &change = set.changes.first();
@@ -210,7 +212,8 @@ void TestCtlCommandLine::setFrom_readsEveryRowBeforeAnythingIsSent()
     file.write("ID,DHCP,address,mask,gateway\r\n00A1B2,0,10.77.0.20,255.255.255.0,10.77.0.1\r\n1F,1,,,\r\n");
     file.close();
 
-    const auto set = invocation<SetInvocation>(readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
+    const auto set = invocation<SetInvocation>(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
     QVERIFY(set.fromFile);
     QCOMPARE(set.changes.size(), 2);
     QCOMPARE(set.changes[0].ID, QByteArray("00A1B2"));
@@ -227,11 +230,13 @@ void TestCtlCommandLine::setFrom_namesEveryRefusedRow()
                "\x1b[2J,1,,,\n");
     file.close();
 
-    const EarlyExit exit = earlyExit(readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
+    const EarlyExit exit = earlyExit(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
     QCOMPARE(exit.status, int(InvalidArguments));
     const QList<QByteArray> lines = exit.standardError.split('\n');
     QCOMPARE(lines.size(), 4);
-    QVERIFY2(lines[0].contains(": line 2: the mask \"255.255.255.1\" is not a valid subnet mask"), lines[0].constData());
+    QVERIFY2(lines[0].contains(": line 2: the mask \"255.255.255.1\" is not a valid subnet mask"),
+             lines[0].constData());
     QVERIFY2(lines[1].contains(": line 3: the ID \"\\x1b[2J\" is not a device ID"), lines[1].constData());
     QCOMPARE(lines[2], QByteArray("Nothing was sent."));
 }

@@ -168,7 +168,8 @@ void TestCtlCommands::list_readsEveryReplyWithoutPacing()
     const QList<QByteArray> rows = result.output.split('\n');
     QCOMPARE(rows.size(), Devices + 2); // header, rows, and the empty text after the last line end
     for (int i = 0; i < Devices; ++i)
-        QVERIFY2(rows[i + 1].startsWith(QByteArray::number(0x100B000 + i, 16).toUpper() + ','), rows[i + 1].constData());
+        QVERIFY2(rows[i + 1].startsWith(QByteArray::number(0x100B000 + i, 16).toUpper() + ','),
+                 rows[i + 1].constData());
 }
 
 void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
@@ -203,19 +204,22 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
 
     const QString reception = QStringLiteral("00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception");
     QTest::newRow("static, confirmed") << QStringList{"--device", reception}
-                                       << QStringList{"set", "00A1B2", "--static", "192.0.2.050", "255.255.255.0", "192.0.2.1"}
-                                       << int(Success) << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n");
+                                       << QStringList{"set",         "00A1B2",        "--static",
+                                                      "192.0.2.050", "255.255.255.0", "192.0.2.1"}
+                                       << int(Success)
+                                       << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n");
     QTest::newRow("DHCP, confirmed") << QStringList{"--device", reception} << QStringList{"set", "00A1B2", "--dhcp"}
                                      << int(Success) << QByteArray("00A1B2: confirmed DHCP\n");
-    QTest::newRow("applied one reply late, confirmed") << QStringList{"--device", reception, "--apply-late", "00A1B2"}
-                                                       << QStringList{"set", "00A1B2", "--dhcp"} << int(Success)
-                                                       << QByteArray("00A1B2: confirmed DHCP\n");
-    QTest::newRow("ignored, not confirmed") << QStringList{"--device", reception, "--ignore-commands", "00A1B2"}
-                                            << QStringList{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"}
-                                            << int(NoConfirmation) << QByteArray("00A1B2: not confirmed: ");
-    QTest::newRow("nobody answers, not confirmed") << QStringList{"--device", reception}
-                                                   << QStringList{"set", "0C", "--dhcp"} << int(NoConfirmation)
-                                                   << QByteArray("0C: not confirmed: ");
+    QTest::newRow("applied one reply late, confirmed")
+        << QStringList{"--device", reception, "--apply-late", "00A1B2"} << QStringList{"set", "00A1B2", "--dhcp"}
+        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n");
+    QTest::newRow("ignored, not confirmed")
+        << QStringList{"--device", reception, "--ignore-commands", "00A1B2"}
+        << QStringList{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"} << int(NoConfirmation)
+        << QByteArray("00A1B2: not confirmed: ");
+    QTest::newRow("nobody answers, not confirmed")
+        << QStringList{"--device", reception} << QStringList{"set", "0C", "--dhcp"} << int(NoConfirmation)
+        << QByteArray("0C: not confirmed: ");
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
@@ -232,8 +236,8 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
     QVERIFY(result.tookMs < 4000);
 
     const QByteArray command = arguments[2] == u"--dhcp"
-        ? arguments[1].toLatin1() + " 5 1" + '\0'
-        : arguments[1].toLatin1() + " 5 0 192.0.2.50 255.255.255.0 192.0.2.1" + '\0';
+                                   ? arguments[1].toLatin1() + " 5 1" + '\0'
+                                   : arguments[1].toLatin1() + " 5 0 192.0.2.50 255.255.255.0 192.0.2.1" + '\0';
     QCOMPARE(devices.received().count(command), 3);
 }
 

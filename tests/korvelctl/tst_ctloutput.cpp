@@ -67,8 +67,12 @@ void TestCtlOutput::terminalSafe_escapes_data()
     QTest::newRow("escape sequence") << QByteArray("\x1b]0;owned\x07x") << QByteArray("\\x1b]0;owned\\x07x");
     QTest::newRow("CR LF tab") << QByteArray("a\r\nb\tc") << QByteArray("a\\x0d\\x0ab\\x09c");
     QTest::newRow("DEL") << QByteArray("a\x7f") << QByteArray("a\\x7f");
-    QTest::newRow("C1 CSI") << QByteArray("a\xc2\x9b" "2J") << QByteArray("a\\u{9B}2J");
-    QTest::newRow("right-to-left override") << QByteArray("x\xe2\x80\xae" "fdp.exe") << QByteArray("x\\u{202E}fdp.exe");
+    QTest::newRow("C1 CSI") << QByteArray("a\xc2\x9b"
+                                          "2J")
+                            << QByteArray("a\\u{9B}2J");
+    QTest::newRow("right-to-left override") << QByteArray("x\xe2\x80\xae"
+                                                          "fdp.exe")
+                                            << QByteArray("x\\u{202E}fdp.exe");
     QTest::newRow("isolate") << QByteArray("\xe2\x81\xa6x") << QByteArray("\\u{2066}x");
     QTest::newRow("not UTF-8") << QByteArray("a\xff\xc3") << QByteArray("a\\xff\\xc3");
     QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("\\xc0\\xaf");
@@ -91,11 +95,15 @@ void TestCtlOutput::table_alignsEveryColumn()
     const QList<QByteArray> lines = table.split('\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(lines[0], QByteArray("SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    INTERFACE"));
-    QCOMPARE(lines[1], QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
+    QCOMPARE(lines[0],
+             QByteArray("SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    INTERFACE"));
+    QCOMPARE(lines[1],
+             QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
     // The é is one column wide, though two bytes.
-    QCOMPARE(lines[2], QByteArray("101F      1F      Caf\xc3\xa9 long name  NO    10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
-    QCOMPARE(lines[3], QByteArray("103       3       x               NO    10.77.0.11  255.255.255.0  10.77.0.1  wlp0s20f3"));
+    QCOMPARE(lines[2],
+             QByteArray("101F      1F      Caf\xc3\xa9 long name  NO    10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
+    QCOMPARE(lines[3],
+             QByteArray("103       3       x               NO    10.77.0.11  255.255.255.0  10.77.0.1  wlp0s20f3"));
 }
 
 void TestCtlOutput::table_escapesHostileNames_data()
@@ -105,9 +113,14 @@ void TestCtlOutput::table_escapesHostileNames_data()
 
     QTest::newRow("clear screen") << QByteArray("\x1b[2J\x1b[HHall") << QByteArray("\\x1b[2J\\x1b[HHall");
     QTest::newRow("title and bell") << QByteArray("\x1b]2;x\x07") << QByteArray("\\x1b]2;x\\x07");
-    QTest::newRow("line break forges a row") << QByteArray("A\r\n00FFFF  fake") << QByteArray("A\\x0d\\x0a00FFFF  fake");
-    QTest::newRow("C1 CSI") << QByteArray("\xc2\x9b" "31m") << QByteArray("\\u{9B}31m");
-    QTest::newRow("bidi override") << QByteArray("\xe2\x80\xae" "abc") << QByteArray("\\u{202E}abc");
+    QTest::newRow("line break forges a row")
+        << QByteArray("A\r\n00FFFF  fake") << QByteArray("A\\x0d\\x0a00FFFF  fake");
+    QTest::newRow("C1 CSI") << QByteArray("\xc2\x9b"
+                                          "31m")
+                            << QByteArray("\\u{9B}31m");
+    QTest::newRow("bidi override") << QByteArray("\xe2\x80\xae"
+                                                 "abc")
+                                   << QByteArray("\\u{202E}abc");
     QTest::newRow("bytes that are not UTF-8") << QByteArray("\xfe\xff") << QByteArray("\\xfe\\xff");
 }
 

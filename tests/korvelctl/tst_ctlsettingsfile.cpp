@@ -39,16 +39,18 @@ void TestCtlSettingsFile::readCsv_followsRfc4180_data()
     QTest::addColumn<QList<QByteArrayList>>("rows");
     QTest::addColumn<QList<int>>("lines");
 
-    QTest::newRow("CRLF") << QByteArray("a,b\r\nc,d\r\n") << QList<QByteArrayList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
-    QTest::newRow("LF, no final line end") << QByteArray("a,b\nc,d") << QList<QByteArrayList>{{"a", "b"}, {"c", "d"}}
-                                           << QList<int>{1, 2};
-    QTest::newRow("quoted comma and quote") << QByteArray("\"a,b\",\"say \"\"hi\"\"\"\n")
-                                            << QList<QByteArrayList>{{"a,b", "say \"hi\""}} << QList<int>{1};
-    QTest::newRow("line break inside quotes") << QByteArray("\"a\r\nb\",c\nd,e\n")
-                                              << QList<QByteArrayList>{{"a\r\nb", "c"}, {"d", "e"}} << QList<int>{1, 3};
+    QTest::newRow("CRLF") << QByteArray("a,b\r\nc,d\r\n") << QList<QByteArrayList>{{"a", "b"}, {"c", "d"}}
+                          << QList<int>{1, 2};
+    QTest::newRow("LF, no final line end")
+        << QByteArray("a,b\nc,d") << QList<QByteArrayList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
+    QTest::newRow("quoted comma and quote")
+        << QByteArray("\"a,b\",\"say \"\"hi\"\"\"\n") << QList<QByteArrayList>{{"a,b", "say \"hi\""}} << QList<int>{1};
+    QTest::newRow("line break inside quotes")
+        << QByteArray("\"a\r\nb\",c\nd,e\n") << QList<QByteArrayList>{{"a\r\nb", "c"}, {"d", "e"}} << QList<int>{1, 3};
     QTest::newRow("empty fields") << QByteArray(",,\n\"\",x\n") << QList<QByteArrayList>{{"", "", ""}, {"", "x"}}
                                   << QList<int>{1, 2};
-    QTest::newRow("blank line") << QByteArray("a\n\nb\n") << QList<QByteArrayList>{{"a"}, {""}, {"b"}} << QList<int>{1, 2, 3};
+    QTest::newRow("blank line") << QByteArray("a\n\nb\n") << QList<QByteArrayList>{{"a"}, {""}, {"b"}}
+                                << QList<int>{1, 2, 3};
 }
 
 void TestCtlSettingsFile::readCsv_followsRfc4180()
@@ -72,11 +74,13 @@ void TestCtlSettingsFile::readCsv_refusesMalformedQuotes_data()
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("never closed") << QByteArray("a,b\n\"c,d\n") << QStringLiteral("line 2: a double quote that is never closed");
-    QTest::newRow("quote inside a field") << QByteArray("ab\"c\",d\n")
-                                          << QStringLiteral("line 1: a double quote inside a field that does not start with one");
-    QTest::newRow("text after the closing quote") << QByteArray("x\n\"ab\"c,d\n")
-                                                  << QStringLiteral("line 2: text after the closing double quote of a field");
+    QTest::newRow("never closed") << QByteArray("a,b\n\"c,d\n")
+                                  << QStringLiteral("line 2: a double quote that is never closed");
+    QTest::newRow("quote inside a field")
+        << QByteArray("ab\"c\",d\n")
+        << QStringLiteral("line 1: a double quote inside a field that does not start with one");
+    QTest::newRow("text after the closing quote")
+        << QByteArray("x\n\"ab\"c,d\n") << QStringLiteral("line 2: text after the closing double quote of a field");
 }
 
 void TestCtlSettingsFile::readCsv_refusesMalformedQuotes()
@@ -130,10 +134,13 @@ void TestCtlSettingsFile::rows_areRefusedWithTheirLine_data()
 
     const QByteArray good = "1F,0,10.0.0.5,255.0.0.0,10.0.0.1\n";
     QTest::newRow("too few columns") << good + "2E,0,10.0.0.6,255.0.0.0\n"
-                                     << QStringLiteral("line 2: 4 columns instead of 5 (ID, DHCP, address, mask, gateway)");
+                                     << QStringLiteral(
+                                            "line 2: 4 columns instead of 5 (ID, DHCP, address, mask, gateway)");
     QTest::newRow("too many columns") << good + "2E,1,,,,\n" << QStringLiteral("line 2: 6 columns instead of 5");
-    QTest::newRow("DHCP neither") << good + "2E,2,,,\n" << QStringLiteral("line 2: the DHCP column holds neither 1 nor 0");
-    QTest::newRow("ID not hexadecimal") << good + "2X,1,,,\n" << QStringLiteral("line 2: the ID \"2X\" is not a device ID");
+    QTest::newRow("DHCP neither") << good + "2E,2,,,\n"
+                                  << QStringLiteral("line 2: the DHCP column holds neither 1 nor 0");
+    QTest::newRow("ID not hexadecimal") << good + "2X,1,,,\n"
+                                        << QStringLiteral("line 2: the ID \"2X\" is not a device ID");
     QTest::newRow("ID empty") << good + ",1,,,\n" << QStringLiteral("line 2: the ID \"\" is not a device ID");
     QTest::newRow("ID with a space") << good + "\"1 5\",1,,,\n" << QStringLiteral("line 2: the ID \"1 5\" is not");
     QTest::newRow("address refused") << good + "2E,0,10.0.0,255.0.0.0,10.0.0.1\n"
@@ -142,10 +149,12 @@ void TestCtlSettingsFile::rows_areRefusedWithTheirLine_data()
                                          << QStringLiteral("line 2: the mask \"\" is not a valid subnet mask");
     QTest::newRow("DHCP with a refused text") << good + "2E,1,10.0.0.300,,\n"
                                               << QStringLiteral("line 2: the address \"10.0.0.300\" is not");
-    QTest::newRow("the same ID twice") << good + "1f,1,,,\n" << QStringLiteral("line 2: the ID 1f comes twice in the file");
-    QTest::newRow("line after a quoted line break") << QByteArray("1F,\"1\n\",,,\n2X,1,,,\n")
-                                                    << QStringLiteral("line 3: the ID \"2X\" is not");
-    QTest::newRow("no row") << QByteArray("ID,DHCP,address,mask,gateway\n") << QStringLiteral("the file holds no device");
+    QTest::newRow("the same ID twice") << good + "1f,1,,,\n"
+                                       << QStringLiteral("line 2: the ID 1f comes twice in the file");
+    QTest::newRow("line after a quoted line break")
+        << QByteArray("1F,\"1\n\",,,\n2X,1,,,\n") << QStringLiteral("line 3: the ID \"2X\" is not");
+    QTest::newRow("no row") << QByteArray("ID,DHCP,address,mask,gateway\n")
+                            << QStringLiteral("the file holds no device");
     QTest::newRow("empty file") << QByteArray() << QStringLiteral("the file holds no device");
 }
 
