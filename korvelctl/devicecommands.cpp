@@ -106,7 +106,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
         return NoConfirmation;
     }
 
-    ListedDevice listed = search.devices.last();
+    const ListedDevice listed = search.devices.last();
     const WebAccess access = inspectDevice(*endpoint, listed.device, webPort, webRoute);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
     return Success;
