@@ -1,0 +1,57 @@
+#pragma once
+
+#include "deviceoutput.h"
+#include "korveldevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QStringList>
+
+#include <chrono>
+#include <variant>
+
+// korvelctl's exit statuses.
+enum ExitStatus : int {
+    Success = 0,
+    SendRefused = 1,      // the system refused to send, or no interface can reach devices
+    InvalidArguments = 2, // a wrong argument, value or settings file: nothing was sent
+    NoConfirmation = 3,   // the device did not confirm its new settings, or did not answer
+};
+
+inline constexpr std::chrono::milliseconds DefaultWait{2000};
+
+struct ListInvocation
+{
+    std::chrono::milliseconds wait = DefaultWait;
+    ListFormat format = ListFormat::Table;
+};
+
+enum class ShowFormat { Text, Json };
+
+struct ShowInvocation
+{
+    QByteArray id;
+    std::chrono::milliseconds wait = DefaultWait;
+    ShowFormat format = ShowFormat::Text;
+};
+
+// One change per device, already checked and normalised, in the order they are to be sent.
+struct SetInvocation
+{
+    QList<TKorvelDevice> changes;
+    bool fromFile = false;
+};
+
+using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation>;
+
+// What ends the run before anything is sent: help, the version, or a refused argument.
+struct EarlyExit
+{
+    int status;
+    QByteArray standardOutput;
+    QByteArray standardError;
+};
+
+// Reads the arguments that follow the program name. Everything is checked here, the settings
+// file of set --from included, so that a run that gets an Invocation has nothing left to refuse.
+std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments);

@@ -1,0 +1,150 @@
+#include "devicecommands.h"
+
+#include "deviceinspection.h"
+#include "deviceprotocol.h"
+#include "devicesearch.h"
+#include "settingsconfirmation.h"
+#include "settingssender.h"
+#include "textescape.h"
+#include "udpendpoint.h"
+
+#include <QFileDevice>
+
+namespace {
+
+QByteArray safe(const QString &text)
+{
+    return terminalSafe(text.toUtf8());
+}
+
+QByteArray describe(const TKorvelDevice &change)
+{
+    if (change.DHCP)
+        return "DHCP";
+    return "static " + change.IPv4Address + ' ' + change.IPv4SubnetMask + ' ' + change.IPv4Gateway;
+}
+
+// With several devices, the status that matters most: a refusal, then a missing confirmation.
+int worse(int a, int b)
+{
+    const auto rank = [](int status) { return status == SendRefused ? 2 : status == NoConfirmation ? 1 : 0; };
+    return rank(a) >= rank(b) ? a : b;
+}
+
+} // namespace
+
+DeviceCommands::DeviceCommands(DeviceLinks deviceLinks, QIODevice &output, QIODevice &errors, quint16 webPort,
+                               WebProbe::Route webRoute)
+    : links(std::move(deviceLinks))
+    , output(output)
+    , errors(errors)
+    , webPort(webPort)
+    , webRoute(std::move(webRoute))
+    , endpoint(std::make_unique<UdpEndpoint>(links))
+{
+}
+
+DeviceCommands::~DeviceCommands() = default;
+
+int DeviceCommands::run(const Invocation &invocation)
+{
+    return std::visit(
+        [this](const auto &command) {
+            using Command = std::decay_t<decltype(command)>;
+            if constexpr (std::is_same_v<Command, ListInvocation>)
+                return list(command);
+            else if constexpr (std::is_same_v<Command, ShowInvocation>)
+                return show(command);
+            else
+                return set(command);
+        },
+        invocation);
+}
+
+void DeviceCommands::print(const QByteArray &text)
+{
+    output.write(text);
+    if (auto *file = qobject_cast<QFileDevice *>(&output))
+        file->flush();
+}
+
+void DeviceCommands::complain(const QString &line)
+{
+    errors.write("korvelctl: " + safe(line) + '\n');
+    if (auto *file = qobject_cast<QFileDevice *>(&errors))
+        file->flush();
+}
+
+int DeviceCommands::list(const ListInvocation &invocation)
+{
+    const SearchOutcome search = searchDevices(*endpoint, invocation.wait);
+    for (const QString &refusal : search.refusals)
+        complain(refusal);
+    if (!search.sent)
+        return SendRefused;
+    if (search.full)
+        complain(QStringLiteral("stopped reading replies at %1 devices").arg(SearchOutcome::MaxDevices));
+    if (search.devices.isEmpty())
+        complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
+    print(formatDevices(search.devices, invocation.format));
+    return Success;
+}
+
+int DeviceCommands::show(const ShowInvocation &invocation)
+{
+    const SearchOutcome search = searchDevices(*endpoint, invocation.wait, [&](const ListedDevice &listed) {
+        return DeviceProtocol::sameId(listed.device.ID, invocation.id);
+    });
+    for (const QString &refusal : search.refusals)
+        complain(refusal);
+    if (!search.sent)
+        return SendRefused;
+    if (search.devices.isEmpty() || !DeviceProtocol::sameId(search.devices.last().device.ID, invocation.id)) {
+        complain(QStringLiteral("no device with the ID %1 answered within %2 s")
+                     .arg(QString::fromLatin1(invocation.id))
+                     .arg(double(invocation.wait.count()) / 1000));
+        return NoConfirmation;
+    }
+
+    const ListedDevice listed = search.devices.last();
+    const WebAccess access = inspectDevice(*endpoint, listed.device, webPort, webRoute);
+    print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
+    return Success;
+}
+
+int DeviceCommands::set(const SetInvocation &invocation)
+{
+    if (!invocation.fromFile)
+        return configure(invocation.changes.first(), {});
+
+    int status = Success;
+    int confirmed = 0, unconfirmed = 0, refused = 0;
+    const qsizetype total = invocation.changes.size();
+    for (qsizetype i = 0; i < total; ++i) {
+        const QByteArray progress = '[' + QByteArray::number(i + 1) + '/' + QByteArray::number(total) + "] ";
+        const int outcome = configure(invocation.changes[i], progress);
+        (outcome == Success ? confirmed : outcome == SendRefused ? refused : unconfirmed) += 1;
+        status = worse(status, outcome);
+    }
+    print(QByteArray::number(total) + (total == 1 ? " device: " : " devices: ") + QByteArray::number(confirmed)
+          + " confirmed, " + QByteArray::number(unconfirmed) + " not confirmed, " + QByteArray::number(refused)
+          + " not sent\n");
+    return status;
+}
+
+int DeviceCommands::configure(const TKorvelDevice &change, const QByteArray &progress)
+{
+    const QByteArray device = progress + change.ID + ": ";
+    endpoint->renew();
+    if (const std::optional<QString> refusal = sendSettings(*endpoint, ipv4SettingsCommand(change))) {
+        print(device + "not sent: " + safe(*refusal) + '\n');
+        return SendRefused;
+    }
+    const SettingsConfirmation confirmation = confirmSettings(links, change);
+    if (confirmation.outcome == SettingsConfirmation::Outcome::Confirmed) {
+        print(device + "confirmed " + describe(change) + '\n');
+        return Success;
+    }
+    print(device + "not confirmed: " + safe(unconfirmedMessage(change, confirmation)) + '\n');
+    return NoConfirmation;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "commandline.h"
+#include "deviceinspection.h"
+#include "devicelinks.h"
+
+#include <QIODevice>
+
+#include <memory>
+
+class UdpEndpoint;
+
+// Runs what the command line asked for and returns the exit status. Where the traffic goes is
+// handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests;
+// webPort and webRoute, the web probes' port and where their attempts go, likewise.
+class DeviceCommands
+{
+public:
+    DeviceCommands(DeviceLinks links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
+                   WebProbe::Route webRoute = {});
+    ~DeviceCommands();
+    Q_DISABLE_COPY_MOVE(DeviceCommands)
+
+    int run(const Invocation &invocation);
+
+private:
+    int list(const ListInvocation &invocation);
+    int show(const ShowInvocation &invocation);
+    int set(const SetInvocation &invocation);
+    // Sends one change and waits for its confirmation; returns the exit status it alone would give.
+    int configure(const TKorvelDevice &change, const QByteArray &progress);
+
+    void print(const QByteArray &text);
+    void complain(const QString &line);
+
+    DeviceLinks links;
+    QIODevice &output;
+    QIODevice &errors;
+    quint16 webPort;
+    WebProbe::Route webRoute;
+    std::unique_ptr<UdpEndpoint> endpoint;
+};

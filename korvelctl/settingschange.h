@@ -1,0 +1,19 @@
+#pragma once
+
+#include "korveldevice.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <variant>
+
+// A change of a device's IPv4 settings as the editor would save it: the record holds the ID,
+// the DHCP flag and, for static settings, the address, mask and gateway in normalised form,
+// ready for ipv4SettingsCommand(). A value that is refused gives the reason instead, naming it.
+// Under DHCP the three texts are not sent; any that is given must still be valid.
+std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool dhcp, const QString &address,
+                                                    const QString &subnetMask, const QString &gateway);
+
+// Empty when the text can be sent as a device's ID (a hexadecimal number of at most eight
+// significant digits, as the serial number is derived from it), else the reason.
+QString idRefusal(const QByteArray &id);

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "korveldevice.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <variant>
+
+// The rows of an RFC 4180 text, each with the line it starts on. A field may be quoted;
+// CRLF and LF both end a row. An unterminated quote, or a quote inside an unquoted field,
+// gives the reason instead.
+struct CsvRecord
+{
+    int line = 0;
+    QByteArrayList fields;
+};
+std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
+
+// The changes a settings file asks for, one per row, in file order: columns ID, DHCP (1 or 0,
+// also yes or no), address, mask, gateway; an optional first row of column names (its first
+// field is "ID"); blank lines skipped. Every row is checked as settingsChange() checks, and
+// no ID may come twice: all the reasons are returned, one per refused row, or the changes.
+// Reasons show the file's texts as terminalSafe() does.
+std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents);
+
+// Reads the file (at most MaxSettingsFileBytes) and then its contents as above; a file that
+// cannot be read gives one reason.
+inline constexpr qint64 MaxSettingsFileBytes = 1 << 20;
+std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &path);

@@ -1,0 +1,66 @@
+#include "deviceoutput.h"
+#include "fuzzcheck.h"
+#include "serialnumber.h"
+#include "settingsfile.h"
+#include "textescape.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace {
+
+bool steersTerminal(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E)
+           || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isUtf8(const QByteArray &text)
+{
+    return QString::fromUtf8(text).toUtf8() == text;
+}
+
+} // namespace
+
+// A device's bytes, as korvelctl prints them in each format and reads them back from a settings file.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray text(reinterpret_cast<const char *>(data), qsizetype(size));
+
+    // Nothing that steers a terminal survives, and plain text passes unchanged.
+    const QByteArray safe = terminalSafe(text);
+    FUZZ_CHECK(isUtf8(safe));
+    bool plain = isUtf8(text) && !text.contains('\\');
+    for (const char32_t c : QString::fromUtf8(safe).toUcs4()) {
+        FUZZ_CHECK(!steersTerminal(c));
+    }
+    for (const char32_t c : QString::fromUtf8(text).toUcs4())
+        plain = plain && !steersTerminal(c);
+    FUZZ_CHECK(plain == (safe == text));
+
+    // JSON carries the text as its UTF-8 reading, without a raw control character.
+    const QByteArray json = '[' + jsonString(text) + ']';
+    for (const char32_t c : QString::fromUtf8(json).toUcs4())
+        FUZZ_CHECK(!steersTerminal(c));
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    FUZZ_CHECK(error.error == QJsonParseError::NoError);
+    FUZZ_CHECK(document.array().at(0).toString() == QString::fromUtf8(text));
+
+    // A CSV field reads back byte for byte.
+    const auto records = readCsv(csvField(text) + ",x\r\n");
+    FUZZ_CHECK(std::holds_alternative<QList<CsvRecord>>(records));
+    const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
+    FUZZ_CHECK(rows.size() == 1 && rows[0].fields == QByteArrayList({text, "x"}));
+
+    // Whatever a settings file holds, only IDs a device can have come out.
+    const auto changes = readSettingsFile(text);
+    if (const auto *accepted = std::get_if<QList<TKorvelDevice>>(&changes)) {
+        for (const TKorvelDevice &change : *accepted)
+            FUZZ_CHECK(serialNumberFromId(change.ID).has_value());
+    }
+    return 0;
+}

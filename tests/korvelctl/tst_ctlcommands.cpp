@@ -1,0 +1,318 @@
+#include "devicecommands.h"
+#include "loopbacklinks.h"
+#include "loopbackroute.h"
+#include "webinterfaces.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// korvel-sim on loopback, as the devices korvelctl talks to. It runs as a child
+// process because korvelctl blocks while it waits, as the window does.
+class Simulator
+{
+public:
+    explicit Simulator(const QStringList &arguments)
+    {
+        process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process.start(QStringLiteral(KORVEL_SIM_PATH), QStringList{"--listen", "127.0.0.1:0"} + arguments);
+        const QByteArray ready = nextLine();
+        if (!ready.startsWith("ready "))
+            qFatal("korvel-sim did not start: %s", ready.constData());
+        port = ready.mid(6).trimmed().toUShort();
+    }
+    ~Simulator()
+    {
+        process.terminate();
+        if (!process.waitForFinished(3000))
+            process.kill();
+    }
+    Q_DISABLE_COPY_MOVE(Simulator)
+
+    DeviceLinks links() const { return loopbackLinks(port); }
+
+    // Every log line so far, after a moment for the last ones to arrive.
+    QByteArrayList log()
+    {
+        process.waitForReadyRead(100);
+        while (process.canReadLine())
+            lines.append(process.readLine().trimmed());
+        return lines;
+    }
+    QByteArrayList received()
+    {
+        QByteArrayList payloads;
+        for (const QByteArray &line : log()) {
+            const QByteArrayList fields = line.split(' ');
+            if (fields.size() == 4 && fields[0] == "rx")
+                payloads.append(fields[3] == "-" ? QByteArray() : QByteArray::fromHex(fields[3]));
+        }
+        return payloads;
+    }
+
+private:
+    QByteArray nextLine()
+    {
+        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
+        }
+        return process.readLine();
+    }
+
+    QProcess process;
+    quint16 port = 0;
+    QByteArrayList lines;
+};
+
+struct Run
+{
+    int status;
+    QByteArray output;
+    QByteArray errors;
+    qint64 tookMs;
+};
+
+Run run(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
+{
+    const auto invocation = readCommandLine(arguments);
+    if (!std::holds_alternative<Invocation>(invocation))
+        qFatal("refused: %s", std::get<EarlyExit>(invocation).standardError.constData());
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    DeviceCommands commands(links, output, errors, webPort, LoopbackRoute::target);
+    QElapsedTimer clock;
+    clock.start();
+    const int status = commands.run(std::get<Invocation>(invocation));
+    return {status, output.data(), errors.data(), clock.elapsed()};
+}
+
+QByteArray device(int index)
+{
+    return QByteArray::number(0xB000 + index, 16).toUpper() + ",0,192.0.2." + QByteArray::number(index % 200 + 1)
+           + ",255.255.255.0,192.0.2.254,Device " + QByteArray::number(index);
+}
+
+QJsonArray listed(const Run &result)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(result.output, &error);
+    if (error.error != QJsonParseError::NoError)
+        qFatal("not JSON: %s", result.output.constData());
+    return document.array();
+}
+
+} // namespace
+
+class TestCtlCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void list_keepsTheFirstReplyOfEachDeviceInArrivalOrder();
+    void list_readsEveryReplyWithoutPacing();
+    void list_withNoInterface_sendsNothingAndSaysSo();
+    void list_thatNobodyAnswers_printsTheEmptyListAndSaysSo();
+    void set_exitStatusFollowsTheConfirmation_data();
+    void set_exitStatusFollowsTheConfirmation();
+    void setFrom_configuresEachDeviceInTurn();
+    void show_reportsSettingsAddressesAndVerdicts();
+    void show_ofADeviceThatDoesNotAnswer_exitsWith3();
+};
+
+void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
+{
+    const QByteArray hostile = "\x1b[2J\"}, {\"id\": \"x";
+    Simulator simulator({"--device", "00A1B2,1,192.0.2.5,255.255.255.0,192.0.2.1,Reception", "--device",
+                         "1F,0,192.0.2.6,255.255.255.0,192.0.2.1," + QString::fromUtf8(hostile), "--raw-reply",
+                         QByteArray("00a1b2 0 192.0.2.99 255.0.0.0 192.0.2.1 Second answer").toHex(), "--raw-reply",
+                         QByteArray("2E 0 192.0.2.7 255.0.0.0 192.0.2.1").toHex(), "--raw-reply",
+                         QByteArray("12G4 0 192.0.2.8 255.0.0.0 192.0.2.1 Bad ID").toHex(), "--raw-reply",
+                         QByteArray("3D 0 192.0.2.9 255.0.0.0 192.0.2.1 Last").toHex()});
+
+    const Run result = run(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
+    QCOMPARE(result.status, int(Success));
+    QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
+    const QJsonArray devices = listed(result);
+    QCOMPARE(devices.size(), 3);
+    const QJsonObject first = devices[0].toObject();
+    QCOMPARE(first.value(u"id").toString(), QStringLiteral("00A1B2"));
+    QCOMPARE(first.value(u"serial").toString(), QStringLiteral("100A1B2"));
+    QCOMPARE(first.value(u"name").toString(), QStringLiteral("Reception"));
+    QCOMPARE(first.value(u"dhcp").toBool(), true);
+    QCOMPARE(first.value(u"address").toString(), QStringLiteral("192.0.2.5"));
+    QCOMPARE(first.value(u"interface").toString(), QStringLiteral("lo"));
+    QCOMPARE(devices[1].toObject().value(u"name").toString(), QString::fromUtf8(hostile));
+    QCOMPARE(devices[2].toObject().value(u"id").toString(), QStringLiteral("3D"));
+    QVERIFY(!result.output.contains('\x1b'));
+}
+
+void TestCtlCommands::list_readsEveryReplyWithoutPacing()
+{
+    constexpr int Devices = 400;
+    QStringList arguments;
+    for (int i = 0; i < Devices; ++i)
+        arguments << "--device" << QString::fromLatin1(device(i));
+    Simulator simulator(arguments);
+
+    const Run result = run(simulator.links(), {"list", "--format", "csv", "--wait", "1"});
+    QCOMPARE(result.status, int(Success));
+    const QList<QByteArray> rows = result.output.split('\n');
+    QCOMPARE(rows.size(), Devices + 2); // header, rows, and the empty text after the last line end
+    for (int i = 0; i < Devices; ++i)
+        QVERIFY2(rows[i + 1].startsWith(QByteArray::number(0x100B000 + i, 16).toUpper() + ','),
+                 rows[i + 1].constData());
+}
+
+void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
+{
+    Simulator simulator({"--device", QString::fromLatin1(device(1))});
+    DeviceLinks links = simulator.links();
+    links.interfaces.clear();
+
+    const Run result = run(links, {"list", "--wait", "0.2"});
+    QCOMPARE(result.status, int(SendRefused));
+    QVERIFY(result.output.isEmpty());
+    QVERIFY2(result.errors.startsWith("korvelctl: no network interface can reach devices"), result.errors.constData());
+    QVERIFY(simulator.received().isEmpty());
+}
+
+void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
+{
+    Simulator simulator({});
+    const Run result = run(simulator.links(), {"list", "--format", "json", "--wait", "0.3"});
+    QCOMPARE(result.status, int(Success));
+    QCOMPARE(result.output, QByteArray("[]\n"));
+    QCOMPARE(result.errors, QByteArray("korvelctl: no device answered within 0.3 s\n"));
+    QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
+}
+
+void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
+{
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output");
+
+    const QString reception = QStringLiteral("00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception");
+    QTest::newRow("static, confirmed") << QStringList{"--device", reception}
+                                       << QStringList{"set",         "00A1B2",        "--static",
+                                                      "192.0.2.050", "255.255.255.0", "192.0.2.1"}
+                                       << int(Success)
+                                       << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n");
+    QTest::newRow("DHCP, confirmed") << QStringList{"--device", reception} << QStringList{"set", "00A1B2", "--dhcp"}
+                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n");
+    QTest::newRow("applied one reply late, confirmed")
+        << QStringList{"--device", reception, "--apply-late", "00A1B2"} << QStringList{"set", "00A1B2", "--dhcp"}
+        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n");
+    QTest::newRow("ignored, not confirmed")
+        << QStringList{"--device", reception, "--ignore-commands", "00A1B2"}
+        << QStringList{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"} << int(NoConfirmation)
+        << QByteArray("00A1B2: not confirmed: ");
+    QTest::newRow("nobody answers, not confirmed")
+        << QStringList{"--device", reception} << QStringList{"set", "0C", "--dhcp"} << int(NoConfirmation)
+        << QByteArray("0C: not confirmed: ");
+}
+
+void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, output);
+
+    Simulator devices(simulator);
+    const Run result = run(devices.links(), arguments);
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.output.startsWith(output), result.output.constData());
+    QVERIFY(result.tookMs < 4000);
+
+    const QByteArray command = arguments[2] == u"--dhcp"
+                                   ? arguments[1].toLatin1() + " 5 1" + '\0'
+                                   : arguments[1].toLatin1() + " 5 0 192.0.2.50 255.255.255.0 192.0.2.1" + '\0';
+    QCOMPARE(devices.received().count(command), 3);
+}
+
+void TestCtlCommands::setFrom_configuresEachDeviceInTurn()
+{
+    Simulator simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First", "--device",
+                         "0B,1,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--ignore-commands", "0B", "--device",
+                         "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("ID,DHCP,address,mask,gateway\n0A,0,192.0.2.15,255.255.255.0,192.0.2.1\n0B,0,192.0.2.16,255.255.255.0,"
+               "192.0.2.1\n0C,1,,,\n");
+    file.close();
+
+    const Run result = run(simulator.links(), {"set", "--from", file.fileName()});
+    QCOMPARE(result.status, int(NoConfirmation));
+    const QList<QByteArray> lines = result.output.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines[0], QByteArray("[1/3] 0A: confirmed static 192.0.2.15 255.255.255.0 192.0.2.1"));
+    QVERIFY2(lines[1].startsWith("[2/3] 0B: not confirmed: "), lines[1].constData());
+    QCOMPARE(lines[2], QByteArray("[3/3] 0C: confirmed DHCP"));
+    QCOMPARE(lines[3], QByteArray("3 devices: 2 confirmed, 1 not confirmed, 0 not sent"));
+    const QByteArrayList log = simulator.log();
+    QVERIFY(log.contains("applied 0A static 192.0.2.15 255.255.255.0 192.0.2.1"));
+    QVERIFY(log.contains("applied 0C dhcp"));
+}
+
+void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
+{
+    WebInterfaces web;
+    QVERIFY(web.open(QStringLiteral("192.0.2.5")));
+    QVERIFY(web.open(QStringLiteral("2001:db8::7")));
+    Simulator simulator({"--device", "0A,0,192.0.2.3,255.255.255.0,192.0.2.1,Other", "--device",
+                         "00a1b2,0,192.0.2.005,255.255.255.0,192.0.2.1,Server \x1b[31mroom", "--ipv6",
+                         "00a1b2=2001:db8::6,2001:db8::7,::1"});
+
+    const Run text = run(simulator.links(), {"show", "00A1B2"}, web.port());
+    QCOMPARE(text.status, int(Success));
+    QCOMPARE(text.output, QByteArray("Serial number:    100A1B2\n"
+                                     "ID:               00a1b2\n"
+                                     "Device name:      Server \\x1b[31mroom\n"
+                                     "DHCP enabled:     NO\n"
+                                     "IPv4 address:     192.0.2.005\n"
+                                     "Subnet mask:      255.255.255.0\n"
+                                     "Default gateway:  192.0.2.1\n"
+                                     "Interface:        lo\n"
+                                     "IPv6 address:     2001:db8::6\n"
+                                     "IPv6 address:     2001:db8::7\n"
+                                     "IPv6 address:     ::1\n"
+                                     "IPv4 status:      Web access via IPv4 possible\n"
+                                     "IPv4 web link:    http://192.0.2.5\n"
+                                     "IPv6 status:      Web access via IPv6 possible\n"
+                                     "IPv6 web link:    http://[2001:db8::7]\n"));
+    QVERIFY(simulator.received().contains("00a1b2 6 IPv6"));
+    QVERIFY(text.tookMs < 2000 + 3300);
+
+    const Run json = run(simulator.links(), {"show", "00A1B2", "--format", "json"}, web.port());
+    QCOMPARE(json.status, int(Success));
+    const QJsonObject object = QJsonDocument::fromJson(json.output).object();
+    QCOMPARE(object.value(u"id").toString(), QStringLiteral("00a1b2"));
+    QCOMPARE(object.value(u"ipv6_addresses").toArray().size(), 3);
+    QCOMPARE(object.value(u"ipv4_web").toBool(), true);
+    QCOMPARE(object.value(u"ipv4_url").toString(), QStringLiteral("http://192.0.2.5"));
+    QCOMPARE(object.value(u"ipv6_url").toString(), QStringLiteral("http://[2001:db8::7]"));
+}
+
+void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()
+{
+    Simulator simulator({"--device", QString::fromLatin1(device(1))});
+    const Run result = run(simulator.links(), {"show", "0C", "--wait", "0.3"});
+    QCOMPARE(result.status, int(NoConfirmation));
+    QVERIFY(result.output.isEmpty());
+    QCOMPARE(result.errors, QByteArray("korvelctl: no device with the ID 0C answered within 0.3 s\n"));
+    QVERIFY(!simulator.received().contains("0C 6 IPv6"));
+}
+
+QTEST_GUILESS_MAIN(TestCtlCommands)
+#include "tst_ctlcommands.moc"

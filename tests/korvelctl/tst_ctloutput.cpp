@@ -1,0 +1,224 @@
+#include "deviceoutput.h"
+#include "settingsfile.h"
+#include "textescape.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+ListedDevice listed(QByteArray id, QByteArray name, bool dhcp = false, QString interfaceName = QStringLiteral("eth0"))
+{
+    ListedDevice entry;
+    entry.device.ID = id;
+    entry.device.Serial = "10" + id;
+    entry.device.Name = std::move(name);
+    entry.device.DHCP = dhcp;
+    entry.device.IPv4Address = "10.77.0.11";
+    entry.device.IPv4SubnetMask = "255.255.255.0";
+    entry.device.IPv4Gateway = "10.77.0.1";
+    entry.interfaceName = std::move(interfaceName);
+    return entry;
+}
+
+bool holdsTerminalControl(const QByteArray &text)
+{
+    const QString decoded = QString::fromUtf8(text);
+    if (decoded.toUtf8() != text)
+        return true; // bytes that are not UTF-8
+    for (const QChar c : decoded) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != '\n') || (u >= 0x7F && u <= 0x9F) || u == 0x202E || u == 0x2066 || u == 0x2028)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestCtlOutput : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void terminalSafe_escapes_data();
+    void terminalSafe_escapes();
+    void table_alignsEveryColumn();
+    void table_escapesHostileNames_data();
+    void table_escapesHostileNames();
+    void json_carriesHostileNamesExactly_data();
+    void json_carriesHostileNamesExactly();
+    void json_hasTheDocumentedKeysInOrder();
+    void json_ofNoDevice_isAnEmptyArray();
+    void csv_quotesAsRfc4180_data();
+    void csv_quotesAsRfc4180();
+    void csv_readsBackEveryHostileName();
+};
+
+void TestCtlOutput::terminalSafe_escapes_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("safe");
+
+    QTest::newRow("plain") << QByteArray("Reception 2") << QByteArray("Reception 2");
+    QTest::newRow("UTF-8 kept") << QByteArray("Caf\xc3\xa9 \xe6\x9d\xb1") << QByteArray("Caf\xc3\xa9 \xe6\x9d\xb1");
+    QTest::newRow("escape sequence") << QByteArray("\x1b]0;owned\x07x") << QByteArray("\\x1b]0;owned\\x07x");
+    QTest::newRow("CR LF tab") << QByteArray("a\r\nb\tc") << QByteArray("a\\x0d\\x0ab\\x09c");
+    QTest::newRow("DEL") << QByteArray("a\x7f") << QByteArray("a\\x7f");
+    QTest::newRow("C1 CSI") << QByteArray("a\xc2\x9b"
+                                          "2J")
+                            << QByteArray("a\\u{9B}2J");
+    QTest::newRow("right-to-left override") << QByteArray("x\xe2\x80\xae"
+                                                          "fdp.exe")
+                                            << QByteArray("x\\u{202E}fdp.exe");
+    QTest::newRow("isolate") << QByteArray("\xe2\x81\xa6x") << QByteArray("\\u{2066}x");
+    QTest::newRow("not UTF-8") << QByteArray("a\xff\xc3") << QByteArray("a\\xff\\xc3");
+    QTest::newRow("overlong slash") << QByteArray("\xc0\xaf") << QByteArray("\\xc0\\xaf");
+    QTest::newRow("surrogate") << QByteArray("\xed\xa0\x80") << QByteArray("\\xed\\xa0\\x80");
+    QTest::newRow("backslash doubled") << QByteArray("a\\x1b") << QByteArray("a\\\\x1b");
+}
+
+void TestCtlOutput::terminalSafe_escapes()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, safe);
+    QCOMPARE(terminalSafe(text), safe);
+}
+
+void TestCtlOutput::table_alignsEveryColumn()
+{
+    const QByteArray table = formatDevices({listed("00A1B2", "Reception", true), listed("1F", "Caf\xc3\xa9 long name"),
+                                            listed("3", "x", false, QStringLiteral("wlp0s20f3"))},
+                                           ListFormat::Table);
+    const QList<QByteArray> lines = table.split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY(lines.last().isEmpty());
+    QCOMPARE(lines[0],
+             QByteArray("SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    INTERFACE"));
+    QCOMPARE(lines[1],
+             QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
+    // The é is one column wide, though two bytes.
+    QCOMPARE(lines[2],
+             QByteArray("101F      1F      Caf\xc3\xa9 long name  NO    10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
+    QCOMPARE(lines[3],
+             QByteArray("103       3       x               NO    10.77.0.11  255.255.255.0  10.77.0.1  wlp0s20f3"));
+}
+
+void TestCtlOutput::table_escapesHostileNames_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("shown");
+
+    QTest::newRow("clear screen") << QByteArray("\x1b[2J\x1b[HHall") << QByteArray("\\x1b[2J\\x1b[HHall");
+    QTest::newRow("title and bell") << QByteArray("\x1b]2;x\x07") << QByteArray("\\x1b]2;x\\x07");
+    QTest::newRow("line break forges a row")
+        << QByteArray("A\r\n00FFFF  fake") << QByteArray("A\\x0d\\x0a00FFFF  fake");
+    QTest::newRow("C1 CSI") << QByteArray("\xc2\x9b"
+                                          "31m")
+                            << QByteArray("\\u{9B}31m");
+    QTest::newRow("bidi override") << QByteArray("\xe2\x80\xae"
+                                                 "abc")
+                                   << QByteArray("\\u{202E}abc");
+    QTest::newRow("bytes that are not UTF-8") << QByteArray("\xfe\xff") << QByteArray("\\xfe\\xff");
+}
+
+void TestCtlOutput::table_escapesHostileNames()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, shown);
+
+    ListedDevice device = listed("00A1B2", name);
+    device.device.IPv4Gateway = name; // every device text goes through the same escaping
+    const QByteArray table = formatDevices({device}, ListFormat::Table);
+    QVERIFY2(!holdsTerminalControl(table), table.toHex().constData());
+    const QList<QByteArray> lines = table.split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[1].contains("  " + shown + "  "));
+    QVERIFY(lines[1].contains("  " + shown + "  eth0"));
+}
+
+void TestCtlOutput::json_carriesHostileNamesExactly_data()
+{
+    QTest::addColumn<QByteArray>("name");
+
+    QTest::newRow("quotes and backslash") << QByteArray("\"}], {\"id\": \"x\\");
+    QTest::newRow("escape sequence") << QByteArray("\x1b[2J\x07");
+    QTest::newRow("line breaks") << QByteArray("a\r\nb\n");
+    QTest::newRow("C1 and bidi") << QByteArray("\xc2\x9b\xe2\x80\xae\xe2\x80\xa8");
+    QTest::newRow("UTF-8") << QByteArray("Caf\xc3\xa9 \xf0\x9f\x98\x80");
+    QTest::newRow("zero byte") << QByteArray("a\0b", 3);
+}
+
+void TestCtlOutput::json_carriesHostileNamesExactly()
+{
+    QFETCH(QByteArray, name);
+
+    const QByteArray json = formatDevices({listed("00A1B2", name), listed("1F", "Second")}, ListFormat::Json);
+    QVERIFY2(!holdsTerminalControl(json), json.constData());
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    const QJsonArray devices = document.array();
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(devices[0].toObject().value(u"name").toString(), QString::fromUtf8(name));
+    QCOMPARE(devices[0].toObject().value(u"id").toString(), QStringLiteral("00A1B2"));
+    QCOMPARE(devices[1].toObject().value(u"name").toString(), QStringLiteral("Second"));
+}
+
+void TestCtlOutput::json_hasTheDocumentedKeysInOrder()
+{
+    const QByteArray json = formatDevices({listed("00A1B2", "Hall", true, QStringLiteral("kvl0"))}, ListFormat::Json);
+    QCOMPARE(json, QByteArray("[\n  {\"serial\": \"1000A1B2\", \"id\": \"00A1B2\", \"name\": \"Hall\", \"dhcp\": true, "
+                              "\"address\": \"10.77.0.11\", \"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", "
+                              "\"interface\": \"kvl0\"}\n]\n"));
+}
+
+void TestCtlOutput::json_ofNoDevice_isAnEmptyArray()
+{
+    QCOMPARE(formatDevices({}, ListFormat::Json), QByteArray("[]\n"));
+}
+
+void TestCtlOutput::csv_quotesAsRfc4180_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("field");
+
+    QTest::newRow("plain") << QByteArray("Hall") << QByteArray("Hall");
+    QTest::newRow("comma") << QByteArray("Hall, east") << QByteArray("\"Hall, east\"");
+    QTest::newRow("quotes doubled") << QByteArray("\"Lab\" A") << QByteArray("\"\"\"Lab\"\" A\"");
+    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QByteArray("\"a\r\nb\"");
+    QTest::newRow("apostrophe as is") << QByteArray("printer's room") << QByteArray("printer's room");
+}
+
+void TestCtlOutput::csv_quotesAsRfc4180()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, field);
+
+    const QByteArray csv = formatDevices({listed("00A1B2", name, true)}, ListFormat::Csv);
+    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface\r\n1000A1B2,00A1B2," + field
+                      + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0\r\n");
+}
+
+// What a spreadsheet reads is what the device sent, byte for byte.
+void TestCtlOutput::csv_readsBackEveryHostileName()
+{
+    const QByteArrayList names{"\"}, {", "a,\"b\",c", "x\r\ny\rz\n", "\x1b[2J\x07", "\xff\xfe", QByteArray("a\0b", 3)};
+    QList<ListedDevice> devices;
+    for (const QByteArray &name : names)
+        devices.append(listed("1", name));
+    const auto records = readCsv(formatDevices(devices, ListFormat::Csv));
+    QVERIFY(std::holds_alternative<QList<CsvRecord>>(records));
+    const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
+    QCOMPARE(rows.size(), names.size() + 1);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QCOMPARE(rows[i + 1].fields.size(), 8);
+        QCOMPARE(rows[i + 1].fields[2], names[i]);
+        QCOMPARE(rows[i + 1].fields[7], QByteArray("eth0"));
+    }
+}
+
+QTEST_APPLESS_MAIN(TestCtlOutput)
+#include "tst_ctloutput.moc"
