@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
@@ -34,10 +35,25 @@ bool hasIPv6Loopback()
     return probe.listen(QHostAddress::LocalHostIPv6, 0);
 }
 
-// Sockets of this namespace's TCP tables, of both families, still sending SYNs to port. A connection
-// that was made and closed lingers in other states.
-int attemptsTowards(quint16 port)
+// Socket inodes this process holds open.
+QSet<QByteArray> ownSockets()
 {
+    QSet<QByteArray> inodes;
+    const QDir descriptors(QStringLiteral("/proc/self/fd"));
+    for (const QString &name : descriptors.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QByteArray target = QFile::symLinkTarget(descriptors.filePath(name)).toLatin1();
+        const qsizetype open = target.indexOf("socket:[");
+        if (open >= 0)
+            inodes << target.mid(open + 8).chopped(1);
+    }
+    return inodes;
+}
+
+// Sockets this process opened since `before` that are still sending SYNs to port, of both families. Others
+// are left out: a listener's fillers and other processes' sockets change state as the machine is loaded.
+int attemptsSince(const QSet<QByteArray> &before, quint16 port)
+{
+    const QSet<QByteArray> opened = ownSockets() - before;
     const QByteArray remotePort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
     int count = 0;
     for (const QString &name : {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
@@ -47,7 +63,8 @@ int attemptsTowards(quint16 port)
         table.readLine();
         for (QByteArray line = table.readLine(); !line.isEmpty(); line = table.readLine()) {
             const QList<QByteArray> fields = line.simplified().split(' ');
-            if (fields.size() > 3 && fields.at(2).endsWith(remotePort) && fields.at(3) == "02")
+            if (fields.size() > 9 && fields.at(2).endsWith(remotePort) && fields.at(3) == "02"
+                && opened.contains(fields.at(9)))
                 ++count;
         }
     }
@@ -207,7 +224,7 @@ void TestWebProbe::verdict_isTheOneAfterTheOtherOrder()
     QVERIFY(listeners.accepting("192.0.2.1"));
     QVERIFY(listeners.accepting("192.0.2.2"));
     QVERIFY(listeners.unanswering("192.0.2.3"));
-    const int socketsBefore = attemptsTowards(listeners.port());
+    const QSet<QByteArray> socketsBefore = ownSockets();
     WebProbe probe(listeners.port(), after(ShortBound), LoopbackRoute::target);
 
     const WebProbe::Group group = probe.attempt(hosts.isEmpty() ? QByteArrayList() : hosts.split(','), family);
@@ -215,7 +232,7 @@ void TestWebProbe::verdict_isTheOneAfterTheOtherOrder()
 
     QVERIFY(probe.settled(group));
     QCOMPARE(probe.accepted(group), expected < 0 ? std::nullopt : std::optional<qsizetype>(expected));
-    QCOMPARE(attemptsTowards(listeners.port()), socketsBefore);
+    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
 }
 
 void TestWebProbe::earlierAddressThatAcceptsLate_winsOverALaterOneThatAcceptedFirst()
@@ -285,7 +302,7 @@ void TestWebProbe::refusedTargets_areNeverAttempted()
     QCOMPARE(probe.accepted(group), std::nullopt);
     QCOMPARE(routed, QList<QHostAddress>());
     QVERIFY(!listener.waitForNewConnection(SettleMs));
-    QCOMPARE(attemptsTowards(listener.serverPort()), 0);
+    QCOMPARE(attemptsSince({}, listener.serverPort()), 0);
 }
 
 void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
@@ -295,7 +312,7 @@ void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
     QByteArrayList hosts;
     for (int i = 0; i < 5000; ++i)
         hosts << "2001:db8::1:" + QByteArray::number(i, 16);
-    const int socketsBefore = attemptsTowards(listeners.port());
+    const QSet<QByteArray> socketsBefore = ownSockets();
     const qsizetype descriptorsBefore = openDescriptors();
     // Every one of them routed to the listener that never answers.
     const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
@@ -308,7 +325,7 @@ void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
     QVERIFY(probe.settled(group));
     QCOMPARE(probe.accepted(group), std::nullopt);
     QCOMPARE(openDescriptors(), descriptorsBefore);
-    QCOMPARE(attemptsTowards(listeners.port()), socketsBefore);
+    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
 }
 
 void TestWebProbe::thousandsOfTextsThatAreNoTarget_costNoAttempt()
@@ -337,18 +354,18 @@ void TestWebProbe::destruction_closesPendingAttempts()
 {
     Listeners listeners;
     QVERIFY(listeners.unanswering("192.0.2.3"));
-    const int socketsBefore = attemptsTowards(listeners.port());
+    const QSet<QByteArray> socketsBefore = ownSockets();
     const qsizetype descriptorsBefore = openDescriptors();
     {
         WebProbe probe(listeners.port(), after(10s), LoopbackRoute::target);
         const WebProbe::Group group = probe.attempt({"192.0.2.3"}, QAbstractSocket::IPv4Protocol);
         probe.run(20ms);
         QVERIFY(!probe.settled(group));
-        QCOMPARE(attemptsTowards(listeners.port()), socketsBefore + 1);
+        QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 1);
     }
 
     QCOMPARE(openDescriptors(), descriptorsBefore);
-    QCOMPARE(attemptsTowards(listeners.port()), socketsBefore);
+    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
 }
 
 QTEST_MAIN(TestWebProbe)
