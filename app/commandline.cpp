@@ -16,8 +16,8 @@ void print(std::FILE *stream, const QString &text)
 
 int refuse(const QString &reason)
 {
-    print(stderr, QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n")
-                      .arg(QLatin1StringView(ProgramName), reason));
+    const QString text = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n");
+    print(stderr, text.arg(QLatin1StringView(ProgramName), reason));
     return 2;
 }
 
@@ -30,11 +30,11 @@ std::optional<int> handleCommandLine(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Finds Korvel devices on the local network and configures their IPv4 settings.\n"
-        "As soon as its window opens it broadcasts a search to 255.255.255.255, UDP port 8001,\n"
-        "out of every broadcast-capable IPv4 interface, and Save reconfigures real devices.\n"
-        "See korvel-admin(1) for everything it sends."));
+    parser.setApplicationDescription(
+        QStringLiteral("Finds Korvel devices on the local network and configures their IPv4 settings.\n"
+                       "As soon as its window opens it broadcasts a search to 255.255.255.255, UDP port 8001,\n"
+                       "out of every broadcast-capable IPv4 interface, and Save reconfigures real devices.\n"
+                       "See korvel-admin(1) for everything it sends."));
     // Qt's own --help-all would list Qt options that are refused here.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
