@@ -12,6 +12,11 @@ TEST_PACKAGES=(clang libclang-rt-14-dev clang-format iproute2 xvfb xdotool x11-u
 DEMO_PACKAGES=(iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
+# wrap LABEL WORDS...: LABEL and WORDS as lines of the help text's right column.
+wrap() {
+    echo "$*" | fold -s -w 57 | sed -e 's/ *$//' -e '2,$s/^/                     /'
+}
+
 usage() {
     cat <<EOF
 usage: ./build.sh COMMAND [OPTIONS...]
@@ -21,26 +26,26 @@ Each command first installs the Debian packages it needs that are missing
 Times are for a first run on a 16-core machine, packages already installed.
 
   run [OPTIONS...]   Build korvel-admin alone and start it; OPTIONS go to the
-                     program (run --help). About 1 minute.
+                     program (run --help). About 20 seconds.
                      The program broadcasts on your network as soon as its
                      window opens: start it only where you administer devices.
-                     Installs: ${BUILD_PACKAGES[*]}
+                     $(wrap Installs: "${BUILD_PACKAGES[@]}")
   test               What CI runs: the format check, every test with CTest,
                      the suite again under AddressSanitizer and
                      UndefinedBehaviorSanitizer, then each fuzz target for
                      FUZZ_SECONDS seconds (now $FUZZ_SECONDS). About 8 minutes.
                      The end-to-end tests need root; without it they are
                      skipped, and the summary names each skipped test and why.
-                     Also installs: ${TEST_PACKAGES[*]}
+                     $(wrap Also installs: "${TEST_PACKAGES[@]}")
   demo               Three simulated devices in a private network namespace,
                      shown on your display or saved as build/korvel-demo.png.
-                     Needs root; touches no real network. About 1.5 minutes.
-                     Also installs: ${DEMO_PACKAGES[*]}
+                     Needs root; touches no real network. About 70 seconds.
+                     $(wrap Also installs: "${DEMO_PACKAGES[@]}")
   bench [OPTIONS...] The benchmarks; OPTIONS go to bench/run.sh (e.g.
                      --quick). Also installs: iproute2
   package            Build the Debian package build/package/korvel-admin_*.deb
-                     (every install rule of the project). About 1.5 minutes.
-                     Also installs: ${PACKAGE_PACKAGES[*]}
+                     (every install rule of the project). About 65 seconds.
+                     $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
   install            Build the package and install it with apt-get (as root).
   uninstall          Remove the installed package (as root).
   help               This text.
