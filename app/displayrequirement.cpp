@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 namespace {
@@ -18,6 +19,8 @@ struct HeldMessage
 };
 
 QtMessageHandler previousHandler = nullptr;
+// Qt may log from threads of its own while the application object is made.
+std::mutex heldMessagesMutex;
 QList<HeldMessage> heldMessages;
 
 // Qt's own fatal message advises reinstalling, which never helps here: the
@@ -38,11 +41,11 @@ QString failureReason()
 
 void holdOrExit(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    const std::lock_guard lock(heldMessagesMutex);
     if (type != QtFatalMsg) {
         heldMessages.append({type, QByteArray(context.category), text});
         return;
     }
-    Q_UNUSED(text)
     QString reason = failureReason();
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         reason += QStringLiteral(" (neither DISPLAY nor WAYLAND_DISPLAY is set)");
@@ -62,7 +65,11 @@ DisplayRequirement::DisplayRequirement()
 DisplayRequirement::~DisplayRequirement()
 {
     qInstallMessageHandler(previousHandler);
-    const QList<HeldMessage> messages = std::exchange(heldMessages, {});
+    QList<HeldMessage> messages;
+    {
+        const std::lock_guard lock(heldMessagesMutex);
+        messages = std::exchange(heldMessages, {});
+    }
     for (const HeldMessage &message : messages) {
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
         qt_message_output(message.type, context, message.text);
