@@ -41,8 +41,9 @@ for program in "${programs[@]}"; do
     [[ $description == *ELF* ]] || fail "usr/bin/$name is not a program: $description"
     [[ $description == *", stripped"* ]] || fail "usr/bin/$name is not stripped: $description"
     page="$root/usr/share/man/man1/$name.1"
+    [ -f "$page.gz" ] && page=$page.gz
     [ -f "$page" ] || fail "usr/bin/$name has no man page usr/share/man/man1/$name.1"
-    grep -q "^\.TH ${name^^} 1 " "$page" || fail "the man page of $name does not name it in its .TH line"
+    zcat -f "$page" | grep -qi "^\.TH \"\?$name\"\? 1 " || fail "the man page of $name does not name it in its .TH line"
 done
 pass "stripped, each with its man page: ${programs[*]##*/}"
 
