@@ -114,13 +114,9 @@ check_format() {
     return 1
 }
 
-# ctest_with_summary BUILD_DIR [ENV...]: the suite, then every skipped test (and
-# every skipped Qt Test function) with its reason, which CTest does not show.
-ctest_with_summary() {
-    local dir=$1 status=0
-    shift
-    env "$@" ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" \
-        --output-junit "$PWD/$dir/ctest-results.xml" || status=$?
+# report_skips JUNIT_FILE: every skipped test (and every skipped Qt Test
+# function) with its reason, which CTest does not show.
+report_skips() {
     awk '
         function unescape(s) {
             gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
@@ -132,16 +128,30 @@ ctest_with_summary() {
             name = unescape(substr($0, RSTART + 6, RLENGTH - 7))
             notrun = $0 ~ /status="notrun"/
             reasons = 0
+            why = ""
+        }
+        /<skipped message="/ {
+            match($0, /message="[^"]*"/)
+            why = unescape(substr($0, RSTART + 9, RLENGTH - 10))
         }
         /<system-out>/ { output = 1; sub(/.*<system-out>/, "") }
         output && /^SKIP/ { lines[++count] = name ": " unescape($0); reasons++ }
         /<\/system-out>/ { output = 0 }
-        /<\/testcase>/ && notrun && !reasons { lines[++count] = name ": skipped without a SKIP line" }
+        /<\/testcase>/ && notrun && !reasons { lines[++count] = name ": not run (" why ")" }
         END {
             if (!count) { print "No test was skipped."; exit }
             print "Skipped (" count "):"
             for (i = 1; i <= count; i++) print "    " lines[i]
-        }' "$dir/ctest-results.xml"
+        }' "$1"
+}
+
+# ctest_with_summary BUILD_DIR [ENV...]: the suite, then what it skipped.
+ctest_with_summary() {
+    local dir=$1 status=0
+    shift
+    env "$@" ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" \
+        --output-junit "$PWD/$dir/ctest-results.xml" || status=$?
+    report_skips "$dir/ctest-results.xml"
     return "$status"
 }
 
