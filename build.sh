@@ -42,7 +42,7 @@ Times are for a first run on a 16-core machine, packages already installed.
                      Needs root; touches no real network. About 70 seconds.
                      $(wrap Also installs: "${DEMO_PACKAGES[@]}")
   bench [OPTIONS...] The benchmarks; OPTIONS go to bench/run.sh (e.g.
-                     --quick). Also installs: iproute2
+                     --quick). About 8 minutes. Also installs: iproute2
   package            Build the Debian package build/package/korvel-admin_*.deb
                      (every install rule of the project). About 65 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
