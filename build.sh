@@ -1,19 +1,72 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Korvel Administrator, builds it, and then
-# runs the program, the whole test suite, the demo or the benchmarks.
+# runs the program, the whole test suite, the demo or the benchmarks, or
+# builds and installs the Debian package. ./build.sh help says more.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
-TEST_PACKAGES=(clang libclang-rt-14-dev iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
+PACKAGE_PACKAGES=(dpkg-dev file)
+TEST_PACKAGES=(clang libclang-rt-14-dev clang-format iproute2 xvfb xdotool x11-utils libx11-dev imagemagick
+    desktop-file-utils appstream "${PACKAGE_PACKAGES[@]}")
+DEMO_PACKAGES=(iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
+FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
-usage() {
-    echo "usage: $0 run | test | demo | bench" >&2
-    exit 2
+# wrap LABEL WORDS...: LABEL and WORDS as lines of the help text's right column.
+wrap() {
+    echo "$*" | fold -s -w 57 | sed -e 's/ *$//' -e '2,$s/^/                     /'
 }
 
+usage() {
+    cat <<EOF
+usage: ./build.sh COMMAND [OPTIONS...]
+
+Each command first installs the Debian packages it needs that are missing
+(with apt-get, through sudo when you are not root), then builds in build/.
+Times are for a first run on a 16-core machine, packages already installed.
+
+  run [OPTIONS...]   Build korvel-admin alone and start it; OPTIONS go to the
+                     program (run --help). About 20 seconds.
+                     The program broadcasts on your network as soon as its
+                     window opens: start it only where you administer devices.
+                     $(wrap Installs: "${BUILD_PACKAGES[@]}")
+  test               What CI runs: the format check, every test with CTest,
+                     the suite again under AddressSanitizer and
+                     UndefinedBehaviorSanitizer, then each fuzz target for
+                     FUZZ_SECONDS seconds (now $FUZZ_SECONDS). About 8 minutes.
+                     The end-to-end tests need root; without it they are
+                     skipped, and the summary names each skipped test and why.
+                     $(wrap Also installs: "${TEST_PACKAGES[@]}")
+  demo               Three simulated devices in a private network namespace,
+                     shown on your display or saved as build/korvel-demo.png.
+                     Needs root; touches no real network. About 70 seconds.
+                     $(wrap Also installs: "${DEMO_PACKAGES[@]}")
+  bench [OPTIONS...] The benchmarks; OPTIONS go to bench/run.sh (e.g.
+                     --quick). About 8 minutes. Also installs: iproute2
+  package            Build the Debian package build/package/korvel-admin_*.deb
+                     (every install rule of the project). About 65 seconds.
+                     $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
+  install            Build the package and install it with apt-get (as root).
+  uninstall          Remove the installed package (as root).
+  help               This text.
+
+Environment: FUZZ_SECONDS, seconds per fuzz target in "test" (default 60).
+One test alone: ctest --test-dir build -R NAME --output-on-failure
+EOF
+}
+
+# as_root COMMAND...: runs COMMAND as root, through sudo when there is one;
+# otherwise says what to run as root instead.
 as_root() {
-    if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null 2>&1; then
+        sudo "$@"
+    else
+        echo "This step needs root, and sudo is not installed. As root, run:" >&2
+        echo "    ${ROOT_HINT:-$(printf '%q ' "$@")}" >&2
+        exit 1
+    fi
 }
 
 install_missing() {
@@ -23,54 +76,164 @@ install_missing() {
     done
     [ ${#missing[@]} -eq 0 ] && return
     echo "Installing: ${missing[*]}"
+    local ROOT_HINT="apt-get update && apt-get install --no-install-recommends ${missing[*]}"
+    ROOT_HINT+=$'\n'"and then run ./build.sh $COMMAND again."
     as_root apt-get update -qq
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-build() { # build-dir cmake-options...
+configure() { # build-dir cmake-options...
     local dir=$1
     shift
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-    cmake --build "$dir" --parallel "$(nproc)"
+}
+
+build() { # build-dir cmake-options...
+    configure "$@"
+    cmake --build "$1" --parallel "$(nproc)"
+}
+
+# Our C++ files, as the committed .clang-format wants them.
+check_format() {
+    local files=() file unformatted=()
+    if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        mapfile -t files < <(git ls-files -- '*.cpp' '*.h')
+    else
+        mapfile -t files < <(find . -path ./build\* -prune -o \( -name '*.cpp' -o -name '*.h' \) -print)
+    fi
+    for file in "${files[@]}"; do
+        [ -f "$file" ] || continue
+        clang-format-14 --dry-run --Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+    done
+    if [ ${#unformatted[@]} -eq 0 ]; then
+        echo "All ${#files[@]} C++ files are formatted."
+        return 0
+    fi
+    echo "Not formatted as .clang-format says (${#unformatted[@]} of ${#files[@]}; fix with clang-format-14 -i FILE):"
+    printf '    %s\n' "${unformatted[@]}"
+    return 1
+}
+
+# report_skips JUNIT_FILE: every skipped test (and every skipped Qt Test
+# function) with its reason, which CTest does not show.
+report_skips() {
+    awk '
+        function unescape(s) {
+            gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s); gsub(/&apos;/, "\047", s)
+            gsub(/&amp;/, "\\&", s)
+            return s
+        }
+        /<testcase / {
+            match($0, /name="[^"]*"/)
+            name = unescape(substr($0, RSTART + 6, RLENGTH - 7))
+            notrun = $0 ~ /status="notrun"/
+            reasons = 0
+            why = ""
+        }
+        /<skipped message="/ {
+            match($0, /message="[^"]*"/)
+            why = unescape(substr($0, RSTART + 9, RLENGTH - 10))
+        }
+        /<system-out>/ { output = 1; sub(/.*<system-out>/, "") }
+        output && /^SKIP/ { lines[++count] = name ": " unescape($0); reasons++ }
+        /<\/system-out>/ { output = 0 }
+        /<\/testcase>/ && notrun && !reasons { lines[++count] = name ": not run (" why ")" }
+        END {
+            if (!count) { print "No test was skipped."; exit }
+            print "Skipped (" count "):"
+            for (i = 1; i <= count; i++) print "    " lines[i]
+        }' "$1"
+}
+
+# ctest_with_summary BUILD_DIR [ENV...]: the suite, then what it skipped.
+ctest_with_summary() {
+    local dir=$1 status=0
+    shift
+    env "$@" ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)" \
+        --output-junit "$PWD/$dir/ctest-results.xml" || status=$?
+    report_skips "$dir/ctest-results.xml"
+    return "$status"
 }
 
 run_tests() {
+    local format=0
+    echo "== Format"
+    check_format || format=1
+
+    echo "== The suite"
     build build
-    ctest --test-dir build --output-on-failure --parallel "$(nproc)"
+    ctest_with_summary build
 
     echo "== The suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
     build build-sanitize -DKORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-        ctest --test-dir build-sanitize --output-on-failure --parallel "$(nproc)"
+    ctest_with_summary build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
-    echo "== Fuzzing: each target for ${FUZZ_SECONDS:-60} s from its seeds"
-    CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DKORVEL_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    echo "== Fuzzing: each target for $FUZZ_SECONDS s from its seeds"
+    CC=clang CXX=clang++ configure build-fuzz -DKORVEL_FUZZ=ON
     cmake --build build-fuzz --target korvel-fuzzers --parallel "$(nproc)"
-    tests/fuzz/run.sh build-fuzz "${FUZZ_SECONDS:-60}"
+    tests/fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
+
+    if [ "$format" -ne 0 ]; then
+        echo "FAILED: the format check (see the top of this output)" >&2
+        return 1
+    fi
 }
 
-case "${1:-}" in
+make_package() {
+    build build
+    rm -rf build/package
+    cpack --config build/CPackConfig.cmake -B build/package
+    rm -rf build/package/_CPack_Packages
+    PACKAGE=$(ls build/package/korvel-admin_*.deb)
+    echo "Package: $PACKAGE"
+}
+
+COMMAND=${1:-help}
+[ $# -gt 0 ] && shift
+case $COMMAND in
 run)
     install_missing "${BUILD_PACKAGES[@]}"
-    build build
-    exec build/app/korvel-admin
+    configure build
+    cmake --build build --target korvel-admin --parallel "$(nproc)"
+    exec build/app/korvel-admin "$@"
     ;;
 test)
+    [ $# -eq 0 ] || { echo "test takes no options; one test alone: ctest --test-dir build -R NAME" >&2; exit 2; }
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     run_tests
     ;;
 demo)
     # Three simulated devices in a private network namespace: needs root, touches no real network.
-    install_missing "${BUILD_PACKAGES[@]}" iproute2 xvfb xdotool x11-utils imagemagick
+    install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
     build build
-    as_root env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
+    ROOT_HINT="./build.sh demo" as_root env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
         tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
         build/tests/e2e/e2e_closewindow build/korvel-demo.png
     ;;
 bench)
     install_missing "${BUILD_PACKAGES[@]}" iproute2
     build build
-    bench/run.sh build "${2:-bench/results.json}"
+    bench/run.sh build "$@"
     ;;
-*) usage ;;
+package)
+    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    make_package
+    echo "Install it with: sudo apt-get install ./$PACKAGE"
+    ;;
+install)
+    install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
+    make_package
+    ROOT_HINT="apt-get install ./$PACKAGE" as_root apt-get install -y --reinstall "./$PACKAGE"
+    ;;
+uninstall)
+    ROOT_HINT="apt-get remove korvel-admin" as_root apt-get remove -y korvel-admin
+    ;;
+help | --help | -h)
+    usage
+    ;;
+*)
+    echo "unknown command: $COMMAND" >&2
+    usage >&2
+    exit 2
+    ;;
 esac

@@ -1,12 +1,22 @@
 #include "applicationshell.h"
+#include "commandline.h"
+#include "displayrequirement.h"
 #include "workstationlinks.h"
 
 #include <QApplication>
 #include <QIcon>
 
+#include <optional>
+
 int main(int argc, char *argv[])
 {
+    if (const std::optional<int> status = handleCommandLine(argc, argv))
+        return *status;
+
+    std::optional<DisplayRequirement> displayRequirement(std::in_place);
     QApplication app(argc, argv);
+    displayRequirement.reset();
+
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvel-admin.png")));

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the device picture and the application icon next to this script.
+"""Writes the device picture and the application icon next to this script,
+and the icon theme's copies of the icon in icons/: a scalable SVG and PNGs of
+the hicolor theme's sizes.
 
 The output is committed; run this again after changing a design and commit
 the result. The files carry no timestamps, so a rerun reproduces them.
@@ -11,6 +13,8 @@ from pathlib import Path
 
 GREY = (86, 86, 86)
 TEAL = (13, 73, 80)
+ICON_SIZE, ICON_SQUARE = 67, 43
+THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
 
 
 def square_design(size, square):
@@ -57,12 +61,37 @@ def ico(rows):
     return icon_dir + entry + image
 
 
+def theme_square(size):
+    """The teal square of the icon at `size`, in the icon's proportion."""
+    return round(size * ICON_SQUARE / ICON_SIZE)
+
+
+def hex_colour(rgb):
+    return "#" + "".join(f"{c:02x}" for c in rgb)
+
+
+def svg():
+    first = ICON_SIZE - ICON_SQUARE
+    return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{ICON_SIZE}" height="{ICON_SIZE}"'
+            f' viewBox="0 0 {ICON_SIZE} {ICON_SIZE}">\n'
+            f'  <rect width="{ICON_SIZE}" height="{ICON_SIZE}" fill="{hex_colour(GREY)}"/>\n'
+            f'  <rect x="{first}" y="{first}" width="{ICON_SQUARE}" height="{ICON_SQUARE}"'
+            f' fill="{hex_colour(TEAL)}"/>\n'
+            '</svg>\n').encode()
+
+
 def main():
     here = Path(__file__).resolve().parent
-    icon = square_design(67, 43)
+    icon = square_design(ICON_SIZE, ICON_SQUARE)
     (here / "device.png").write_bytes(png(square_design(32, 21)))
     (here / "korvel-admin.png").write_bytes(png(icon))
     (here / "korvel-admin.ico").write_bytes(ico(icon))
+
+    themed = here / "icons"
+    themed.mkdir(exist_ok=True)
+    (themed / "korvel-admin.svg").write_bytes(svg())
+    for size in THEME_SIZES:
+        (themed / f"korvel-admin-{size}.png").write_bytes(png(square_design(size, theme_square(size))))
 
 
 if __name__ == "__main__":

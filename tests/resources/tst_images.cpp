@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 namespace {
@@ -11,6 +12,12 @@ const QRgb Teal = qRgb(13, 73, 80);
 
 const QString DevicePicture = QStringLiteral(":/images/device.png");
 const QString AppIcon = QStringLiteral(":/images/korvel-admin.png");
+const QString ThemeIcons = QStringLiteral(KORVEL_THEME_ICONS);
+
+QString themeIcon(int size)
+{
+    return QStringLiteral("%1/korvel-admin-%2.png").arg(ThemeIcons).arg(size);
+}
 
 QString describe(QRgb pixel)
 {
@@ -40,6 +47,7 @@ private slots:
     void appIconIsTwentyFourBitWithoutAlpha();
     void icoHeadersDescribeOneTwentyFourBitEntry();
     void icoShowsTheAppIcon();
+    void scalableIconDrawsTheDesign();
 };
 
 void TestImages::designPixels_data()
@@ -50,6 +58,11 @@ void TestImages::designPixels_data()
 
     QTest::newRow("device picture") << DevicePicture << 32 << 11;
     QTest::newRow("application icon") << AppIcon << 67 << 24;
+    // The icon theme's sizes keep the icon's proportion: a square of 43/67 of the side, rounded.
+    const QList<std::pair<int, int>> themeSquareStarts = {
+        {16, 6}, {22, 8}, {24, 9}, {32, 11}, {48, 17}, {64, 23}, {128, 46}, {256, 92}};
+    for (const auto &[size, squareStart] : themeSquareStarts)
+        QTest::addRow("theme icon %d", size) << themeIcon(size) << size << squareStart;
 }
 
 void TestImages::designPixels()
@@ -177,6 +190,29 @@ void TestImages::icoShowsTheAppIcon()
             }
         }
     }
+}
+
+void TestImages::scalableIconDrawsTheDesign()
+{
+    QFile file(ThemeIcons + QStringLiteral("/korvel-admin.svg"));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
+    QXmlStreamReader svg(&file);
+    QVERIFY(svg.readNextStartElement());
+    QCOMPARE(svg.name(), QStringLiteral("svg"));
+    QCOMPARE(svg.attributes().value(QStringLiteral("viewBox")), QStringLiteral("0 0 67 67"));
+
+    QStringList rects;
+    while (svg.readNextStartElement()) {
+        const QXmlStreamAttributes a = svg.attributes();
+        rects << QStringList{svg.name().toString(), a.value(QStringLiteral("x")).toString(),
+                             a.value(QStringLiteral("y")).toString(), a.value(QStringLiteral("width")).toString(),
+                             a.value(QStringLiteral("height")).toString(), a.value(QStringLiteral("fill")).toString()}
+                     .join(QLatin1Char(' '));
+        svg.skipCurrentElement();
+    }
+    QVERIFY2(!svg.hasError(), qPrintable(svg.errorString()));
+    // Painted in order: the grey field, then the teal square over its lower-right corner.
+    QCOMPARE(rects, (QStringList{QStringLiteral("rect   67 67 #565656"), QStringLiteral("rect 24 24 43 43 #0d4950")}));
 }
 
 QTEST_GUILESS_MAIN(TestImages)

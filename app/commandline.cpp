@@ -1,0 +1,60 @@
+#include "commandline.h"
+
+#include <QCommandLineParser>
+#include <QStringList>
+
+#include <cstdio>
+
+namespace {
+
+const char *const ProgramName = "korvel-admin";
+
+void print(std::FILE *stream, const QString &text)
+{
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+int refuse(const QString &reason)
+{
+    const QString text = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n");
+    print(stderr, text.arg(QLatin1StringView(ProgramName), reason));
+    return 2;
+}
+
+} // namespace
+
+std::optional<int> handleCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Finds Korvel devices on the local network and configures their IPv4 settings.\n"
+                       "As soon as its window opens it broadcasts a search to 255.255.255.255, UDP port 8001,\n"
+                       "out of every broadcast-capable IPv4 interface, and Save reconfigures real devices.\n"
+                       "See korvel-admin(1) for everything it sends."));
+    // Qt's own --help-all would list Qt options that are refused here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
+                                     QStringLiteral("Show the version and exit."));
+    parser.addOption(help);
+    parser.addOption(version);
+
+    if (!parser.parse(arguments))
+        return refuse(parser.errorText());
+    if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
+        return refuse(QStringLiteral("unexpected argument '%1': the program takes no arguments.").arg(extra.first()));
+    if (parser.isSet(help)) {
+        // Without an application object Qt cannot name the program in the usage line.
+        print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QLatin1StringView(ProgramName)));
+        return 0;
+    }
+    if (parser.isSet(version)) {
+        print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1StringView(ProgramName), QStringLiteral(KORVEL_VERSION)));
+        return 0;
+    }
+    return std::nullopt;
+}
