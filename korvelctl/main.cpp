@@ -1,26 +1,11 @@
 #include "commandline.h"
 #include "devicecommands.h"
-#include "devicelinks.h"
+#include "workstationlinks.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QNetworkInterface>
 
 #include <cstdio>
-
-namespace {
-
-// The one place korvelctl names the machine's real network: the limited broadcast address and the
-// device port, out of every interface that can reach devices.
-DeviceLinks workstationLinks()
-{
-    QList<InterfaceDescription> interfaces;
-    for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces())
-        interfaces.append(describeInterface(networkInterface));
-    return {DeviceProtocol::broadcastDestination(), qualifyingInterfaces(interfaces)};
-}
-
-} // namespace
 
 int main(int argc, char *argv[])
 {
