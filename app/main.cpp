@@ -1,4 +1,5 @@
 #include "applicationshell.h"
+#include "pngresource.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,6 +9,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvel-admin.png")));
+    QApplication::setWindowIcon(pngResource(QStringLiteral(":/images/korvel-admin.png")));
     return runMainWindow();
 }

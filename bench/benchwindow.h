@@ -13,6 +13,7 @@
 
 class QListWidget;
 class QTabWidget;
+class QTimer;
 
 // Runs the event loop until done() holds or timeoutMs pass; false on time-out.
 bool runEventLoopUntil(const std::function<bool()> &done, int timeoutMs);
@@ -58,9 +59,13 @@ public:
     // handler, which enables the details view as its last step.
     double timeSelection(int row, int timeoutMs);
 
-    // Milliseconds from a click on Save to the message box; the box is
-    // answered at once. Fails unless the box shows expectedMessage.
-    double timeSave(const QString &expectedMessage);
+    // The benchmark runs the poll ticks itself, back to back.
+    void stopPollTimer();
+    void tick();
+    int listedCount() const;
+
+    // Milliseconds to paint the whole window once, as after a click.
+    double timeWindowRepaint();
 
     // Milliseconds to lay out and paint the device list once, as every new
     // device and every exposure of the list makes it do.
@@ -72,5 +77,6 @@ private:
     std::unique_ptr<TMain_Dlg> window;
     QListWidget *list;
     QTabWidget *pages;
+    QTimer *pollTimer;
     std::vector<BenchClock::time_point> listedAt;
 };

@@ -19,11 +19,15 @@ void addScenarioOptions(QCommandLineParser &parser);
 
 int optionNumber(const QCommandLineParser &parser, const QString &name);
 
+// Throws unless loopback is the only interface there is: what may reach the
+// program's real destination, or links of the benchmark's own, runs only there.
+void requirePrivateNamespace();
+void runIp(const QStringList &arguments);
+
 void measureStartup(Metrics &metrics, const QCommandLineParser &parser);
 void measureStartupInNamespace(Metrics &metrics, const QCommandLineParser &parser);
-void measureDiscovery(Metrics &metrics, const QCommandLineParser &parser);
 void measureSelection(Metrics &metrics, const QCommandLineParser &parser);
-void measureSave(Metrics &metrics, const QCommandLineParser &parser);
-void measureListRepaint(Metrics &metrics, const QCommandLineParser &parser);
+void measureListScaling(Metrics &metrics, const QCommandLineParser &parser);
+void measureHostileSizes(Metrics &metrics, const QCommandLineParser &parser);
 void measureIdle(Metrics &metrics, const QCommandLineParser &parser);
 void measureCapacity(Metrics &metrics, const QCommandLineParser &parser);

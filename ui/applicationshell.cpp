@@ -4,10 +4,16 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QThreadPool>
 
 int runMainWindow(DeviceNetwork network)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ExceptionReport::applicationEnding);
+
+    // Qt's raster engine spreads the fill of every long line over the global
+    // pool, one thread per core; the first paint of the window would start
+    // them all for its frame lines. One is as fast for fills this small.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     TMain_Dlg Main_Dlg(std::move(network));
     if (const QScreen *screen = Main_Dlg.screen())
