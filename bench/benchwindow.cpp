@@ -101,6 +101,13 @@ int BenchWindow::listedCount() const
     return list->count();
 }
 
+void BenchWindow::clickEmptySpace()
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(2, list->viewport()->height() - 2));
+    if (!runEventLoopUntil([this] { return !pages->isEnabled(); }, 5000))
+        throw BenchFailure(QStringLiteral("a click on empty space left the details view enabled"));
+}
+
 double BenchWindow::timeWindowRepaint()
 {
     const BenchClock::time_point started = BenchClock::now();

@@ -64,6 +64,10 @@ public:
     void tick();
     int listedCount() const;
 
+    // A click below the entries, which clears the selection and disables the
+    // details view, so that the next selection can be timed again.
+    void clickEmptySpace();
+
     // Milliseconds to paint the whole window once, as after a click.
     double timeWindowRepaint();
 

@@ -23,9 +23,9 @@ namespace {
 constexpr int TickMs = 500;
 constexpr int SelectionLimitMs = 120000;
 const QByteArray BenchDeviceId("0A1B2C");
-// Documentation addresses on a dummy link of the benchmark's own namespace:
-// web probes that reach them stay inside it.
-const QString DeviceIPv4(QStringLiteral("192.0.2.1"));
+// Documentation addresses, given to loopback inside the benchmark's own
+// namespace: probes of a device there reach no other host.
+const QString DeviceIPv4(QStringLiteral("198.51.100.1"));
 const QString DeviceIPv6(QStringLiteral("2001:db8::1"));
 
 // A TCP port that is free on 127.0.0.1 right now.
@@ -63,15 +63,12 @@ double median(std::vector<double> values)
     return values.at(values.size() / 2);
 }
 
-// The device's addresses on a link of this private namespace.
-void addDeviceLink()
+void addDeviceAddresses()
 {
     requirePrivateNamespace();
     runIp({"link", "set", "lo", "up"});
-    runIp({"link", "add", "bench0", "type", "dummy"});
-    runIp({"addr", "add", DeviceIPv4 + "/24", "dev", "bench0"});
-    runIp({"addr", "add", DeviceIPv6 + "/64", "dev", "bench0", "nodad"});
-    runIp({"link", "set", "bench0", "up"});
+    runIp({"addr", "add", DeviceIPv4 + "/32", "dev", "lo"});
+    runIp({"addr", "add", DeviceIPv6 + "/128", "dev", "lo", "nodad"});
 }
 
 // One device for the selection figures, with its web ports, or the listeners
@@ -82,7 +79,7 @@ public:
     SelectedDeviceSetup(bool answering, int ipv6Addresses)
         : webPort(freeWebPort())
     {
-        addDeviceLink();
+        addDeviceAddresses();
         QStringList arguments{"--device", deviceArgument(BenchDeviceId, QStringLiteral("bench device"), DeviceIPv4)};
         QStringList addresses;
         for (int i = 0; i < ipv6Addresses; ++i)
@@ -183,11 +180,12 @@ struct HostileFigures
 };
 
 // One device whose name and address are as given: the list laid out and
-// painted, then a click on it to the first paint after the handler.
+// painted, then a click on it to the first paint after the handler. Its web
+// ports are closed loopback ones, refused at once.
 HostileFigures timeHostileDevice(const QString &name, const QString &address)
 {
     SimulatorChild simulator({"--device", deviceArgument(BenchDeviceId, name, address), "--ipv6",
-                              QString::fromLatin1(BenchDeviceId) + u'=' + DeviceIPv6});
+                              QString::fromLatin1(BenchDeviceId + "=::1")});
     BenchWindow window({{QHostAddress::LocalHost, simulator.port()}, freeWebPort()});
     window.show();
     window.waitForListed(1, 2 * TickMs + 5000);
@@ -196,6 +194,7 @@ HostileFigures timeHostileDevice(const QString &name, const QString &address)
     for (int i = 0; i < 5; ++i) {
         list.push_back(window.timeListRepaint());
         click.push_back(window.timeSelection(0, SelectionLimitMs) + window.timeWindowRepaint());
+        window.clickEmptySpace();
     }
     return {median(list), median(click)};
 }

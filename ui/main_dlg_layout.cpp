@@ -31,8 +31,8 @@ void TMain_Dlg::setUpControls()
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({DevicesListWidth, width() - DevicesListWidth - ui->Splitter1->handleWidth()});
 
-    // Every entry fills one grid cell: each new device is placed without the
-    // list measuring every caption again.
+    // Entries are all of one size (see listReply): laying out 10,000 of them
+    // takes no measuring of each.
     ui->Devices_LV->setUniformItemSizes(true);
 
     for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED})

@@ -55,4 +55,7 @@ void TMain_Dlg::listReply(const QByteArray &datagram)
     auto *item = new QListWidgetItem(devicePicture, QString(), ui->Devices_LV);
     DisplayText::show(item, result.device->Name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    // One grid cell each, the caption centred below the picture: the list lays
+    // out every entry again for each new one, and so measures no caption.
+    item->setSizeHint(ui->Devices_LV->gridSize());
 }
