@@ -94,9 +94,11 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
                 {{"start-up: exec -> window exposed, korvel-admin / " + bare, "shown_ratio", times},
                  {"start-up: exec -> window exposed, korvel-admin", "shown_ms", ms},
                  {"start-up: exec -> window exposed, " + bare, "bare_shown_ms", ms},
+                 {"start-up: the same, one control of each kind / " + bare, "controls_shown_ratio", times},
                  {"memory: peak resident, korvel-admin / " + bare, "peak_rss_ratio", times},
                  {"memory: peak resident, korvel-admin", "peak_rss_mb", mib},
                  {"memory: peak resident, " + bare, "bare_peak_rss_mb", mib},
+                 {"memory: the same, one control of each kind / " + bare, "controls_peak_rss_ratio", times},
                  {"threads at the first paint, korvel-admin", "threads", QString()},
                  {"threads at the first paint, " + bare, "bare_threads", QString()}}});
     all.append({{"--scenario", "startup-netns"}, runs,

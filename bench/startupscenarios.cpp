@@ -78,8 +78,9 @@ void runIp(const QStringList &arguments)
 }
 
 // The program's start-up path (runMainWindow, as main() calls it, aimed at
-// loopback) and the bare window, one right after the other, so that both
-// meet the same state of the machine.
+// loopback), the bare window and the bare window with one control of each
+// kind, one right after the other, so that all meet the same state of the
+// machine.
 void measureStartup(Metrics &metrics, const QCommandLineParser &)
 {
     QUdpSocket device;
@@ -87,6 +88,7 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
         throw BenchFailure(QStringLiteral("cannot bind the device socket"));
 
     const StartupFigures bare = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {});
+    const StartupFigures controls = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {QStringLiteral("--controls")});
     const StartupFigures korvel = runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH), {QString::number(device.localPort())});
     if (!device.hasPendingDatagrams())
         throw BenchFailure(QStringLiteral("the window sent no DiscoveryRequest"));
@@ -94,9 +96,11 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
     metrics.set(QStringLiteral("shown_ms"), korvel.shownMs);
     metrics.set(QStringLiteral("bare_shown_ms"), bare.shownMs);
     metrics.set(QStringLiteral("shown_ratio"), korvel.shownMs / bare.shownMs);
+    metrics.set(QStringLiteral("controls_shown_ratio"), controls.shownMs / bare.shownMs);
     metrics.set(QStringLiteral("peak_rss_mb"), korvel.peakRssMb);
     metrics.set(QStringLiteral("bare_peak_rss_mb"), bare.peakRssMb);
     metrics.set(QStringLiteral("peak_rss_ratio"), korvel.peakRssMb / bare.peakRssMb);
+    metrics.set(QStringLiteral("controls_peak_rss_ratio"), controls.peakRssMb / bare.peakRssMb);
     metrics.set(QStringLiteral("threads"), korvel.threads);
     metrics.set(QStringLiteral("bare_threads"), bare.threads);
 }

@@ -218,7 +218,7 @@ void measureSelection(Metrics &metrics, const QCommandLineParser &parser)
 
 void measureListScaling(Metrics &metrics, const QCommandLineParser &)
 {
-    constexpr int Samples = 21;
+    constexpr int Samples = 41;
     DrivenWindow window;
     int listed = 0;
     double perDeviceAt100 = 0;
