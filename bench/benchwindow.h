@@ -27,7 +27,6 @@ public:
     Q_DISABLE_COPY_MOVE(EventStamp)
 
     std::optional<BenchClock::time_point> at() const { return stamp; }
-    void reset() { stamp.reset(); }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;

@@ -28,6 +28,12 @@ const QByteArray BenchDeviceId("0A1B2C");
 const QString DeviceIPv4(QStringLiteral("198.51.100.1"));
 const QString DeviceIPv6(QStringLiteral("2001:db8::1"));
 
+// The one place the benchmarks build the window's network: loopback only.
+DeviceNetwork loopbackNetwork(quint16 devicePort, quint16 webPort)
+{
+    return {{QHostAddress::LocalHost, devicePort}, webPort};
+}
+
 // A TCP port that is free on 127.0.0.1 right now.
 quint16 freeWebPort()
 {
@@ -96,7 +102,7 @@ public:
         simulator = std::make_unique<SimulatorChild>(arguments);
     }
 
-    DeviceNetwork network() const { return {{QHostAddress::LocalHost, simulator->port()}, webPort}; }
+    DeviceNetwork network() const { return loopbackNetwork(simulator->port(), webPort); }
 
 private:
     quint16 webPort;
@@ -119,7 +125,7 @@ public:
     {
         if (!device.bind(QHostAddress::LocalHost, 0))
             throw BenchFailure(QStringLiteral("cannot bind the device socket"));
-        window = std::make_unique<BenchWindow>(DeviceNetwork{{QHostAddress::LocalHost, device.localPort()}, freeWebPort()});
+        window = std::make_unique<BenchWindow>(loopbackNetwork(device.localPort(), freeWebPort()));
         window->show();
         if (!device.waitForReadyRead(2000))
             throw BenchFailure(QStringLiteral("the window sent no request"));
@@ -186,7 +192,7 @@ HostileFigures timeHostileDevice(const QString &name, const QString &address)
 {
     SimulatorChild simulator({"--device", deviceArgument(BenchDeviceId, name, address), "--ipv6",
                               QString::fromLatin1(BenchDeviceId + "=::1")});
-    BenchWindow window({{QHostAddress::LocalHost, simulator.port()}, freeWebPort()});
+    BenchWindow window(loopbackNetwork(simulator.port(), freeWebPort()));
     window.show();
     window.waitForListed(1, 2 * TickMs + 5000);
     std::vector<double> list;
@@ -257,7 +263,7 @@ void measureIdle(Metrics &metrics, const QCommandLineParser &parser)
     QUdpSocket silentDevice;
     if (!silentDevice.bind(QHostAddress::LocalHost, 0))
         throw BenchFailure(QStringLiteral("cannot bind the device socket"));
-    BenchWindow window({{QHostAddress::LocalHost, silentDevice.localPort()}, freeWebPort()});
+    BenchWindow window(loopbackNetwork(silentDevice.localPort(), freeWebPort()));
     window.show();
     runEventLoopUntil([] { return false; }, 1000);
 
