@@ -42,7 +42,8 @@ inline int printPeakMemory(int status)
 {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const qsizetype threads = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    const qsizetype threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
     std::printf("peak_rss_kb %ld %lld\n", usage.ru_maxrss, static_cast<long long>(threads));
     return status;
 }

@@ -136,7 +136,8 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
         const QString of = QStringLiteral("of %1").arg(n);
         all.append({{"--scenario", "capacity", "--replies", n}, runs,
                     {{QStringLiteral("receive queue: %1 replies at once, listed").arg(n), "listed", of},
-                     {QStringLiteral("receive queue: %1 replies at once, dropped by the kernel").arg(n), "dropped", of}}});
+                     {QStringLiteral("receive queue: %1 replies at once, dropped by the kernel").arg(n), "dropped",
+                      of}}});
     }
     return all;
 }

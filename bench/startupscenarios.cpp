@@ -89,7 +89,8 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
 
     const StartupFigures bare = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {});
     const StartupFigures controls = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {QStringLiteral("--controls")});
-    const StartupFigures korvel = runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH), {QString::number(device.localPort())});
+    const StartupFigures korvel =
+        runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH), {QString::number(device.localPort())});
     if (!device.hasPendingDatagrams())
         throw BenchFailure(QStringLiteral("the window sent no DiscoveryRequest"));
 
