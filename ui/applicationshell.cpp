@@ -11,8 +11,8 @@ int runMainWindow(DeviceNetwork network)
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ExceptionReport::applicationEnding);
 
     // Qt's raster engine spreads the fill of every long line over the global
-    // pool, one thread per core; the first paint of the window would start
-    // them all for its frame lines. One is as fast for fills this small.
+    // pool, up to one thread per core: the first paint would start seven for
+    // the frame lines alone. The window paints nothing that needs more.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     TMain_Dlg Main_Dlg(std::move(network));
