@@ -1,6 +1,7 @@
 #include "applicationshell.h"
 #include "commandline.h"
 #include "displayrequirement.h"
+#include "pngresource.h"
 #include "workstationlinks.h"
 
 #include <QApplication>
@@ -19,6 +20,6 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/images/korvel-admin.png")));
+    QApplication::setWindowIcon(pngResource(QStringLiteral(":/images/korvel-admin.png")));
     return runMainWindow({workstationLinks()});
 }

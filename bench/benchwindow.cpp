@@ -2,46 +2,16 @@
 
 #include "metrics.h"
 
-#include <QAbstractButton>
-#include <QApplication>
 #include <QEventLoop>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 
 namespace {
-
 constexpr int PollMs = 2;
-
-// Answers the first message box with its first button and keeps its text.
-class MessageBoxAnswerer : public QObject
-{
-public:
-    MessageBoxAnswerer() { qApp->installEventFilter(this); }
-    ~MessageBoxAnswerer() override { qApp->removeEventFilter(this); }
-    Q_DISABLE_COPY_MOVE(MessageBoxAnswerer)
-
-    std::optional<BenchClock::time_point> shownAt;
-    QString text;
-
-protected:
-    bool eventFilter(QObject *object, QEvent *event) override
-    {
-        auto *box = qobject_cast<QMessageBox *>(object);
-        if (box && event->type() == QEvent::Show && !shownAt) {
-            shownAt = BenchClock::now();
-            text = box->text();
-            QTimer::singleShot(0, box, [box] { box->buttons().constFirst()->click(); });
-        }
-        return QObject::eventFilter(object, event);
-    }
-};
-
-} // namespace
+}
 
 bool runEventLoopUntil(const std::function<bool()> &done, int timeoutMs)
 {
@@ -78,9 +48,10 @@ BenchWindow::BenchWindow(const DeviceNetwork &network)
     : window(std::make_unique<TMain_Dlg>(network, [](const QUrl &) { return false; }))
     , list(window->findChild<QListWidget *>(QStringLiteral("Devices_LV")))
     , pages(window->findChild<QTabWidget *>(QStringLiteral("PageControl1")))
+    , pollTimer(window->findChild<QTimer *>(QStringLiteral("PollTimer1")))
 {
-    if (!list || !pages)
-        throw BenchFailure(QStringLiteral("the window has no Devices_LV or PageControl1"));
+    if (!list || !pages || !pollTimer)
+        throw BenchFailure(QStringLiteral("the window has no Devices_LV, PageControl1 or PollTimer1"));
     QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [this](const QModelIndex &, int first, int last) {
         listedAt.insert(listedAt.end(), std::size_t(last - first + 1), BenchClock::now());
     });
@@ -115,19 +86,33 @@ double BenchWindow::timeSelection(int row, int timeoutMs)
     return millisecondsBetween(clicked, *handlerEnd.at());
 }
 
-double BenchWindow::timeSave(const QString &expectedMessage)
+void BenchWindow::stopPollTimer()
 {
-    auto *save = window->findChild<QPushButton *>(QStringLiteral("IPv4Save_BTN"));
-    if (!save || !save->isEnabled())
-        throw BenchFailure(QStringLiteral("Save is not available"));
-    const MessageBoxAnswerer answerer;
-    const BenchClock::time_point clicked = BenchClock::now();
-    QTest::mouseClick(save, Qt::LeftButton);
-    if (!answerer.shownAt)
-        throw BenchFailure(QStringLiteral("Save showed no message"));
-    if (answerer.text != expectedMessage)
-        throw BenchFailure(QStringLiteral("Save showed \"%1\"").arg(answerer.text));
-    return millisecondsBetween(clicked, *answerer.shownAt);
+    pollTimer->stop();
+}
+
+void BenchWindow::tick()
+{
+    QMetaObject::invokeMethod(pollTimer, "timeout", Qt::DirectConnection);
+}
+
+int BenchWindow::listedCount() const
+{
+    return list->count();
+}
+
+void BenchWindow::clickEmptySpace()
+{
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(2, list->viewport()->height() - 2));
+    if (!runEventLoopUntil([this] { return !pages->isEnabled(); }, 5000))
+        throw BenchFailure(QStringLiteral("a click on empty space left the details view enabled"));
+}
+
+double BenchWindow::timeWindowRepaint()
+{
+    const BenchClock::time_point started = BenchClock::now();
+    window->repaint();
+    return millisecondsBetween(started, BenchClock::now());
 }
 
 double BenchWindow::timeListRepaint()

@@ -13,6 +13,7 @@
 
 class QListWidget;
 class QTabWidget;
+class QTimer;
 
 // Runs the event loop until done() holds or timeoutMs pass; false on time-out.
 bool runEventLoopUntil(const std::function<bool()> &done, int timeoutMs);
@@ -26,7 +27,6 @@ public:
     Q_DISABLE_COPY_MOVE(EventStamp)
 
     std::optional<BenchClock::time_point> at() const { return stamp; }
-    void reset() { stamp.reset(); }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override;
@@ -58,9 +58,17 @@ public:
     // handler, which enables the details view as its last step.
     double timeSelection(int row, int timeoutMs);
 
-    // Milliseconds from a click on Save to the message box; the box is
-    // answered at once. Fails unless the box shows expectedMessage.
-    double timeSave(const QString &expectedMessage);
+    // The benchmark runs the poll ticks itself, back to back.
+    void stopPollTimer();
+    void tick();
+    int listedCount() const;
+
+    // A click below the entries, which clears the selection and disables the
+    // details view, so that the next selection can be timed again.
+    void clickEmptySpace();
+
+    // Milliseconds to paint the whole window once, as after a click.
+    double timeWindowRepaint();
 
     // Milliseconds to lay out and paint the device list once, as every new
     // device and every exposure of the list makes it do.
@@ -72,5 +80,6 @@ private:
     std::unique_ptr<TMain_Dlg> window;
     QListWidget *list;
     QTabWidget *pages;
+    QTimer *pollTimer;
     std::vector<BenchClock::time_point> listedAt;
 };

@@ -63,11 +63,13 @@ int main(int argc, char *argv[])
     parser.addHelpOption();
     addScenarioOptions(parser);
     parser.addOptions({
+        {QStringLiteral("startup-runs"), QStringLiteral("Start-up runs, each the bare window and then korvel-admin."),
+         QStringLiteral("n"), QStringLiteral("20")},
         {QStringLiteral("runs"), QStringLiteral("Runs per quick measurement."), QStringLiteral("n"), QStringLiteral("5")},
-        {QStringLiteral("slow-runs"), QStringLiteral("Runs per slow measurement (100 devices, idle, hanging web ports)."),
+        {QStringLiteral("slow-runs"), QStringLiteral("Runs per slow measurement (idle, lists, hanging web ports)."),
          QStringLiteral("n"), QStringLiteral("3")},
         {QStringLiteral("idle-seconds"), QStringLiteral("How long the idle measurement lasts."), QStringLiteral("s"), QStringLiteral("60")},
-        {QStringLiteral("quick"), QStringLiteral("One run each, 5 s idle, no 100-device search: a smoke test.")},
+        {QStringLiteral("quick"), QStringLiteral("5 start-up runs, one run of everything else, 5 s idle.")},
         {QStringLiteral("output"), QStringLiteral("Also write the figures as JSON to this file."), QStringLiteral("file")},
     });
     parser.process(*app);
@@ -77,6 +79,7 @@ int main(int argc, char *argv[])
 
     OrchestratorOptions options;
     try {
+        options.startupRuns = std::max(1, optionNumber(parser, QStringLiteral("startup-runs")));
         options.runs = std::max(1, optionNumber(parser, QStringLiteral("runs")));
         options.slowRuns = std::max(1, optionNumber(parser, QStringLiteral("slow-runs")));
         options.idleSeconds = optionNumber(parser, QStringLiteral("idle-seconds"));

@@ -77,64 +77,67 @@ std::optional<QString> namespaceUnavailable()
     return std::nullopt;
 }
 
+// Every row of the table. A new measurement is one more append here and, for
+// a scenario of its own, one entry in scenarios().
 QList<Measurement> measurements(const OrchestratorOptions &options)
 {
+    const int startupRuns = options.quick ? 5 : options.startupRuns;
     const int runs = options.quick ? 1 : options.runs;
     const int slowRuns = options.quick ? 1 : options.slowRuns;
     const QString ms = QStringLiteral("ms");
+    const QString times = QStringLiteral("x");
+    const QString mib = QStringLiteral("MiB");
+    const QString bare = QStringLiteral("the bare window");
     QList<Measurement> all;
 
+    all.append({{"--scenario", "startup"}, startupRuns,
+                {{"start-up: exec -> window exposed, korvel-admin / " + bare, "shown_ratio", times},
+                 {"start-up: exec -> window exposed, korvel-admin", "shown_ms", ms},
+                 {"start-up: exec -> window exposed, " + bare, "bare_shown_ms", ms},
+                 {"start-up: the same, one control of each kind / " + bare, "controls_shown_ratio", times},
+                 {"memory: peak resident, korvel-admin / " + bare, "peak_rss_ratio", times},
+                 {"memory: peak resident, korvel-admin", "peak_rss_mb", mib},
+                 {"memory: peak resident, " + bare, "bare_peak_rss_mb", mib},
+                 {"memory: the same, one control of each kind / " + bare, "controls_peak_rss_ratio", times},
+                 {"threads at the first paint, korvel-admin", "threads", QString()},
+                 {"threads at the first paint, " + bare, "bare_threads", QString()}}});
     all.append({{"--scenario", "startup-netns"}, runs,
-                {{"start-up: process start -> DiscoveryRequest (korvel-admin, private netns)", "request_ms", ms}},
-                30000, true});
-    all.append({{"--scenario", "startup"}, runs,
-                {{"start-up: process start -> DiscoveryRequest (start-up path, loopback)", "request_ms", ms},
-                 {"start-up: process start -> window shown (start-up path, loopback)", "shown_ms", ms}}});
-
-    QList<int> deviceCounts{1, 10, 100};
-    if (options.quick)
-        deviceCounts = {1, 10};
-    for (const int devices : deviceCounts) {
-        const QString n = QString::number(devices);
-        all.append({{"--scenario", "discovery", "--devices", n}, devices >= 100 ? slowRuns : runs,
-                    {{QStringLiteral("discovery: request -> all listed, N = %1").arg(n), "total_ms", ms},
-                     {QStringLiteral("discovery: per device, N = %1").arg(n), "per_device_ms", ms}},
-                    devices * 1000 + 30000});
-    }
-
-    all.append({{"--scenario", "selection", "--device", "answering"}, runs,
-                {{"selection: click -> handler end, device answers at once", "selection_ms", ms}}});
-    all.append({{"--scenario", "selection", "--device", "silent"}, runs,
-                {{"selection: click -> handler end, no IPv6 reply, web port refused", "selection_ms", ms}}});
-    all.append({{"--scenario", "selection", "--device", "unanswering"}, runs,
-                {{"selection: click -> handler end, IPv4 and 1 IPv6 address never answer", "selection_ms", ms}}});
-    if (!options.quick)
-        all.append({{"--scenario", "selection", "--device", "unanswering", "--ipv6-addresses", "4"}, slowRuns,
-                    {{"selection: click -> handler end, IPv4 and 4 IPv6 addresses never answer", "selection_ms", ms}}});
-
-    all.append({{"--scenario", "save"}, runs, {{"Save: click -> message shown", "save_ms", ms}}});
-
-    for (const int nameBytes : {20, 60000}) {
-        const QString n = QString::number(nameBytes);
-        all.append({{"--scenario", "list-repaint", "--name-bytes", n}, runs,
-                    {{QStringLiteral("device list: layout + paint, one device with a %1-byte name").arg(n), "repaint_ms", ms}}});
-    }
+                {{"start-up: exec -> DiscoveryRequest, the real korvel-admin", "request_ms", ms}}, 30000, true});
 
     const int idleSeconds = options.quick ? 5 : options.idleSeconds;
     const QString seconds = QString::number(idleSeconds);
     all.append({{"--scenario", "idle", "--seconds", seconds}, slowRuns,
-                {{QStringLiteral("idle: CPU time over %1 s, window open, nothing arriving").arg(seconds), "cpu_ms", ms},
-                 {"idle: peak resident memory", "peak_rss_mb", QStringLiteral("MiB")},
-                 {QStringLiteral("idle: resident memory growth over %1 s").arg(seconds), "rss_growth_mb", QStringLiteral("MiB")}},
+                {{QStringLiteral("idle: CPU time over %1 s, window open (bare window: 0)").arg(seconds), "cpu_ms", ms},
+                 {QStringLiteral("idle: resident memory growth over %1 s").arg(seconds), "rss_growth_mb", mib}},
                 idleSeconds * 1000 + 30000});
 
-    for (const int replies : {100, 500, 1000, 2000, 5000}) {
+    all.append({{"--scenario", "selection", "--device", "answering"}, runs,
+                {{"click -> handler end, device answers at once", "selection_ms", ms}}, 30000});
+    for (const int addresses : {1, 4, 16}) {
+        const QString n = QString::number(addresses);
+        all.append({{"--scenario", "selection", "--device", "unanswering", "--ipv6-addresses", n}, slowRuns,
+                    {{"click -> handler end, IPv4 and " + n + " IPv6 addresses never answer", "selection_ms", ms}},
+                    30000});
+    }
+
+    all.append({{"--scenario", "list-scaling"}, slowRuns,
+                {{"listing one device, main thread, at 100 devices", "per_device_ms_100", ms},
+                 {"listing one device, at 1,000 / at 100", "per_device_ratio_1000", times},
+                 {"listing one device, at 10,000 / at 100", "per_device_ratio_10000", times}}});
+    all.append({{"--scenario", "hostile-sizes"}, runs,
+                {{"list layout + paint, one device, 20-byte name", "list_ms", ms},
+                 {"list layout + paint, 60 KB name / 20-byte name", "long_name_list_ratio", times},
+                 {"click -> first paint, 20-byte name", "click_ms", ms},
+                 {"click -> first paint, 60 KB name / 20-byte name", "long_name_click_ratio", times},
+                 {"click -> first paint, 60 KB address / short address", "long_address_click_ratio", times}}});
+
+    for (const int replies : {2000, 5000}) {
         const QString n = QString::number(replies);
         const QString of = QStringLiteral("of %1").arg(n);
         all.append({{"--scenario", "capacity", "--replies", n}, runs,
-                    {{QStringLiteral("capacity: %1 simultaneous replies -> queued and read").arg(n), "read", of},
-                     {QStringLiteral("capacity: %1 simultaneous replies -> listed").arg(n), "listed", of},
-                     {QStringLiteral("capacity: %1 simultaneous replies -> dropped by the kernel").arg(n), "dropped", of}}});
+                    {{QStringLiteral("receive queue: %1 replies at once, listed").arg(n), "listed", of},
+                     {QStringLiteral("receive queue: %1 replies at once, dropped by the kernel").arg(n), "dropped",
+                      of}}});
     }
     return all;
 }
@@ -205,8 +208,10 @@ QList<Row> measureAll(const OrchestratorOptions &options)
     return rows;
 }
 
-QString formatted(double value)
+QString formatted(double value, const QString &unit)
 {
+    if (unit == u"x")
+        return QString::number(value, 'f', 2);
     return QString::number(value, 'f', value >= 100 || value == std::floor(value) ? 0 : 1);
 }
 
@@ -224,7 +229,7 @@ void printTable(const QList<Row> &rows)
             out << QStringLiteral("skipped: ") << row.skipped << '\n';
             continue;
         }
-        out << formatted(median(row.values)).rightJustified(9) << "  " << row.unit.leftJustified(8) << "  "
+        out << formatted(median(row.values), row.unit).rightJustified(9) << "  " << row.unit.leftJustified(8) << "  "
             << QString::number(row.values.size()).rightJustified(4) << "  " << row.command << '\n';
     }
 }

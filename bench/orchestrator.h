@@ -6,6 +6,7 @@
 // prints the medians as a table and writes them as JSON.
 struct OrchestratorOptions
 {
+    int startupRuns = 20;
     int runs = 5;
     int slowRuns = 3;
     int idleSeconds = 60;

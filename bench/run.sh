@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Runs every benchmark against loopback simulators (and korvel-admin itself
-# inside a private network namespace when run as root), prints the table of
-# medians and writes it as JSON.
+# Runs every benchmark against loopback simulators (and, as root, what needs
+# korvel-admin's real destination or addresses of its own inside private
+# network namespaces), prints the table of medians and writes it as JSON.
 #
-# usage: bench/run.sh BUILD_DIR [OUTPUT_JSON] [korvel-bench options, see --help]
-#   OUTPUT_JSON defaults to bench/results.json; --quick gives a short smoke run.
+# usage: bench/run.sh BUILD_DIR [OUTPUT_JSON] [--xvfb] [korvel-bench options]
+#   OUTPUT_JSON defaults to bench/results.json. Options go to korvel-bench
+#   (see its --help): --quick is a short run with fewer runs of everything.
+#   --xvfb runs the windows on an Xvfb display of their own instead of Qt's
+#   offscreen platform.
 set -euo pipefail
 
-usage="usage: $0 BUILD_DIR [OUTPUT_JSON] [korvel-bench options]"
+usage="usage: $0 BUILD_DIR [OUTPUT_JSON] [--xvfb] [korvel-bench options]"
 build_dir=$(realpath "${1:?$usage}")
 shift
-output=$(realpath -m "${1:-$(dirname "$0")/results.json}")
-[ $# -gt 0 ] && shift
+output=$(realpath -m "$(dirname "$0")/results.json")
+if [ $# -gt 0 ] && [ "${1#-}" = "$1" ]; then
+    output=$(realpath -m "$1")
+    shift
+fi
+options=()
+xvfb=
+for option in "$@"; do
+    if [ "$option" = --xvfb ]; then xvfb=1; else options+=("$option"); fi
+done
 
 # Bring the programs up to date when BUILD_DIR is a CMake build tree.
 if [ -f "$build_dir/CMakeCache.txt" ]; then
@@ -20,6 +31,16 @@ fi
 bench=$build_dir/bench/korvel-bench
 [ -x "$bench" ] || { echo "no $bench: build the project in $build_dir first" >&2; exit 2; }
 
+if [ -n "$xvfb" ]; then
+    command -v Xvfb >/dev/null || { echo "--xvfb needs Xvfb (package xvfb)" >&2; exit 2; }
+    display=:$((90 + RANDOM % 100))
+    Xvfb "$display" -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    trap 'kill "$xvfb_pid" 2>/dev/null || true' EXIT
+    sleep 1
+    export DISPLAY=$display QT_QPA_PLATFORM=xcb
+fi
+
 # Commands in the table are given relative to the source tree.
 cd "$(dirname "$0")/.."
-exec "$bench" --output "$output" "$@"
+"$bench" --output "$output" "${options[@]}"

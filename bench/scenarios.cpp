@@ -5,10 +5,9 @@ const std::map<QString, Scenario> &scenarios()
     static const std::map<QString, Scenario> all{
         {QStringLiteral("startup"), measureStartup},
         {QStringLiteral("startup-netns"), measureStartupInNamespace},
-        {QStringLiteral("discovery"), measureDiscovery},
         {QStringLiteral("selection"), measureSelection},
-        {QStringLiteral("save"), measureSave},
-        {QStringLiteral("list-repaint"), measureListRepaint},
+        {QStringLiteral("list-scaling"), measureListScaling},
+        {QStringLiteral("hostile-sizes"), measureHostileSizes},
         {QStringLiteral("idle"), measureIdle},
         {QStringLiteral("capacity"), measureCapacity},
     };
@@ -19,15 +18,12 @@ void addScenarioOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
         {QStringLiteral("scenario"), QStringLiteral("Run one measurement and print its figures as JSON."), QStringLiteral("name")},
-        {QStringLiteral("devices"), QStringLiteral("discovery: how many simulated devices answer."), QStringLiteral("n"), QStringLiteral("1")},
         {QStringLiteral("device"),
-         QStringLiteral("selection: answering (IPv6 reply and web ports at once), silent (no IPv6 reply, "
-                        "web port refused) or unanswering (web ports never answer)."),
+         QStringLiteral("selection: answering (IPv6 reply and web ports at once) or unanswering (web ports "
+                        "never answer); in a private network namespace only."),
          QStringLiteral("kind"), QStringLiteral("answering")},
         {QStringLiteral("ipv6-addresses"), QStringLiteral("selection: how many IPv6 addresses the device reports."),
          QStringLiteral("n"), QStringLiteral("1")},
-        {QStringLiteral("name-bytes"), QStringLiteral("list-repaint: length of the listed device's name."),
-         QStringLiteral("n"), QStringLiteral("20")},
         {QStringLiteral("seconds"), QStringLiteral("idle: how long the window idles."), QStringLiteral("s"), QStringLiteral("60")},
         {QStringLiteral("replies"), QStringLiteral("capacity: how many replies arrive at once."), QStringLiteral("n"), QStringLiteral("100")},
     });

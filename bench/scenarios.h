@@ -21,9 +21,8 @@ int optionNumber(const QCommandLineParser &parser, const QString &name);
 
 void measureStartup(Metrics &metrics, const QCommandLineParser &parser);
 void measureStartupInNamespace(Metrics &metrics, const QCommandLineParser &parser);
-void measureDiscovery(Metrics &metrics, const QCommandLineParser &parser);
 void measureSelection(Metrics &metrics, const QCommandLineParser &parser);
-void measureSave(Metrics &metrics, const QCommandLineParser &parser);
-void measureListRepaint(Metrics &metrics, const QCommandLineParser &parser);
+void measureListScaling(Metrics &metrics, const QCommandLineParser &parser);
+void measureHostileSizes(Metrics &metrics, const QCommandLineParser &parser);
 void measureIdle(Metrics &metrics, const QCommandLineParser &parser);
 void measureCapacity(Metrics &metrics, const QCommandLineParser &parser);

@@ -37,6 +37,33 @@ void stop(QProcess &process)
 const QString SendingEnd = QStringLiteral("kvlbench0");
 const QString OtherEnd = QStringLiteral("kvlbench1");
 
+struct StartupFigures
+{
+    double shownMs;
+    double peakRssMb;
+    double threads;
+};
+
+// Starts a probe program (firstexposure.h) and reads what it reports.
+StartupFigures runProbe(const QString &path, const QStringList &arguments)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const BenchClock::time_point started = BenchClock::now();
+    probe.start(path, arguments);
+    if (!probe.waitForFinished(StartLimitMs)) {
+        stop(probe);
+        throw BenchFailure(QStringLiteral("%1 did not end after its first exposure").arg(path));
+    }
+    const QByteArrayList lines = probe.readAllStandardOutput().split('\n');
+    const QByteArrayList shown = lines.value(0).split(' ');
+    const QByteArrayList peak = lines.value(1).split(' ');
+    if (shown.value(0) != "shown" || peak.value(0) != "peak_rss_kb")
+        throw BenchFailure(QStringLiteral("%1 did not report its window shown").arg(path));
+    const BenchClock::time_point shownAt{std::chrono::nanoseconds(shown.value(1).toLongLong())};
+    return {millisecondsBetween(started, shownAt), peak.value(1).toDouble() / 1024.0, peak.value(2).toDouble()};
+}
+
 void requirePrivateNamespace()
 {
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
@@ -57,33 +84,33 @@ void runIp(const QStringList &arguments)
 
 } // namespace
 
-// The start-up path of the program (runMainWindow, as main() calls it) in the
-// probe program, aimed at a loopback device here.
+// The program's start-up path (runMainWindow, as main() calls it, aimed at
+// loopback), the bare window and the bare window with one control of each
+// kind, one right after the other, so that all meet the same state of the
+// machine.
 void measureStartup(Metrics &metrics, const QCommandLineParser &)
 {
     QUdpSocket device;
     if (!device.bind(QHostAddress::LocalHost, 0))
         throw BenchFailure(QStringLiteral("cannot bind the device socket"));
 
-    QProcess probe;
-    probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const BenchClock::time_point started = BenchClock::now();
-    probe.start(QStringLiteral(KORVEL_STARTUP_PROBE_PATH), {QString::number(device.localPort())});
-    const BenchClock::time_point requested = awaitRequest(device);
+    const StartupFigures bare = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {});
+    const StartupFigures controls = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {QStringLiteral("--controls")});
+    const StartupFigures korvel =
+        runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH), {QString::number(device.localPort())});
+    if (!device.hasPendingDatagrams())
+        throw BenchFailure(QStringLiteral("the window sent no DiscoveryRequest"));
 
-    while (!probe.canReadLine() && probe.waitForReadyRead(StartLimitMs)) {
-    }
-    const QByteArrayList shown = probe.readLine().trimmed().split(' ');
-    bool ok = false;
-    const qint64 shownNs = shown.value(1).toLongLong(&ok);
-    if (shown.value(0) != "shown" || !ok)
-        throw BenchFailure(QStringLiteral("the probe did not report its window shown"));
-    if (!probe.waitForFinished(StartLimitMs))
-        stop(probe);
-
-    metrics.set(QStringLiteral("request_ms"), millisecondsBetween(started, requested));
-    metrics.set(QStringLiteral("shown_ms"),
-                millisecondsBetween(started, BenchClock::time_point(std::chrono::nanoseconds(shownNs))));
+    metrics.set(QStringLiteral("shown_ms"), korvel.shownMs);
+    metrics.set(QStringLiteral("bare_shown_ms"), bare.shownMs);
+    metrics.set(QStringLiteral("shown_ratio"), korvel.shownMs / bare.shownMs);
+    metrics.set(QStringLiteral("controls_shown_ratio"), controls.shownMs / bare.shownMs);
+    metrics.set(QStringLiteral("peak_rss_mb"), korvel.peakRssMb);
+    metrics.set(QStringLiteral("bare_peak_rss_mb"), bare.peakRssMb);
+    metrics.set(QStringLiteral("peak_rss_ratio"), korvel.peakRssMb / bare.peakRssMb);
+    metrics.set(QStringLiteral("controls_peak_rss_ratio"), controls.peakRssMb / bare.peakRssMb);
+    metrics.set(QStringLiteral("threads"), korvel.threads);
+    metrics.set(QStringLiteral("bare_threads"), bare.threads);
 }
 
 // korvel-admin itself, inside the private network namespace this process was

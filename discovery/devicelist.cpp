@@ -3,11 +3,18 @@
 #include "deviceprotocol.h"
 #include "serialnumber.h"
 
-#include <algorithm>
-
 namespace {
 constexpr qsizetype ReplyTokens = 6;
+
+QByteArray foldedId(QByteArray id)
+{
+    for (char &c : id) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 0x20);
+    }
+    return id;
 }
+} // namespace
 
 DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
 {
@@ -28,21 +35,19 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
     device->IPv4SubnetMask = tokens[3];
     device->IPv4Gateway = tokens[4];
     device->Name = tokens.mid(ReplyTokens - 1).join(' ');
+    byFoldedId.insert(foldedId(device->ID), device.get());
     records.push_back(std::move(device));
     return {Outcome::Added, records.back().get()};
 }
 
 void DeviceList::clear()
 {
+    byFoldedId.clear();
     while (!records.empty())
         records.pop_back();
 }
 
 TKorvelDevice *DeviceList::findById(const QByteArray &id) const
 {
-    // Newest first, as the list is walked from its end.
-    const auto found = std::find_if(records.rbegin(), records.rend(), [&](const auto &device) {
-        return DeviceProtocol::sameId(device->ID, id);
-    });
-    return found == records.rend() ? nullptr : found->get();
+    return byFoldedId.value(foldedId(id));
 }

@@ -3,6 +3,7 @@
 #include "korveldevice.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -35,4 +36,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<TKorvelDevice>> records;
+    // By ID with a-z folded to A-Z, as sameId() compares them: a reply is
+    // checked in the same time whether 10 or 10,000 devices are listed.
+    QHash<QByteArray, TKorvelDevice *> byFoldedId;
 };

@@ -1,6 +1,7 @@
 #include "udpendpoint.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 #include <QVariant>
 #include <QtDebug>
@@ -57,6 +58,7 @@ void UdpEndpoint::renew()
     queuedBytes = 0;
     dropReported = false;
     socket = std::make_unique<QUdpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy); // devices are on the LAN; no proxy lookup thread for them
     // Port 0: the system picks a fresh local port, so late answers sent to the
     // old socket's port cannot reach the new one.
     if (socket->bind(QHostAddress::AnyIPv4, 0)) {

@@ -4,10 +4,16 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QThreadPool>
 
 int runMainWindow(DeviceNetwork network)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ExceptionReport::applicationEnding);
+
+    // Qt's raster engine spreads the fill of every long line over the global
+    // pool, up to one thread per core: the first paint would start seven for
+    // the frame lines alone. The window paints nothing that needs more.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     TMain_Dlg Main_Dlg(std::move(network));
     if (const QScreen *screen = Main_Dlg.screen())

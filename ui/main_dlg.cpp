@@ -3,6 +3,7 @@
 
 #include "devicelist.h"
 #include "exceptionreport.h"
+#include "pngresource.h"
 #include "udpendpoint.h"
 
 #include <QDesktopServices>
@@ -21,7 +22,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent
     , PollTimer1(new QTimer(this))
     , network(std::move(network))
     , urlOpener(std::move(urlOpener))
-    , devicePicture(QStringLiteral(":/images/device.png"))
+    , devicePicture(pngResource(QStringLiteral(":/images/device.png")))
 {
     ui->setupUi(this);
     setUpControls();

@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "devicelist.h"
+#include "displaytext.h"
 #include "korveldevice.h"
 #include "udpendpoint.h"
 #include "waitcursor.h"
@@ -44,7 +45,7 @@ void TMain_Dlg::Devices_LVClick()
     const QList<QListWidgetItem *> selection = ui->Devices_LV->selectedItems();
     if (selection.isEmpty()) {
         for (QLabel *label : valueLabels())
-            label->clear();
+            DisplayText::clear(label);
         ui->PageControl1->setEnabled(false);
         return;
     }
@@ -52,18 +53,18 @@ void TMain_Dlg::Devices_LVClick()
     const WaitCursor waitCursor;
     SelectedDevice = Devices->at(ui->Devices_LV->row(selection.first()));
     TKorvelDevice &device = *SelectedDevice;
-    ui->Serial_ST->setText(shown(device.Serial));
-    ui->Name_ST->setText(shown(device.Name));
+    DisplayText::show(ui->Serial_ST, device.Serial);
+    DisplayText::show(ui->Name_ST, device.Name);
     ui->IPv4DHCP_ST->setText(device.DHCP ? QStringLiteral("YES") : QStringLiteral("NO"));
     (device.DHCP ? ui->IPv4DHCPYes_RB : ui->IPv4DHCPNo_RB)->setChecked(true);
     // Static settings are editable exactly when DHCP is off, also when the
     // check above changed nothing and so raised no handler.
     ui->IPv4Address_Panel->setEnabled(ui->IPv4DHCPNo_RB->isChecked());
-    ui->IPv4Address_ST->setText(shown(device.IPv4Address));
+    DisplayText::show(ui->IPv4Address_ST, device.IPv4Address);
     ui->IPv4Address_ED->setText(shown(device.IPv4Address));
-    ui->IPv4SubnetMask_ST->setText(shown(device.IPv4SubnetMask));
+    DisplayText::show(ui->IPv4SubnetMask_ST, device.IPv4SubnetMask);
     ui->IPv4SubnetMask_ED->setText(shown(device.IPv4SubnetMask));
-    ui->IPv4Gateway_ST->setText(shown(device.IPv4Gateway));
+    DisplayText::show(ui->IPv4Gateway_ST, device.IPv4Gateway);
     ui->IPv4Gateway_ED->setText(shown(device.IPv4Gateway));
 
     // The renewal drops what is queued: list the replies that came in first.
@@ -84,8 +85,8 @@ void TMain_Dlg::Devices_LVClick()
     const QByteArrayList tokens = DeviceProtocol::splitTokens(awaitIPv6Reply(ipv4));
     if (tokens.size() > 2)
         device.IPv6Addresses = tokens.mid(2);
-    ui->IPv6Address1_ST->setText(shown(device.IPv6Addresses.value(0)));
-    ui->IPv6Address2_ST->setText(shown(device.IPv6Addresses.value(1)));
+    DisplayText::show(ui->IPv6Address1_ST, device.IPv6Addresses.value(0));
+    DisplayText::show(ui->IPv6Address2_ST, device.IPv6Addresses.value(1));
     device.IPv6WebAddress.clear();
     const WebProbe::Group ipv6 = TCPSocket->attempt(device.IPv6Addresses, QAbstractSocket::IPv6Protocol);
     TCPSocket->runUntilSettled();

@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "labelautosize.h"
+#include "pngresource.h"
 #include "typinglimit.h"
 
 namespace {
@@ -22,10 +23,17 @@ void keepTabStopOnCheck(QRadioButton *button)
 // What the layout description cannot say by itself.
 void TMain_Dlg::setUpControls()
 {
+    // Not in the description, whose loader would probe every image plug-in.
+    setWindowIcon(pngResource(QStringLiteral(":/images/korvel-admin.png")));
+
     // The list keeps its width when the window grows; the pages take the rest.
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({DevicesListWidth, width() - DevicesListWidth - ui->Splitter1->handleWidth()});
+
+    // Entries are all of one size (see listReply): laying out 10,000 of them
+    // takes no measuring of each.
+    ui->Devices_LV->setUniformItemSizes(true);
 
     for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED})
         new TypingLimit(IPv4TextLimit, edit);

@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "devicelist.h"
+#include "displaytext.h"
 #include "korveldevice.h"
 #include "udpendpoint.h"
 
@@ -20,7 +21,7 @@ void TMain_Dlg::Search_BTNClick()
     ui->PageControl1->setCurrentIndex(0);
     ui->PageControl1->setEnabled(false);
     for (QLabel *label : valueLabels())
-        label->clear();
+        DisplayText::clear(label);
     // The items go before the records, so no item outlives its record.
     ui->Devices_LV->clear();
     ClearDevices();
@@ -51,6 +52,10 @@ void TMain_Dlg::listReply(const QByteArray &datagram)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << datagram.left(64);
     if (!result.device)
         return;
-    auto *item = new QListWidgetItem(devicePicture, QString::fromUtf8(result.device->Name), ui->Devices_LV);
+    auto *item = new QListWidgetItem(devicePicture, QString(), ui->Devices_LV);
+    DisplayText::show(item, result.device->Name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    // One grid cell each, the caption centred below the picture: the list lays
+    // out every entry again for each new one, and so measures no caption.
+    item->setSizeHint(ui->Devices_LV->gridSize());
 }

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 
 using namespace WindowControls;
 
@@ -23,6 +24,19 @@ const QByteArray DeviceId("0A1B2C");
 const QByteArray Rlo("\xe2\x80\xae");
 const QByteArray Pdf("\xe2\x80\xac");
 const QByteArray Rle("\xe2\x80\xab");
+
+// What the list and the labels show: at most 256 characters, the last an
+// ellipsis when the text was longer.
+QString shownPart(const QString &whole)
+{
+    return whole.size() <= 256 ? whole : whole.left(255) + u'…';
+}
+
+// The text a tooltip shows, markup read as the tooltip reads it.
+QString toolTipText(const QString &toolTip)
+{
+    return QTextDocumentFragment::fromHtml(toolTip).toPlainText();
+}
 
 // Sixty kilobytes of words, separated by single spaces as a name shows them.
 QByteArray sixtyKilobytesOfWords()
@@ -48,6 +62,7 @@ private slots:
 private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
     QString text(const char *label) const { return window->findChild<QLabel *>(label)->text(); }
+    void verifyShown(const char *label, const QByteArray &whole) const;
 
     std::unique_ptr<SimulatorProcess> simulator;
     std::unique_ptr<TMain_Dlg> window;
@@ -59,6 +74,15 @@ void TestHostileTexts::cleanup()
     window.reset();
     boxes.reset();
     simulator.reset();
+}
+
+// The label shows the start of the text; a longer one is whole in the tooltip.
+void TestHostileTexts::verifyShown(const char *label, const QByteArray &whole) const
+{
+    const QString decoded = QString::fromUtf8(whole);
+    const auto *shown = window->findChild<QLabel *>(label);
+    QCOMPARE(shown->text(), shownPart(decoded));
+    QCOMPARE(toolTipText(shown->toolTip()), decoded.size() > 256 ? decoded : QString());
 }
 
 void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable_data()
@@ -118,20 +142,27 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
     const QSize sizeBefore = window->size();
     const QSize minimumBefore = window->minimumSizeHint();
 
-    QCOMPARE(list()->item(0)->text(), QString::fromUtf8(name));
+    const QString wholeName = QString::fromUtf8(name);
+    QCOMPARE(list()->item(0)->text(), shownPart(wholeName));
+    QCOMPARE(toolTipText(list()->item(0)->toolTip()), wholeName.size() > 256 ? wholeName : QString());
 
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
     QCoreApplication::processEvents(); // runs the click handler, which returns when done
     auto *pages = window->findChild<QTabWidget *>("PageControl1");
     QTRY_VERIFY(pages->isEnabled());
 
-    QCOMPARE(text("Name_ST"), QString::fromUtf8(name));
-    QCOMPARE(text("IPv4Address_ST"), QString::fromUtf8(address));
-    QCOMPARE(text("IPv4SubnetMask_ST"), QString::fromUtf8(mask));
-    QCOMPARE(text("IPv4Gateway_ST"), QString::fromUtf8(gateway));
-    QCOMPARE(text("IPv6Address1_ST"), QString::fromUtf8(ipv6.value(0)));
-    QCOMPARE(text("IPv6Address2_ST"), QString::fromUtf8(ipv6.value(1)));
-    // An edit holds at most maxLength characters, 32767 unless set otherwise.
+    // The labels are filled from the record after the list cut its caption:
+    // their tooltips show that the record still holds every byte.
+    verifyShown("Name_ST", name);
+    verifyShown("IPv4Address_ST", address);
+    verifyShown("IPv4SubnetMask_ST", mask);
+    verifyShown("IPv4Gateway_ST", gateway);
+    verifyShown("IPv6Address1_ST", ipv6.value(0));
+    verifyShown("IPv6Address2_ST", ipv6.value(1));
+    if (QTest::currentTestFailed())
+        return;
+    // The edits take the record's texts uncut; an edit holds at most
+    // maxLength characters, 32767 unless set otherwise.
     const auto *addressEdit = window->findChild<QLineEdit *>("IPv4Address_ED");
     QCOMPARE(addressEdit->text(), QString::fromUtf8(address).left(addressEdit->maxLength()));
     // No text of the device became a link.
@@ -148,11 +179,17 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
     QVERIFY(boxes->seen.isEmpty());
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 
+    // Save sends the record's bytes: the command of the device as it answered.
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
+    QTRY_COMPARE(simulator->received().count(DeviceId + " 5 1" + '\0'), 3);
+    QTRY_COMPARE(boxes->seen.size(), 1);
+
     // The window still answers: a search goes out and finds the device again.
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
     QTRY_COMPARE(simulator->received().count("0 1 "), 2);
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
-    QCOMPARE(list()->item(0)->text(), QString::fromUtf8(name));
+    QCOMPARE(list()->item(0)->text(), shownPart(wholeName));
 }
 
 QTEST_MAIN(TestHostileTexts)
