@@ -5,8 +5,11 @@
 #include "main_dlg.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
 #include <QTest>
+#include <QThread>
 
 // korvel-sim as a child process on loopback. The window blocks while it waits
 // for an IPv6 reply, so the device that answers must live outside the test.
@@ -15,6 +18,14 @@ class SimulatorProcess
 public:
     explicit SimulatorProcess(const QStringList &arguments)
     {
+        // The log goes to a file: a pipe fills up while the window blocks (the
+        // confirmation after Save), and the simulator would stop answering.
+        if (!logFile.open())
+            qFatal("cannot make the simulator's log file");
+        log.setFileName(logFile.fileName());
+        if (!log.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            qFatal("cannot read the simulator's log file");
+        process.setStandardOutputFile(logFile.fileName());
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral(KORVEL_SIM_PATH), QStringList{"--listen", "127.0.0.1:0"} + arguments);
         const QByteArray ready = nextLine();
@@ -55,21 +66,33 @@ public:
         QElapsedTimer timer;
         timer.start();
         while (received().size() < count && timer.elapsed() < ms)
-            process.waitForReadyRead(50);
+            QThread::msleep(20);
         return received().size() >= count;
     }
 
 private:
     QByteArray nextLine()
     {
-        while (!process.canReadLine() && process.waitForReadyRead(5000)) {
-        }
-        return process.readLine();
+        QElapsedTimer timer;
+        timer.start();
+        for (pending += log.readAll(); !pending.contains('\n') && timer.elapsed() < 5000; pending += log.readAll())
+            QThread::msleep(10);
+        return takeLine();
+    }
+    QByteArray takeLine()
+    {
+        const qsizetype end = pending.indexOf('\n');
+        if (end < 0)
+            return {};
+        const QByteArray line = pending.left(end);
+        pending.remove(0, end + 1);
+        return line;
     }
     void readLog()
     {
-        while (process.canReadLine()) {
-            const QByteArrayList fields = process.readLine().trimmed().split(' ');
+        pending += log.readAll();
+        while (pending.contains('\n')) {
+            const QByteArrayList fields = takeLine().trimmed().split(' ');
             if (fields.size() == 4 && fields[0] == "rx") {
                 rxTimes << fields[1].toLongLong();
                 rxSenders << fields[2];
@@ -78,6 +101,9 @@ private:
         }
     }
 
+    QTemporaryFile logFile;
+    QFile log;
+    QByteArray pending;
     QProcess process;
     quint16 udpPort = 0;
     QByteArrayList rxPayloads;

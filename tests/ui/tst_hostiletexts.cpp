@@ -184,10 +184,12 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
     QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
     QTRY_COMPARE(simulator->received().count(DeviceId + " 5 1" + '\0'), 3);
     QTRY_COMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->seen.first().text, QStringLiteral("The new IP settings have been saved successfully."));
 
     // The window still answers: a search goes out and finds the device again.
+    const qsizetype requestsBefore = simulator->received().count("0 1 ");
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
-    QTRY_COMPARE(simulator->received().count("0 1 "), 2);
+    QTRY_COMPARE(simulator->received().count("0 1 "), requestsBefore + 1);
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     QCOMPARE(list()->item(0)->text(), shownPart(wholeName));
 }
