@@ -1,6 +1,7 @@
 #pragma once
 
 #include "deviceprotocol.h"
+#include "searchstatus.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -14,6 +15,8 @@ class TMain_Dlg;
 class DeviceList;
 class QLabel;
 class QLineEdit;
+class QListWidgetItem;
+class QMouseEvent;
 class QTimer;
 class QUrl;
 class TcpProbe;
@@ -48,11 +51,14 @@ protected:
     // Qt has no separate show and destroy events for a form: showEvent and the
     // destructor raise FormShow and FormDestroy.
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUpControls();
     void bindEvents();
+    void followPalette();
+    void devicesListMouse(const QMouseEvent &event);
     template <typename Handler>
     void guarded(Handler handler);
 
@@ -65,6 +71,8 @@ private:
     void Search_BTNClick();
     void PollTimer1Timer();
     void listReply(const QByteArray &datagram);
+    void AnswerTimerTimer();
+    void showSearchStatus();
     QList<QLabel *> valueLabels() const;
 
     void Devices_LVClick();
@@ -79,9 +87,15 @@ private:
     void updateSaveButton();
     void IPv4DHCP_RBClick();
     void IPv4Save_BTNClick();
+    bool confirmCutOff(const TKorvelDevice &device);
+
+    // Each list item keeps the ID of its record, which finds the record
+    // whatever becomes of the rows.
+    static constexpr int DeviceIdRole = Qt::UserRole;
 
     std::unique_ptr<Ui::TMain_Dlg> ui;
     QTimer *PollTimer1;
+    QTimer *AnswerTimer;
     const DeviceNetwork network;
     const UrlOpener urlOpener;
     const QIcon devicePicture;
@@ -90,4 +104,8 @@ private:
     std::unique_ptr<TcpProbe> TCPSocket;
     std::unique_ptr<DeviceList> Devices;
     TKorvelDevice *SelectedDevice = nullptr;
+    SearchStatus searchStatus;
+    // The item the mouse went down on when it was the device already shown;
+    // only compared, never followed.
+    const QListWidgetItem *pressedShownItem = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "devicelist.h"
 #include "korveldevice.h"
+#include "legiblecolours.h"
 #include "tcpprobe.h"
 #include "udpendpoint.h"
 #include "waitcursor.h"
@@ -25,9 +26,7 @@ QString shown(const QByteArray &text)
 
 void showVerdict(QLabel *status, const QString &text, const QColor &colour)
 {
-    QPalette palette = status->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    status->setPalette(palette);
+    LegibleColours::setTextColour(status, colour, LegibleColours::BoldTextContrast);
     status->setText(text);
 }
 
@@ -44,7 +43,9 @@ void TMain_Dlg::Devices_LVClick()
     }
 
     const WaitCursor waitCursor;
-    SelectedDevice = Devices->at(ui->Devices_LV->row(selection.first()));
+    SelectedDevice = Devices->findById(selection.first()->data(DeviceIdRole).toByteArray());
+    if (!SelectedDevice)
+        return;
     TKorvelDevice &device = *SelectedDevice;
     ui->Serial_ST->setText(shown(device.Serial));
     ui->Name_ST->setText(shown(device.Name));

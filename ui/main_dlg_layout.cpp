@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "labelautosize.h"
+#include "normalisingedit.h"
 #include "typinglimit.h"
 
 namespace {
@@ -27,8 +28,10 @@ void TMain_Dlg::setUpControls()
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({DevicesListWidth, width() - DevicesListWidth - ui->Splitter1->handleWidth()});
 
-    for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED})
+    for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED}) {
         new TypingLimit(IPv4TextLimit, edit);
+        new NormalisingEdit(edit);
+    }
 
     for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB}) {
         keepTabStopOnCheck(button);

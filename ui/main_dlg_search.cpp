@@ -25,7 +25,9 @@ void TMain_Dlg::Search_BTNClick()
     ui->Devices_LV->clear();
     ClearDevices();
     ResetUDPSocket();
-    UDPSocket->send(DeviceProtocol::discoveryRequest());
+    searchStatus = SearchStatus{UDPSocket->send(DeviceProtocol::discoveryRequest())};
+    AnswerTimer->start();
+    showSearchStatus();
     // A running timer keeps its rhythm.
     if (!PollTimer1->isActive())
         PollTimer1->start();
@@ -53,4 +55,18 @@ void TMain_Dlg::listReply(const QByteArray &datagram)
         return;
     auto *item = new QListWidgetItem(devicePicture, QString::fromUtf8(result.device->Name), ui->Devices_LV);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
+    item->setData(DeviceIdRole, result.device->ID);
+    searchStatus.listedDevices = Devices->size();
+    showSearchStatus();
+}
+
+void TMain_Dlg::AnswerTimerTimer()
+{
+    searchStatus.answerTimeOver = true;
+    showSearchStatus();
+}
+
+void TMain_Dlg::showSearchStatus()
+{
+    ui->SearchStatus_ST->setText(searchStatus.text());
 }

@@ -72,7 +72,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices)
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), int(devices.size()) * 500 + 3000);
@@ -147,7 +147,7 @@ void TestIPv4Editor::save_isOfferedOnlyWhenWhatItSendsIsShown()
     startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
     clickDevice(0);
 
-    retype("IPv4SubnetMask_ED", "255.255.255.254");
+    retype("IPv4SubnetMask_ED", "255.255.255.253");
     QVERIFY(!saveButton()->isEnabled());
     retype("IPv4Gateway_ED", "127.0.0.2");
     QCOMPARE(edit("IPv4Gateway_ED")->text(), QStringLiteral("127.0.0.2"));
@@ -174,12 +174,12 @@ void TestIPv4Editor::dhcpPair_flipsTheRecordAndTheCommand()
     QVERIFY(no->isChecked());
     QVERIFY(panel->isEnabled());
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
 
     QTest::mouseClick(yes, Qt::LeftButton);
     QVERIFY(!panel->isEnabled());
     save();
-    QTRY_COMPARE(boxes->seen.size(), 2);
+    QTRY_COMPARE(boxes->reports().size(), 2);
 
     QVERIFY(simulator->waitForReceived(8));
     const QByteArrayList commands = receivedCommands();
@@ -209,10 +209,10 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     clickDevice(0);
     save();
 
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
-    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
-    QCOMPARE(boxes->seen[0].buttons, 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QCOMPARE(boxes->reports()[0].buttons, 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     QVERIFY(simulator->waitForReceived(5));
@@ -224,7 +224,7 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
         QVERIFY2(times[gap] - times[gap - 1] >= 45 && times[gap] - times[gap - 1] < 1000,
                  qPrintable(QString::number(times[gap] - times[gap - 1])));
     QTest::qWait(200);
-    QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->reports().size(), 1);
 }
 
 void TestIPv4Editor::save_withoutSelection_doesNothing()
@@ -238,7 +238,7 @@ void TestIPv4Editor::save_withoutSelection_doesNothing()
     save();
     QTest::qWait(300);
     QVERIFY(receivedCommands().isEmpty());
-    QVERIFY(boxes->seen.isEmpty());
+    QVERIFY(boxes->reports().isEmpty());
 }
 
 void TestIPv4Editor::save_followsTheLastSender()
@@ -247,7 +247,7 @@ void TestIPv4Editor::save_followsTheLastSender()
     clickDevice(0);
     QVERIFY(simulator->waitForReceived(2));
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
     QVERIFY(simulator->waitForReceived(5));
     QCOMPARE(receivedCommands().size(), 3);
 
@@ -258,7 +258,7 @@ void TestIPv4Editor::save_followsTheLastSender()
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
     QTest::qWait(700); // one tick reads it
     save();
-    QTRY_COMPARE(boxes->seen.size(), 2);
+    QTRY_COMPARE(boxes->reports().size(), 2);
     QCOMPARE(other.take().data(), withZero("0A 5 1"));
     QCOMPARE(receivedCommands().size(), 3);
 }
@@ -270,7 +270,7 @@ void TestIPv4Editor::savedSettings_showInTheNextSearch()
     QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
     retype("IPv4Address_ED", "127.0.0.66");
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
 
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
@@ -286,7 +286,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
 {
     // The system refuses datagrams to port 0, so every send of this window fails.
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{{QHostAddress::LocalHost, 0}, 9});
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every
     // address: a window aimed where nothing can be sent is reached this way.
@@ -298,10 +298,10 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
 
     clickDevice(0); // renews the endpoint: aimed at port 0 again, and nobody answers
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Critical);
-    QVERIFY2(boxes->seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->seen[0].text));
-    QVERIFY(boxes->seen[0].text.size() > 40);
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->reports()[0].text));
+    QVERIFY(boxes->reports()[0].text.size() > 40);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(device.idle());
 }
