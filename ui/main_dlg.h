@@ -58,6 +58,7 @@ private:
     void setUpControls();
     void bindEvents();
     void followPalette();
+    void placeForTheFont();
     void devicesListMouse(const QMouseEvent &event);
     template <typename Handler>
     void guarded(Handler handler);

@@ -41,4 +41,5 @@ void TMain_Dlg::setUpControls()
 
     for (QWidget *container : {ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel})
         new LabelAutoSize(container);
+    placeForTheFont();
 }

@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "flowplacement.h"
 #include "legiblecolours.h"
 
 #include <QApplication>
@@ -39,4 +40,16 @@ void TMain_Dlg::followPalette()
     // The bold ones are the verdicts.
     for (QLabel *label : valueLabels())
         refreshTextColour(label, label->font().bold() ? BoldTextContrast : TextContrast);
+}
+
+// The design's places suit the toolkit's default font; a larger desktop font
+// moves controls apart instead of running their texts together.
+void TMain_Dlg::placeForTheFont()
+{
+    QList<QWidget *> deviceTexts;
+    for (QLabel *label : valueLabels())
+        if (label != ui->IPv4Status_ST && label != ui->IPv6Status_ST)
+            deviceTexts << label;
+    for (QWidget *container : {ui->Panel1, ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel})
+        new FlowPlacement(container, deviceTexts);
 }
