@@ -5,6 +5,7 @@
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,7 +18,7 @@ using namespace WindowControls;
 namespace {
 
 
-QByteArray withZero(const char *text)
+QByteArray withZero(const QByteArray &text)
 {
     return QByteArray(text).append('\0');
 }
@@ -41,9 +42,15 @@ private slots:
     void save_followsTheLastSender();
     void savedSettings_showInTheNextSearch();
     void refusedSend_showsTheErrorNotTheSuccess();
+    void midTextEdit_givesWhatWasTyped_data();
+    void midTextEdit_givesWhatWasTyped();
+    void refusedEdit_saysWhyInItsTooltip();
+    void cutOffSettings_askBeforeSaving_data();
+    void cutOffSettings_askBeforeSaving();
 
 private:
     void startWindow(const QStringList &devices);
+    void startWindow(const QStringList &devices, QMessageBox::StandardButton answer);
     void clickDevice(int row);
     void retype(const char *edit, const QString &text);
     void save();
@@ -64,7 +71,14 @@ void TestIPv4Editor::cleanup()
     boxes.reset();
 }
 
+// The test devices live on loopback, and a loopback address makes Save ask
+// first: unless a test says otherwise, the answer is Yes.
 void TestIPv4Editor::startWindow(const QStringList &devices)
+{
+    startWindow(devices, QMessageBox::Yes);
+}
+
+void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::StandardButton answer)
 {
     QStringList arguments;
     for (const QString &device : devices)
@@ -72,7 +86,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices)
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
-    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
+    boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), int(devices.size()) * 500 + 3000);
@@ -300,10 +314,168 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     save();
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Critical);
-    QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->reports()[0].text));
+    QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "),
+             qPrintable(boxes->reports()[0].text));
     QVERIFY(boxes->reports()[0].text.size() > 40);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(device.idle());
+}
+
+void TestIPv4Editor::midTextEdit_givesWhatWasTyped_data()
+{
+    // Steps: "caret N", "type TEXT", "key Delete|Backspace|Undo", "paste TEXT",
+    // "select FROM LENGTH". Each starts from 10.77.0.5 in the address edit.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("digits before the last one") << QStringList{"caret 8", "type 12"} << "10.77.0.125" << 10;
+    QTest::newRow("a digit in the second part") << QStringList{"caret 3", "type 1"} << "10.177.0.5" << 4;
+    QTest::newRow("a leading zero vanishes, the caret stays")
+        << QStringList{"caret 8", "type 0", "type 3"} << "10.77.0.35" << 9;
+    QTest::newRow("a space vanishes, the caret stays") << QStringList{"caret 8", "type  4"} << "10.77.0.45" << 9;
+    QTest::newRow("leading zeros of the first part") << QStringList{"caret 0", "type 00"} << "10.77.0.5" << 0;
+    QTest::newRow("delete") << QStringList{"caret 3", "key Delete"} << "10.7.0.5" << 3;
+    QTest::newRow("backspace") << QStringList{"caret 5", "key Backspace", "type 8"} << "10.78.0.5" << 5;
+    QTest::newRow("paste") << QStringList{"caret 8", "paste 24"} << "10.77.0.245" << 10;
+    QTest::newRow("paste with spaces") << QStringList{"caret 6", "paste  1 "} << "10.77.10.5" << 7;
+    QTest::newRow("select and type") << QStringList{"select 3 2", "type 88"} << "10.88.0.5" << 5;
+    QTest::newRow("undo typing") << QStringList{"caret 8", "type 12", "key Undo"} << "10.77.0.5" << 8;
+    QTest::newRow("undo a normalised keystroke")
+        << QStringList{"caret 8", "type 1", "caret 9", "type 0", "caret 8", "type 0", "key Undo"} << "10.77.0.105"
+        << 8;
+    QTest::newRow("undo a normalised paste") << QStringList{"caret 6", "paste  1 ", "key Undo"} << "10.77.0.5" << 6;
+    QTest::newRow("undo twice")
+        << QStringList{"caret 8", "type 12", "caret 3", "key Delete", "key Undo", "key Undo"} << "10.77.0.5" << 8;
+}
+
+void TestIPv4Editor::midTextEdit_givesWhatWasTyped()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    retype("IPv4SubnetMask_ED", "255.255.255.0");
+    retype("IPv4Gateway_ED", "10.77.0.1");
+    retype("IPv4Address_ED", "10.77.0.5");
+    QLineEdit *address = edit("IPv4Address_ED");
+    for (const QString &step : steps) {
+        const QString verb = step.section(' ', 0, 0);
+        const QString argument = step.mid(verb.size() + 1);
+        if (verb == "caret") {
+            address->setCursorPosition(argument.toInt());
+        } else if (verb == "type") {
+            QTest::keyClicks(address, argument);
+        } else if (verb == "paste") {
+            QGuiApplication::clipboard()->setText(argument);
+            QTest::keyClick(address, Qt::Key_V, Qt::ControlModifier);
+        } else if (verb == "select") {
+            address->setSelection(argument.section(' ', 0, 0).toInt(), argument.section(' ', 1, 1).toInt());
+        } else if (argument == "Undo") {
+            QTest::keyClick(address, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(address, argument == "Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
+        }
+    }
+    QCOMPARE(address->text(), text);
+    QCOMPARE(address->cursorPosition(), caret);
+
+    save();
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QVERIFY(simulator->waitForReceived(5));
+    QCOMPARE(receivedCommands().value(0), withZero(("0A 5 0 " + text + " 255.255.255.0 10.77.0.1").toLatin1()));
+}
+
+void TestIPv4Editor::refusedEdit_saysWhyInItsTooltip()
+{
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    QCOMPARE(edit("IPv4Address_ED")->toolTip(), QString());
+
+    retype("IPv4Address_ED", "10.77.0");
+    QCOMPARE(edit("IPv4Address_ED")->toolTip(), QStringLiteral("Not a valid IPv4 address"));
+    retype("IPv4Gateway_ED", "10.77.0.300");
+    QCOMPARE(edit("IPv4Gateway_ED")->toolTip(), QStringLiteral("Not a valid IPv4 address"));
+    retype("IPv4SubnetMask_ED", "255.255.253.0");
+    QCOMPARE(edit("IPv4SubnetMask_ED")->toolTip(), QStringLiteral("Not a valid subnet mask"));
+
+    QTest::keyClicks(edit("IPv4Address_ED"), ".5");
+    QCOMPARE(edit("IPv4Address_ED")->toolTip(), QString());
+}
+
+void TestIPv4Editor::cutOffSettings_askBeforeSaving_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question"); // empty: none is asked
+    QTest::addColumn<bool>("sent");
+
+    const auto yes = QMessageBox::Yes;
+    const auto no = QMessageBox::No;
+    const QString loopback = "The address 127.0.0.1 is a loopback address, so the device would drop off the network.";
+    const QString network = "The address 10.77.0.0 is the network address of the subnet 10.77.0.0/24, so the device "
+                            "would drop off the network.";
+    const QString outside = "The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device could "
+                            "not reach other networks.";
+
+    QTest::newRow("sound settings") << "10.77.0.5" << "255.255.255.0" << "10.77.0.1" << false << no << "" << true;
+    QTest::newRow("no gateway") << "10.77.0.5" << "255.255.255.0" << "0.0.0.0" << false << no << "" << true;
+    QTest::newRow("a /23 host ending in .255")
+        << "10.77.0.255" << "255.255.254.0" << "10.77.0.1" << false << no << "" << true;
+    QTest::newRow("loopback, No") << "127.0.0.1" << "255.0.0.0" << "0.0.0.0" << false << no << loopback << false;
+    QTest::newRow("loopback, Yes") << "127.0.0.1" << "255.0.0.0" << "0.0.0.0" << false << yes << loopback << true;
+    QTest::newRow("network address, No")
+        << "10.77.0.0" << "255.255.255.0" << "10.77.0.1" << false << no << network << false;
+    QTest::newRow("gateway outside, Yes")
+        << "10.77.0.5" << "255.255.255.0" << "10.78.0.1" << false << yes << outside << true;
+    QTest::newRow("gateway outside, No")
+        << "10.77.0.5" << "255.255.255.0" << "10.78.0.1" << false << no << outside << false;
+    QTest::newRow("DHCP sends no address") << "0.0.0.0" << "255.255.255.0" << "0.0.0.0" << true << no << "" << true;
+}
+
+void TestIPv4Editor::cutOffSettings_askBeforeSaving()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    QFETCH(bool, dhcp);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, sent);
+
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"}, answer);
+    clickDevice(0);
+    retype("IPv4Address_ED", address);
+    retype("IPv4SubnetMask_ED", mask);
+    retype("IPv4Gateway_ED", gateway);
+    if (dhcp)
+        QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    save();
+
+    if (question.isEmpty()) {
+        QTRY_COMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
+    } else {
+        QTRY_COMPARE(boxes->seen.size(), sent ? 2 : 1);
+        QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
+        QCOMPARE(boxes->seen[0].text, question);
+        QCOMPARE(boxes->seen[0].buttons, 2);
+        QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
+    }
+    if (sent) {
+        QVERIFY(simulator->waitForReceived(5));
+        const QByteArray command = dhcp ? "0A 5 1" : ("0A 5 0 " + address + " " + mask + " " + gateway).toLatin1();
+        QCOMPARE(receivedCommands(), QByteArrayList(3, withZero(command)));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(receivedCommands().isEmpty());
+        QCOMPARE(boxes->seen.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestIPv4Editor)
