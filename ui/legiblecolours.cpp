@@ -1,5 +1,7 @@
 #include "legiblecolours.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <cmath>
@@ -78,3 +80,17 @@ QPalette refusedEditPalette(QPalette palette)
 }
 
 } // namespace LegibleColours
+
+ApplicationPaletteWatch::ApplicationPaletteWatch(std::function<void()> changed, QObject *parent)
+    : QObject(parent)
+    , changed(std::move(changed))
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ApplicationPaletteWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        changed();
+    return QObject::eventFilter(watched, event);
+}

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QColor>
+#include <QObject>
 #include <QPalette>
+
+#include <functional>
 
 class QWidget;
 
@@ -32,3 +35,20 @@ void refreshTextColour(QWidget *label, double minimum);
 QPalette refusedEditPalette(QPalette palette);
 
 } // namespace LegibleColours
+
+// Calls back when the desktop's palette changes while the program runs (a
+// switch between light and dark themes). A window with a palette of its own
+// hears of that only from the application.
+class ApplicationPaletteWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    ApplicationPaletteWatch(std::function<void()> changed, QObject *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const std::function<void()> changed;
+};

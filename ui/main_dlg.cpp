@@ -3,6 +3,7 @@
 
 #include "devicelist.h"
 #include "exceptionreport.h"
+#include "legiblecolours.h"
 #include "tcpprobe.h"
 #include "udpendpoint.h"
 
@@ -15,6 +16,16 @@
 
 namespace {
 constexpr int PollIntervalMs = 500;
+
+// The picture is drawn for 100 % and for 200 % scaling.
+QIcon sharpDevicePicture()
+{
+    QIcon picture;
+    picture.addFile(QStringLiteral(":/images/device.png"));
+    picture.addFile(QStringLiteral(":/images/device@2x.png"));
+    return picture;
+}
+
 // How long devices have to answer before an empty list means nobody did.
 constexpr int AnswerTimeMs = 5000;
 }
@@ -26,7 +37,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent
     , AnswerTimer(new QTimer(this))
     , network(std::move(network))
     , urlOpener(std::move(urlOpener))
-    , devicePicture(QStringLiteral(":/images/device.png"))
+    , devicePicture(sharpDevicePicture())
 {
     ui->setupUi(this);
     setUpControls();
@@ -68,6 +79,7 @@ void TMain_Dlg::bindEvents()
     // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the
     // selection: the details follow every move, once.
     connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, [this] { guarded(&TMain_Dlg::Devices_LVClick); });
+    new ApplicationPaletteWatch([this] { guarded(&TMain_Dlg::followPalette); }, this);
     // A click on the device already shown, or on empty space, and the mouse
     // and keys on the two links arrive through eventFilter().
     ui->Devices_LV->viewport()->installEventFilter(this);
@@ -97,7 +109,9 @@ bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     }
 
-    auto *link = qobject_cast<QLabel *>(watched);
+    QLabel *link = watched == ui->IPv4WebLink_ST ? ui->IPv4WebLink_ST
+                   : watched == ui->IPv6WebLink_ST ? ui->IPv6WebLink_ST
+                                                   : nullptr;
     bool opens = leftButton && event->type() == QEvent::MouseButtonRelease;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
@@ -137,15 +151,6 @@ void TMain_Dlg::showEvent(QShowEvent *event)
     // a search starts only when the window goes from hidden to shown.
     if (!event->spontaneous())
         guarded(&TMain_Dlg::FormShow);
-}
-
-// A desktop that switches between light and dark themes while the program
-// runs changes the application palette.
-void TMain_Dlg::changeEvent(QEvent *event)
-{
-    QWidget::changeEvent(event);
-    if (event->type() == QEvent::ApplicationPaletteChange)
-        guarded(&TMain_Dlg::followPalette);
 }
 
 void TMain_Dlg::FormCreate()

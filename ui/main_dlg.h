@@ -51,7 +51,6 @@ protected:
     // Qt has no separate show and destroy events for a form: showEvent and the
     // destructor raise FormShow and FormDestroy.
     void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -106,6 +105,8 @@ private:
     std::unique_ptr<DeviceList> Devices;
     TKorvelDevice *SelectedDevice = nullptr;
     SearchStatus searchStatus;
+    // The application palette the window's colours were last chosen for.
+    qint64 followedPalette = 0;
     // The item the mouse went down on when it was the device already shown;
     // only compared, never followed.
     const QListWidgetItem *pressedShownItem = nullptr;

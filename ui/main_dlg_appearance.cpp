@@ -31,6 +31,10 @@ void setRole(QWidget *widget, QPalette::ColorRole role, const QColor &colour)
 void TMain_Dlg::followPalette()
 {
     const QPalette desktop = QApplication::palette();
+    // The application may announce the same palette more than once.
+    if (desktop.cacheKey() == followedPalette)
+        return;
+    followedPalette = desktop.cacheKey();
     const bool dark = isDark(desktop);
     const QColor background = dark ? desktop.color(QPalette::Window) : QColor(Qt::white);
     for (QWidget *panel : {static_cast<QWidget *>(this), ui->Panel2})
