@@ -31,6 +31,7 @@ private slots:
     void selection_keepsRepliesThatWereStillQueued();
     void secondClick_probesAgain();
     void linkClicks_openExactlyTheCaption();
+    void links_areReachedWithTabAndOpenedWithEnterOrSpace();
 
 private:
     void startWindow(const QStringList &simulatorArguments, int devices);
@@ -257,6 +258,26 @@ void TestDetails::linkClicks_openExactlyTheCaption()
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
     QTest::mouseClick(window->findChild<QLabel *>("IPv4WebLink_ST"), Qt::LeftButton);
     QCOMPARE(opened.size(), 2);
+}
+
+void TestDetails::links_areReachedWithTabAndOpenedWithEnterOrSpace()
+{
+    QVERIFY(web().open("127.0.0.5"));
+    QVERIFY(web().open("::1"));
+    startWindow({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::1"}, 1);
+    clickDevice(0);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    window->findChild<QTabWidget *>("PageControl1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("IPv4WebLink_ST"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("IPv6WebLink_ST"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A); // no other key opens
+    QCOMPARE(opened, QList<QUrl>({QUrl("http://127.0.0.5"), QUrl("http://[::1]")}));
 }
 
 QTEST_MAIN(TestDetails)
