@@ -79,6 +79,13 @@ void TMain_Dlg::bindEvents()
     // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the
     // selection: the details follow every move, once.
     connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, [this] { guarded(&TMain_Dlg::Devices_LVClick); });
+    // The keyboard's current device is the one highlighted and shown: the view
+    // makes a device current without selecting it when the list takes the
+    // focus, and on Ctrl with an arrow key.
+    connect(ui->Devices_LV, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        if (current && !current->isSelected())
+            ui->Devices_LV->setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
+    });
     new ApplicationPaletteWatch([this] { guarded(&TMain_Dlg::followPalette); }, this);
     // A click on the device already shown, or on empty space, and the mouse
     // and keys on the two links arrive through eventFilter().

@@ -2,6 +2,7 @@
 #include "messageboxwatcher.h"
 #include "simulatorprocess.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -27,6 +28,8 @@ private slots:
 
     void keyboardMove_showsAndSavesTheDeviceMovedTo_data();
     void keyboardMove_showsAndSavesTheDeviceMovedTo();
+    void tabIntoTheList_showsTheDeviceItMakesCurrent();
+    void ctrlArrow_movesTheHighlightAndTheDetailsTogether();
     void clickOnTheShownDevice_runsTheDetailsAgain();
     void moveOntoTheShownDevice_changesNothing();
 
@@ -125,6 +128,36 @@ void TestSelection::keyboardMove_showsAndSavesTheDeviceMovedTo()
     QTRY_COMPARE(boxes->seen.size(), 1);
     QVERIFY(simulator->waitForReceived(6));
     QCOMPARE(savedCommands(), QByteArrayList(3, withZero(id + " 5 1")));
+}
+
+void TestSelection::tabIntoTheList_showsTheDeviceItMakesCurrent()
+{
+    startWindow();
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    window->findChild<QPushButton *>("Search_BTN")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), list());
+    QCoreApplication::processEvents();
+
+    QCOMPARE(list()->currentRow(), 0);
+    QCOMPARE(list()->selectedItems().value(0), list()->item(0));
+    QCOMPARE(shownName(), QStringLiteral("alpha"));
+    QTest::keyClick(list(), Qt::Key_Home); // already there: nothing runs again
+    QVERIFY(simulator->waitForReceived(2));
+    QTest::qWait(200);
+    QCOMPARE(queriesFor("0A"), 1);
+}
+
+void TestSelection::ctrlArrow_movesTheHighlightAndTheDetailsTogether()
+{
+    startWindow();
+    clickDevice(0);
+    list()->setFocus();
+    QTest::keyClick(list(), Qt::Key_Down, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QCOMPARE(list()->selectedItems(), QList<QListWidgetItem *>{list()->currentItem()});
+    QCOMPARE(shownName(), list()->currentItem()->text());
 }
 
 void TestSelection::clickOnTheShownDevice_runsTheDetailsAgain()
