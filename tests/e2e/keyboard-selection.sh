@@ -2,9 +2,8 @@
 # keyboard-selection.sh KORVEL_ADMIN KORVEL_SIM CLOSEWINDOW
 # The real program under Xvfb in a private test network with three simulated
 # devices, driven by the keyboard alone: Tab into the list and Home select the
-# first device, Down
-# moves to the second, and Save then configures the second device, the one
-# moved to, and no other. Exits 77 (skipped) where the network or the X tools
+# first device, Down moves to the second, and Save then configures the second
+# device, the one moved to, and no other. Exits 77 (skipped) where the network or the X tools
 # are missing.
 set -uo pipefail
 here=$(dirname "$0")
