@@ -25,7 +25,8 @@ QSize neededSize(QWidget *widget, QSize design)
     if (qobject_cast<QLabel *>(widget))
         return widget->sizeHint();
     if (qobject_cast<QLineEdit *>(widget))
-        return design.expandedTo({metrics.horizontalAdvance(WidestAddress) + 2 * frame + 8, metrics.height() + 2 * frame + 2});
+        return design.expandedTo(
+            {metrics.horizontalAdvance(WidestAddress) + 2 * frame + 8, metrics.height() + 2 * frame + 2});
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
         const int margin = widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
         return design.expandedTo({metrics.horizontalAdvance(button->text()) + 2 * (margin + frame),

@@ -44,7 +44,8 @@ QColor legibleOn(const QColor &wanted, const QColor &background, double minimum)
     const QColor hsl = wanted.toHsl();
     const double from = hsl.lightnessF();
     for (int step = 1; step <= LightnessSteps; ++step) {
-        const double lightness = lighten ? from + (1.0 - from) * step / LightnessSteps : from * (1.0 - double(step) / LightnessSteps);
+        const double share = double(step) / LightnessSteps;
+        const double lightness = lighten ? from + (1.0 - from) * share : from * (1.0 - share);
         const QColor candidate = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
         if (contrastRatio(candidate, background) >= minimum)
             return candidate;

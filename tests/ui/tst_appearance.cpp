@@ -153,7 +153,8 @@ void TestAppearance::checkLegible(QWidget *page, const QList<QWidget *> &texts)
         QVERIFY2(contrast >= minimum, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
                                                      .arg(text->objectName(), foreground.name(), background.name())
                                                      .arg(contrast, 0, 'f', 2)));
-        QVERIFY2(drawnIn(shot, area, foreground), qPrintable(text->objectName() + " is not drawn in " + foreground.name()));
+        QVERIFY2(drawnIn(shot, area, foreground),
+                 qPrintable(text->objectName() + " is not drawn in " + foreground.name()));
     }
 }
 
@@ -198,7 +199,8 @@ void TestAppearance::palettes_keepEveryTextLegible()
         QCOMPARE(ipv4Verdict, Green);
         QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText), Red);
         QCOMPARE(name, QColor(0, 0, 128));
-        QCOMPARE(window->findChild<QLabel *>("IPv4WebLink_ST")->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        QCOMPARE(window->findChild<QLabel *>("IPv4WebLink_ST")->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 255));
     }
 
     pages->setCurrentIndex(1);
@@ -260,6 +262,9 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
             controls << widget;
     QVERIFY(controls.size() >= 12);
     const auto place = [sheet](const QWidget *widget) { return QRect(widget->mapTo(sheet, QPoint()), widget->size()); };
+    const auto where = [&place](const QWidget *widget) {
+        return QStringLiteral("%1 at %2,%3").arg(widget->objectName()).arg(place(widget).x()).arg(place(widget).y());
+    };
     for (QWidget *control : controls) {
         const QString name = control->objectName();
         // Whole, inside the page, and as large as its text needs.
@@ -277,9 +282,7 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
         for (QWidget *other : controls)
             if (other != control && !other->isAncestorOf(control) && !control->isAncestorOf(other))
                 QVERIFY2(!place(control).intersects(place(other)),
-                         qPrintable(QStringLiteral("%1 %2 overlaps %3 %4")
-                                        .arg(name, QString::number(place(control).x()) + "," + QString::number(place(control).y()),
-                                             other->objectName(), QString::number(place(other).x()) + "," + QString::number(place(other).y()))));
+                         qPrintable(where(control) + " overlaps " + where(other)));
     }
     // The Search button and its status line too.
     auto *search = window->findChild<QWidget *>("Search_BTN");

@@ -56,9 +56,9 @@ void TestSelection::cleanup()
 void TestSelection::startWindow()
 {
     // DHCP devices: Save sends the DHCP command, which names only the device.
-    simulator = std::make_unique<SimulatorProcess>(
-        QStringList{"--device", "0A,1,127.0.0.5,255.0.0.0,127.0.0.1,alpha", "--device",
-                    "0B,1,127.0.0.6,255.0.0.0,127.0.0.1,bravo", "--device", "0C,1,127.0.0.7,255.0.0.0,127.0.0.1,charlie"});
+    simulator = std::make_unique<SimulatorProcess>(QStringList{
+        "--device", "0A,1,127.0.0.5,255.0.0.0,127.0.0.1,alpha", "--device", "0B,1,127.0.0.6,255.0.0.0,127.0.0.1,bravo",
+        "--device", "0C,1,127.0.0.7,255.0.0.0,127.0.0.1,charlie"});
     // Nothing listens on port 9: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
     boxes = std::make_unique<MessageBoxWatcher>();
