@@ -16,6 +16,8 @@
 
 namespace {
 constexpr int PollIntervalMs = 500;
+// How long devices have to answer before an empty list means nobody did.
+constexpr int AnswerTimeMs = 5000;
 
 // The picture is drawn for 100 % and for 200 % scaling.
 QIcon sharpDevicePicture()
@@ -25,10 +27,7 @@ QIcon sharpDevicePicture()
     picture.addFile(QStringLiteral(":/images/device@2x.png"));
     return picture;
 }
-
-// How long devices have to answer before an empty list means nobody did.
-constexpr int AnswerTimeMs = 5000;
-}
+} // namespace
 
 TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent)
     : QWidget(parent)

@@ -1,8 +1,8 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
-#include "exceptionreport.h"
 #include "cutoffcheck.h"
+#include "exceptionreport.h"
 #include "korveldevice.h"
 #include "legiblecolours.h"
 #include "normalisingedit.h"
