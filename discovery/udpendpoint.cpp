@@ -43,6 +43,15 @@ QString SendResult::refusalReason() const
     return {};
 }
 
+std::optional<QString> SendResult::failure() const
+{
+    if (noInterface())
+        return QStringLiteral("no network interface can reach the devices");
+    if (allRefused())
+        return refusalReason();
+    return std::nullopt;
+}
+
 UdpEndpoint::UdpEndpoint(DeviceLinks links, QueueLimits queueLimits)
     : deviceLinks(std::move(links))
     , limits(queueLimits)

@@ -32,6 +32,8 @@ struct SendResult
     bool allRefused() const { return !noInterface() && !sentOnSome(); }
     // The reason the system gave for the first refused copy, or the empty text.
     QString refusalReason() const;
+    // Why nothing went out, when nothing did: no interface, or every copy refused.
+    std::optional<QString> failure() const;
 };
 
 // One datagram taken from the endpoint.

@@ -23,24 +23,20 @@ QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
 std::optional<QString> sendSettings(UdpEndpoint &endpoint, const QByteArray &command)
 {
     bool sentOnSome = false;
-    QString firstRefusal;
+    std::optional<QString> failure;
     for (int send = 0; send < Sends; ++send) {
         if (send > 0)
             QThread::msleep(PauseMs);
         const SendResult result = endpoint.send(command);
-        sentOnSome = sentOnSome || result.sentOnSome();
         for (const SendResult::Copy &copy : result.copies) {
-            if (!copy.refusal)
-                continue;
-            if (firstRefusal.isEmpty())
-                firstRefusal = *copy.refusal;
-            qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),
-                     qPrintable(*copy.refusal));
+            if (copy.refusal)
+                qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),
+                         qPrintable(*copy.refusal));
         }
+        if (result.sentOnSome())
+            sentOnSome = true;
+        else if (!failure)
+            failure = result.failure();
     }
-    if (sentOnSome)
-        return std::nullopt;
-    if (endpoint.links().interfaces.isEmpty())
-        return QStringLiteral("no network interface can reach the devices");
-    return firstRefusal;
+    return sentOnSome ? std::nullopt : failure;
 }

@@ -15,7 +15,7 @@ constexpr int MaxOctet = 255;
 // Magnitudes are clamped here while reading: anything this large is already
 // out of every range checked, and a long run of digits cannot overflow.
 constexpr int ClampedMagnitude = MaxOctet + 1;
-constexpr std::array<int, 8> MaskOctetValues{0, 128, 192, 224, 240, 248, 252, 255};
+constexpr std::array<int, 9> MaskOctetValues{0, 128, 192, 224, 240, 248, 252, 254, 255};
 
 using Octets = std::array<int, PartCount>;
 

@@ -84,6 +84,8 @@ def main():
     here = Path(__file__).resolve().parent
     icon = square_design(ICON_SIZE, ICON_SQUARE)
     (here / "device.png").write_bytes(png(square_design(32, 21)))
+    # The same picture for 200 % scaling, drawn at twice the size.
+    (here / "device@2x.png").write_bytes(png(square_design(64, 42)))
     (here / "korvel-admin.png").write_bytes(png(icon))
     (here / "korvel-admin.ico").write_bytes(ico(icon))
 

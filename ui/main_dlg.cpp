@@ -3,10 +3,12 @@
 
 #include "devicelist.h"
 #include "exceptionreport.h"
+#include "legiblecolours.h"
 #include "pngresource.h"
 #include "udpendpoint.h"
 
 #include <QDesktopServices>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShowEvent>
 #include <QTimer>
@@ -14,26 +16,45 @@
 
 namespace {
 constexpr int PollIntervalMs = 500;
+// How long devices have to answer before an empty list means nobody did.
+constexpr int AnswerTimeMs = 5000;
+
+// The picture is drawn for 100 % and for 200 % scaling.
+QIcon sharpDevicePicture()
+{
+    QIcon picture;
+    picture.addPixmap(pngResource(QStringLiteral(":/images/device.png")));
+    picture.addPixmap(pngResource(QStringLiteral(":/images/device@2x.png")));
+    return picture;
 }
+} // namespace
 
 TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMain_Dlg>())
     , PollTimer1(new QTimer(this))
+    , AnswerTimer(new QTimer(this))
     , network(std::move(network))
     , urlOpener(std::move(urlOpener))
-    , devicePicture(pngResource(QStringLiteral(":/images/device.png")))
+    , devicePicture(sharpDevicePicture())
 {
     ui->setupUi(this);
     setUpControls();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
     PollTimer1->setInterval(PollIntervalMs);
+    AnswerTimer->setObjectName(QStringLiteral("AnswerTimer"));
+    AnswerTimer->setInterval(AnswerTimeMs);
+    AnswerTimer->setSingleShot(true);
+    followPalette();
     bindEvents();
     guarded(&TMain_Dlg::FormCreate);
 }
 
 TMain_Dlg::~TMain_Dlg()
 {
+    // The list's items go after the records; a selection change on the way
+    // must not reach a handler.
+    disconnect(ui->Devices_LV, nullptr, this, nullptr);
     guarded(&TMain_Dlg::FormDestroy);
 }
 
@@ -53,7 +74,20 @@ void TMain_Dlg::bindEvents()
 {
     connect(ui->Search_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::Search_BTNClick); });
     connect(PollTimer1, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::PollTimer1Timer); });
-    // Clicks on the device list and on the two links arrive through eventFilter().
+    connect(AnswerTimer, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::AnswerTimerTimer); });
+    // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the
+    // selection: the details follow every move, once.
+    connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, [this] { guarded(&TMain_Dlg::Devices_LVClick); });
+    // The keyboard's current device is the one highlighted and shown: the view
+    // makes a device current without selecting it when the list takes the
+    // focus, and on Ctrl with an arrow key.
+    connect(ui->Devices_LV, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *current) {
+        if (current && !current->isSelected())
+            ui->Devices_LV->setCurrentItem(current, QItemSelectionModel::ClearAndSelect);
+    });
+    new ApplicationPaletteWatch([this] { guarded(&TMain_Dlg::followPalette); }, this);
+    // A click on the device already shown, or on empty space, and the mouse
+    // and keys on the two links arrive through eventFilter().
     ui->Devices_LV->viewport()->installEventFilter(this);
     ui->IPv4WebLink_ST->installEventFilter(this);
     ui->IPv6WebLink_ST->installEventFilter(this);
@@ -73,20 +107,47 @@ void TMain_Dlg::bindEvents()
 
 bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::MouseButtonRelease
-        || static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
-        return QWidget::eventFilter(watched, event);
-
+    const bool leftButton = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+                            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
     if (watched == ui->Devices_LV->viewport()) {
-        // A click on empty space clears the selection, as the administrator
-        // expects; the handler runs once the view has settled its selection.
-        if (!ui->Devices_LV->itemAt(static_cast<QMouseEvent *>(event)->position().toPoint()))
-            ui->Devices_LV->clearSelection();
-        QMetaObject::invokeMethod(this, [this] { guarded(&TMain_Dlg::Devices_LVClick); }, Qt::QueuedConnection);
-    } else if (auto *link = qobject_cast<QLabel *>(watched)) {
+        if (leftButton)
+            devicesListMouse(*static_cast<QMouseEvent *>(event));
+        return QWidget::eventFilter(watched, event);
+    }
+
+    QLabel *link = watched == ui->IPv4WebLink_ST ? ui->IPv4WebLink_ST
+                   : watched == ui->IPv6WebLink_ST ? ui->IPv6WebLink_ST
+                                                   : nullptr;
+    bool opens = leftButton && event->type() == QEvent::MouseButtonRelease;
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    }
+    if (link && opens) {
         guarded([link](TMain_Dlg *self) { self->WebLink_STClick(link); });
+        return event->type() == QEvent::KeyPress;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// A press that changes the selection runs the details through the selection
+// change; a click on the device already shown runs them again, and a click on
+// empty space clears the selection, as the administrator expects.
+void TMain_Dlg::devicesListMouse(const QMouseEvent &event)
+{
+    QListWidgetItem *item = ui->Devices_LV->itemAt(event.position().toPoint());
+    if (event.type() == QEvent::MouseButtonPress) {
+        pressedShownItem = item && item->isSelected() ? item : nullptr;
+        return;
+    }
+    const bool again = item && item == pressedShownItem && item->isSelected();
+    pressedShownItem = nullptr;
+    if (!item && !ui->Devices_LV->selectedItems().isEmpty()) {
+        ui->Devices_LV->clearSelection();
+        return;
+    }
+    if (again || !item)
+        QMetaObject::invokeMethod(this, [this] { guarded(&TMain_Dlg::Devices_LVClick); }, Qt::QueuedConnection);
 }
 
 void TMain_Dlg::showEvent(QShowEvent *event)

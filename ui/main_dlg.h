@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "searchstatus.h"
 #include "webprobe.h"
 
 #include <QIcon>
@@ -15,6 +16,8 @@ class TMain_Dlg;
 class DeviceList;
 class QLabel;
 class QLineEdit;
+class QListWidgetItem;
+class QMouseEvent;
 class QTimer;
 class QUrl;
 class UdpEndpoint;
@@ -56,6 +59,9 @@ protected:
 private:
     void setUpControls();
     void bindEvents();
+    void followPalette();
+    void placeForTheFont();
+    void devicesListMouse(const QMouseEvent &event);
     template <typename Handler>
     void guarded(Handler handler);
 
@@ -68,6 +74,8 @@ private:
     void Search_BTNClick();
     void PollTimer1Timer();
     void listReply(const QByteArray &datagram);
+    void AnswerTimerTimer();
+    void showSearchStatus();
     QList<QLabel *> valueLabels() const;
 
     void Devices_LVClick();
@@ -83,9 +91,15 @@ private:
     void updateSaveButton();
     void IPv4DHCP_RBClick();
     void IPv4Save_BTNClick();
+    bool confirmCutOff(const TKorvelDevice &device);
+
+    // Each list item keeps the ID of its record, which finds the record
+    // whatever becomes of the rows.
+    static constexpr int DeviceIdRole = Qt::UserRole;
 
     std::unique_ptr<Ui::TMain_Dlg> ui;
     QTimer *PollTimer1;
+    QTimer *AnswerTimer;
     const DeviceNetwork network;
     const UrlOpener urlOpener;
     const QIcon devicePicture;
@@ -94,4 +108,10 @@ private:
     std::unique_ptr<WebProbe> TCPSocket;
     std::unique_ptr<DeviceList> Devices;
     TKorvelDevice *SelectedDevice = nullptr;
+    SearchStatus searchStatus;
+    // The application palette the window's colours were last chosen for.
+    qint64 followedPalette = 0;
+    // The item the mouse went down on when it was the device already shown;
+    // only compared, never followed.
+    const QListWidgetItem *pressedShownItem = nullptr;
 };

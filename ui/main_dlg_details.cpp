@@ -4,6 +4,7 @@
 #include "devicelist.h"
 #include "displaytext.h"
 #include "korveldevice.h"
+#include "legiblecolours.h"
 #include "udpendpoint.h"
 #include "waitcursor.h"
 
@@ -32,9 +33,7 @@ QString shown(const QByteArray &text)
 
 void showVerdict(QLabel *status, const QString &text, const QColor &colour)
 {
-    QPalette palette = status->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    status->setPalette(palette);
+    LegibleColours::setTextColour(status, colour, LegibleColours::BoldTextContrast);
     status->setText(text);
 }
 
@@ -51,7 +50,9 @@ void TMain_Dlg::Devices_LVClick()
     }
 
     const WaitCursor waitCursor;
-    SelectedDevice = Devices->at(ui->Devices_LV->row(selection.first()));
+    SelectedDevice = Devices->findById(selection.first()->data(DeviceIdRole).toByteArray());
+    if (!SelectedDevice)
+        return;
     TKorvelDevice &device = *SelectedDevice;
     DisplayText::show(ui->Serial_ST, device.Serial);
     DisplayText::show(ui->Name_ST, device.Name);

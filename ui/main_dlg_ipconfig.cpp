@@ -1,8 +1,11 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "cutoffcheck.h"
 #include "exceptionreport.h"
 #include "korveldevice.h"
+#include "legiblecolours.h"
+#include "normalisingedit.h"
 #include "settingsconfirmation.h"
 #include "settingssender.h"
 #include "validateip.h"
@@ -12,15 +15,15 @@
 
 namespace {
 
-void showAccepted(QLineEdit *edit, bool accepted)
+void showAccepted(QLineEdit *edit, bool accepted, bool isMask)
 {
     if (accepted) {
         edit->setPalette(QPalette()); // back to the inherited default
+        edit->setToolTip(QString());
         return;
     }
-    QPalette palette = edit->palette();
-    palette.setColor(QPalette::Base, QColor(255, 0, 0));
-    edit->setPalette(palette);
+    edit->setPalette(LegibleColours::refusedEditPalette(edit->palette()));
+    edit->setToolTip(isMask ? QStringLiteral("Not a valid subnet mask") : QStringLiteral("Not a valid IPv4 address"));
 }
 
 bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
@@ -30,6 +33,23 @@ bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
 }
 
 } // namespace
+
+// Settings that would take the device off the network go out only when the
+// administrator says so; No is the default.
+bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
+{
+    if (device.DHCP)
+        return true;
+    const std::optional<QString> reason = cutOffReason(device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway);
+    if (!reason)
+        return true;
+    QMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, *reason,
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setInformativeText(QStringLiteral("Send these settings anyway?"));
+    question.setDefaultButton(QMessageBox::No);
+    question.setEscapeButton(QMessageBox::No);
+    return question.exec() == QMessageBox::Yes;
+}
 
 void TMain_Dlg::IPv4Address_EDChange()
 {
@@ -50,10 +70,10 @@ void TMain_Dlg::applyIPv4Edit(QLineEdit *edit, bool isMask, QByteArray TKorvelDe
 {
     QString normalized;
     const bool accepted = ValidateIP(edit->text(), isMask, normalized);
-    showAccepted(edit, accepted);
+    showAccepted(edit, accepted, isMask);
     if (accepted) {
         // Raises this handler once more, nested, when the text changes.
-        edit->setText(normalized);
+        NormalisingEdit::of(edit)->show(normalized);
         if (SelectedDevice)
             SelectedDevice->*field = normalized.toLatin1();
     }
@@ -82,6 +102,8 @@ void TMain_Dlg::IPv4DHCP_RBClick()
 void TMain_Dlg::IPv4Save_BTNClick()
 {
     if (!SelectedDevice)
+        return;
+    if (!confirmCutOff(*SelectedDevice))
         return;
     const QByteArray command = ipv4SettingsCommand(*SelectedDevice);
     std::optional<QString> refused;

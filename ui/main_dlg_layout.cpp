@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "labelautosize.h"
+#include "normalisingedit.h"
 #include "pngresource.h"
 #include "typinglimit.h"
 
@@ -35,8 +36,10 @@ void TMain_Dlg::setUpControls()
     // takes no measuring of each.
     ui->Devices_LV->setUniformItemSizes(true);
 
-    for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED})
+    for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED}) {
         new TypingLimit(IPv4TextLimit, edit);
+        new NormalisingEdit(edit);
+    }
 
     for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB}) {
         keepTabStopOnCheck(button);
@@ -46,4 +49,5 @@ void TMain_Dlg::setUpControls()
 
     for (QWidget *container : {ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel})
         new LabelAutoSize(container);
+    placeForTheFont();
 }

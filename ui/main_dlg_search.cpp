@@ -26,7 +26,9 @@ void TMain_Dlg::Search_BTNClick()
     ui->Devices_LV->clear();
     ClearDevices();
     ResetUDPSocket();
-    UDPSocket->send(DeviceProtocol::discoveryRequest());
+    searchStatus = SearchStatus{UDPSocket->send(DeviceProtocol::discoveryRequest()).failure()};
+    AnswerTimer->start();
+    showSearchStatus();
     // A running timer keeps its rhythm.
     if (!PollTimer1->isActive())
         PollTimer1->start();
@@ -58,4 +60,18 @@ void TMain_Dlg::listReply(const QByteArray &datagram)
     // One grid cell each, the caption centred below the picture: the list lays
     // out every entry again for each new one, and so measures no caption.
     item->setSizeHint(ui->Devices_LV->gridSize());
+    item->setData(DeviceIdRole, result.device->ID);
+    searchStatus.listedDevices = Devices->size();
+    showSearchStatus();
+}
+
+void TMain_Dlg::AnswerTimerTimer()
+{
+    searchStatus.answerTimeOver = true;
+    showSearchStatus();
+}
+
+void TMain_Dlg::showSearchStatus()
+{
+    ui->SearchStatus_ST->setText(searchStatus.text());
 }

@@ -44,13 +44,15 @@ entry=
 for ((tries = 0; tries < 50; tries++)); do
     e2e_shot "$E2E_WORK/listed.png"
     if ! compare -metric AE "$E2E_WORK/empty.png" "$E2E_WORK/listed.png" null: >/dev/null 2>&1; then
-        entry=$(convert "$E2E_WORK/empty.png" "$E2E_WORK/listed.png" -compose difference -composite -format '%@' info:)
+        # Below the bar with the Search button, whose status line changes too.
+        entry=$(convert "$E2E_WORK/empty.png" "$E2E_WORK/listed.png" -compose difference -composite \
+            -crop +0+48 -format '%@' info:)
         break
     fi
     sleep 0.2
 done
 [[ $entry =~ ^([0-9]+)x([0-9]+)\+([0-9]+)\+([0-9]+)$ ]] || e2e_fail "no device appeared in the list"
-width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=${BASH_REMATCH[4]}
+width=${BASH_REMATCH[1]} height=${BASH_REMATCH[2]} left=${BASH_REMATCH[3]} top=$((BASH_REMATCH[4] + 48))
 pass "the first device is listed at ${width}x${height}+${left}+${top} in the window"
 
 # Later entries may have appeared below it: aim at the top of the change, its picture.

@@ -30,16 +30,11 @@ std::optional<quint32> normalisedValue(const QString &text)
     return value;
 }
 
-// 255 ones, then zeros, and never a whole octet of 254: /7, /15, /23 and /31
-// are not masks here.
+// Ones, then zeros: every prefix length from /0 to /32.
 bool isAcceptedMask(quint32 mask)
 {
     const quint32 hostBits = ~mask;
-    const bool contiguous = (hostBits & (hostBits + 1)) == 0;
-    int ones = 0;
-    for (quint32 bits = mask; bits & 0x80000000u; bits <<= 1)
-        ++ones;
-    return contiguous && ones % 8 != 7;
+    return (hostBits & (hostBits + 1)) == 0;
 }
 
 // Checks one text under one rule set and returns its normalised form.

@@ -62,7 +62,7 @@ private slots:
     void addressRules();
     void maskRules_data();
     void maskRules();
-    void maskRules_acceptExactlyThePrefixMasksWithout254();
+    void maskRules_acceptExactlyThePrefixMasks();
 };
 
 void TestValidateIp::addressRules_data()
@@ -153,8 +153,18 @@ void TestValidateIp::maskRules_data()
     addAccepted("30 bits", "255.255.255.252", "255.255.255.252");
     addAccepted("no bits", "0.0.0.0", "0.0.0.0");
     addAccepted("all bits", "255.255.255.255", "255.255.255.255");
-    addRejected("254 last", "255.255.255.254");
-    addRejected("254 second", "255.254.0.0");
+    addAccepted("31 bits", "255.255.255.254", "255.255.255.254");
+    addAccepted("23 bits", "255.255.254.0", "255.255.254.0");
+    addAccepted("15 bits", "255.254.0.0", "255.254.0.0");
+    addAccepted("7 bits", "254.0.0.0", "254.0.0.0");
+    addAccepted("23 bits with leading zeros", "255.255.0254.000", "255.255.254.0");
+    addRejected("253 last", "255.255.255.253");
+    addRejected("253 third", "255.255.253.0");
+    addRejected("254 twice", "255.254.254.0");
+    addRejected("254 before 255", "254.255.0.0");
+    addRejected("254 after a partial part", "255.128.254.0");
+    addRejected("255 after 254", "255.255.254.255");
+    addRejected("254 after zero", "255.0.254.0");
     addRejected("1 last", "255.255.255.1");
     addRejected("255 after the run", "255.255.0.255");
     addRejected("two partial parts", "255.128.128.0");
@@ -163,7 +173,7 @@ void TestValidateIp::maskRules_data()
 
     addAccepted("1 bit", "128.0.0.0", "128.0.0.0");
     addAccepted("prefixes and spaces", " $FF.0xff.%11111100.-0", "255.255.252.0");
-    addRejected("254 in hex", "255.255.255.$FE");
+    addAccepted("254 in hex", "255.255.255.$FE", "255.255.255.254");
     addRejected("minus 255", "255.255.255.-255");
     addRejected("256", "255.255.255.256");
     addRejected("unreadable part", "255.255.255.0x");
@@ -176,19 +186,17 @@ void TestValidateIp::maskRules()
     checkRow(true);
 }
 
-void TestValidateIp::maskRules_acceptExactlyThePrefixMasksWithout254()
+void TestValidateIp::maskRules_acceptExactlyThePrefixMasks()
 {
     QSet<QString> expected;
     for (int prefixLength = 0; prefixLength <= 32; ++prefixLength) {
         const std::uint32_t mask = prefixLength == 0 ? 0 : ~std::uint32_t{0} << (32 - prefixLength);
-        const QString text = maskText(mask);
-        if (!text.split(u'.').contains(u"254"))
-            expected.insert(text);
+        expected.insert(maskText(mask));
     }
-    QCOMPARE(expected.size(), 29);
+    QCOMPARE(expected.size(), 33);
 
     // The mask octet values, plus two values that must never pass.
-    constexpr std::array<std::uint32_t, 10> candidates{0, 1, 128, 192, 224, 240, 248, 252, 254, 255};
+    constexpr std::array<std::uint32_t, 11> candidates{0, 1, 128, 192, 224, 240, 248, 252, 253, 254, 255};
     QSet<QString> accepted;
     for (const auto a : candidates)
         for (const auto b : candidates)

@@ -3,10 +3,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
-// Answers every message box the window opens with its first button and keeps
-// what it saw, so a test never blocks on a modal box.
+// Answers every message box the window opens and keeps what it saw, so a test
+// never blocks on a modal box. A box with the given answer among its buttons
+// gets that answer, any other its first button.
 class MessageBoxWatcher
 {
 public:
@@ -15,18 +17,31 @@ public:
         QMessageBox::Icon icon;
         QString text;
         int buttons;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     };
 
-    MessageBoxWatcher()
+    explicit MessageBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton)
     {
-        QObject::connect(&timer, &QTimer::timeout, &timer, [this] {
+        QObject::connect(&timer, &QTimer::timeout, &timer, [this, answer] {
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen.append({box->icon(), box->text(), int(box->buttons().size())});
-            box->buttons().constFirst()->click();
+            seen.append({box->icon(), box->text(), int(box->buttons().size()),
+                         box->standardButton(box->defaultButton())});
+            QAbstractButton *button = box->button(answer);
+            (button ? button : box->buttons().constFirst())->click();
         });
         timer.start(20);
+    }
+
+    // What the window reported, without the questions it asked first.
+    QList<Seen> reports() const
+    {
+        QList<Seen> shown;
+        for (const Seen &box : seen)
+            if (box.icon != QMessageBox::Question)
+                shown << box;
+        return shown;
     }
 
     QList<Seen> seen;

@@ -32,6 +32,7 @@ private slots:
     void selection_keepsRepliesThatWereStillQueued();
     void secondClick_probesAgain();
     void linkClicks_openExactlyTheCaption();
+    void links_areReachedWithTabAndOpenedWithEnterOrSpace();
 
 private:
     void startWindow(const QStringList &simulatorArguments, int devices);
@@ -296,6 +297,26 @@ void TestDetails::linkClicks_openExactlyTheCaption()
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
     QTest::mouseClick(window->findChild<QLabel *>("IPv4WebLink_ST"), Qt::LeftButton);
     QCOMPARE(opened.size(), 2);
+}
+
+void TestDetails::links_areReachedWithTabAndOpenedWithEnterOrSpace()
+{
+    QVERIFY(web().open("192.0.2.5"));
+    QVERIFY(web().open("2001:db8::6"));
+    startWindow({"--device", "0A,0,192.0.2.5,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::6"}, 1);
+    clickDevice(0);
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+
+    window->findChild<QTabWidget *>("PageControl1")->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("IPv4WebLink_ST"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("IPv6WebLink_ST"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A); // no other key opens
+    QCOMPARE(opened, QList<QUrl>({QUrl("http://192.0.2.5"), QUrl("http://[2001:db8::6]")}));
 }
 
 QTEST_MAIN(TestDetails)

@@ -5,6 +5,7 @@
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,7 +18,7 @@ using namespace WindowControls;
 namespace {
 
 
-QByteArray withZero(const char *text)
+QByteArray withZero(const QByteArray &text)
 {
     return QByteArray(text).append('\0');
 }
@@ -46,9 +47,15 @@ private slots:
     void savedSettings_showInTheNextSearch();
     void refusedSend_showsTheErrorNotTheSuccess_data();
     void refusedSend_showsTheErrorNotTheSuccess();
+    void midTextEdit_givesWhatWasTyped_data();
+    void midTextEdit_givesWhatWasTyped();
+    void refusedEdit_saysWhyInItsTooltip();
+    void cutOffSettings_askBeforeSaving_data();
+    void cutOffSettings_askBeforeSaving();
 
 private:
     void startWindow(const QStringList &devices);
+    void startWindow(const QStringList &devices, QMessageBox::StandardButton answer);
     void clickDevice(int row);
     void retype(const char *edit, const QString &text);
     void save();
@@ -69,7 +76,14 @@ void TestIPv4Editor::cleanup()
     boxes.reset();
 }
 
+// The test devices live on loopback, and a loopback address makes Save ask
+// first: unless a test says otherwise, the answer is Yes.
 void TestIPv4Editor::startWindow(const QStringList &devices)
+{
+    startWindow(devices, QMessageBox::Yes);
+}
+
+void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::StandardButton answer)
 {
     QStringList arguments;
     for (const QString &device : devices)
@@ -77,7 +91,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices)
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), int(devices.size()) * 500 + 3000);
@@ -152,7 +166,7 @@ void TestIPv4Editor::save_isOfferedOnlyWhenWhatItSendsIsShown()
     startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
     clickDevice(0);
 
-    retype("IPv4SubnetMask_ED", "255.255.255.254");
+    retype("IPv4SubnetMask_ED", "255.255.255.253");
     QVERIFY(!saveButton()->isEnabled());
     retype("IPv4Gateway_ED", "127.0.0.2");
     QCOMPARE(edit("IPv4Gateway_ED")->text(), QStringLiteral("127.0.0.2"));
@@ -179,12 +193,12 @@ void TestIPv4Editor::dhcpPair_flipsTheRecordAndTheCommand()
     QVERIFY(no->isChecked());
     QVERIFY(panel->isEnabled());
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
 
     QTest::mouseClick(yes, Qt::LeftButton);
     QVERIFY(!panel->isEnabled());
     save();
-    QTRY_COMPARE(boxes->seen.size(), 2);
+    QTRY_COMPARE(boxes->reports().size(), 2);
 
     QVERIFY(simulator->waitForReceived(8));
     const QByteArrayList commands = receivedCommands();
@@ -214,10 +228,10 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     clickDevice(0);
     save();
 
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
-    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
-    QCOMPARE(boxes->seen[0].buttons, 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QCOMPARE(boxes->reports()[0].buttons, 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
 
     // The search, the IPv6 query, three commands, then the confirming request.
@@ -236,7 +250,7 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     QCOMPARE(senders[4], senders[1]);
     QVERIFY(senders[5] != senders[1]);
     QTest::qWait(200);
-    QCOMPARE(boxes->seen.size(), 1);
+    QCOMPARE(boxes->reports().size(), 1);
     QCOMPARE(list()->count(), 1);
 }
 
@@ -251,7 +265,7 @@ void TestIPv4Editor::save_withoutSelection_doesNothing()
     save();
     QTest::qWait(300);
     QVERIFY(receivedCommands().isEmpty());
-    QVERIFY(boxes->seen.isEmpty());
+    QVERIFY(boxes->reports().isEmpty());
 }
 
 void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
@@ -267,8 +281,8 @@ void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
     QTest::qWait(700); // one tick reads it
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
     QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("0A 5 1")));
     QVERIFY(other.idle());
 }
@@ -295,7 +309,7 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x" : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     clickDevice(0);
@@ -304,10 +318,10 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
         retype("IPv4Address_ED", "127.0.0.66");
     save();
 
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Warning);
-    QCOMPARE(boxes->seen[0].text, warning);
-    QCOMPARE(boxes->seen[0].buttons, 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes->reports()[0].text, warning);
+    QCOMPARE(boxes->reports()[0].buttons, 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // Asked again every 500 ms for 2 s.
     QCOMPARE(simulator->received().count("0 1 "), 1 + 4);
@@ -318,16 +332,16 @@ void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()
     simulator = std::make_unique<SimulatorProcess>(
         QStringList{"--device", "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "--apply-late", "0A"});
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     clickDevice(0);
     QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
     save();
 
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
-    QCOMPARE(boxes->seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Information);
+    QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
     // The first request got the old settings, the second the new ones.
     QCOMPARE(simulator->received().count("0 1 "), 1 + 2);
 }
@@ -337,7 +351,7 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
     // Played in-process, the device cannot answer while Save holds the window.
     LoopbackDevice device;
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9});
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QCOMPARE(device.take().data(), QByteArray("0 1 "));
     device.answer("0A 1 127.0.0.5 255.255.255.0 127.0.0.1 x");
@@ -345,9 +359,9 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
     clickDevice(0);
     save();
 
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Warning);
-    QCOMPARE(boxes->seen[0].text,
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes->reports()[0].text,
              QStringLiteral("The new IP settings were sent (DHCP), but the device has not confirmed them yet. "
                             "A new search in a few seconds will show whether it took them."));
     QByteArrayList received;
@@ -364,7 +378,7 @@ void TestIPv4Editor::savedSettings_showInTheNextSearch()
     QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
     retype("IPv4Address_ED", "127.0.0.66");
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
+    QTRY_COMPARE(boxes->reports().size(), 1);
 
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
@@ -393,7 +407,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     if (!withInterface)
         links.interfaces.clear();
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{links, 9});
-    boxes = std::make_unique<MessageBoxWatcher>();
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every
     // address: a window aimed where nothing can be sent is reached this way.
@@ -405,14 +419,171 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
 
     clickDevice(0); // renews the endpoint: aimed at port 0 again, and nobody answers
     save();
-    QTRY_COMPARE(boxes->seen.size(), 1);
-    QCOMPARE(boxes->seen[0].icon, QMessageBox::Critical);
-    QVERIFY2(boxes->seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->seen[0].text));
-    QVERIFY(boxes->seen[0].text.size() > 40);
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Critical);
+    QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->reports()[0].text));
+    QVERIFY(boxes->reports()[0].text.size() > 40);
     if (!reason.isEmpty())
-        QCOMPARE(boxes->seen[0].text, "The new IP settings could not be sent: " + reason);
+        QCOMPARE(boxes->reports()[0].text, "The new IP settings could not be sent: " + reason);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     QVERIFY(device.idle());
+}
+
+void TestIPv4Editor::midTextEdit_givesWhatWasTyped_data()
+{
+    // Steps: "caret N", "type TEXT", "key Delete|Backspace|Undo", "paste TEXT",
+    // "select FROM LENGTH". Each starts from 10.77.0.5 in the address edit.
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+
+    QTest::newRow("digits before the last one") << QStringList{"caret 8", "type 12"} << "10.77.0.125" << 10;
+    QTest::newRow("a digit in the second part") << QStringList{"caret 3", "type 1"} << "10.177.0.5" << 4;
+    QTest::newRow("a leading zero vanishes, the caret stays")
+        << QStringList{"caret 8", "type 0", "type 3"} << "10.77.0.35" << 9;
+    QTest::newRow("a space vanishes, the caret stays") << QStringList{"caret 8", "type  4"} << "10.77.0.45" << 9;
+    QTest::newRow("leading zeros of the first part") << QStringList{"caret 0", "type 00"} << "10.77.0.5" << 0;
+    QTest::newRow("delete") << QStringList{"caret 3", "key Delete"} << "10.7.0.5" << 3;
+    QTest::newRow("backspace") << QStringList{"caret 5", "key Backspace", "type 8"} << "10.78.0.5" << 5;
+    QTest::newRow("paste") << QStringList{"caret 8", "paste 24"} << "10.77.0.245" << 10;
+    QTest::newRow("paste with spaces") << QStringList{"caret 6", "paste  1 "} << "10.77.10.5" << 7;
+    QTest::newRow("select and type") << QStringList{"select 3 2", "type 88"} << "10.88.0.5" << 5;
+    QTest::newRow("undo typing") << QStringList{"caret 8", "type 12", "key Undo"} << "10.77.0.5" << 8;
+    QTest::newRow("undo a normalised keystroke")
+        << QStringList{"caret 8", "type 1", "caret 9", "type 0", "caret 8", "type 0", "key Undo"} << "10.77.0.105"
+        << 8;
+    QTest::newRow("undo a normalised paste") << QStringList{"caret 6", "paste  1 ", "key Undo"} << "10.77.0.5" << 6;
+    QTest::newRow("undo twice")
+        << QStringList{"caret 8", "type 12", "caret 3", "key Delete", "key Undo", "key Undo"} << "10.77.0.5" << 8;
+}
+
+void TestIPv4Editor::midTextEdit_givesWhatWasTyped()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    retype("IPv4SubnetMask_ED", "255.255.255.0");
+    retype("IPv4Gateway_ED", "10.77.0.1");
+    retype("IPv4Address_ED", "10.77.0.5");
+    QLineEdit *address = edit("IPv4Address_ED");
+    for (const QString &step : steps) {
+        const QString verb = step.section(' ', 0, 0);
+        const QString argument = step.mid(verb.size() + 1);
+        if (verb == "caret") {
+            address->setCursorPosition(argument.toInt());
+        } else if (verb == "type") {
+            QTest::keyClicks(address, argument);
+        } else if (verb == "paste") {
+            QGuiApplication::clipboard()->setText(argument);
+            QTest::keyClick(address, Qt::Key_V, Qt::ControlModifier);
+        } else if (verb == "select") {
+            address->setSelection(argument.section(' ', 0, 0).toInt(), argument.section(' ', 1, 1).toInt());
+        } else if (argument == "Undo") {
+            QTest::keyClick(address, Qt::Key_Z, Qt::ControlModifier);
+        } else {
+            QTest::keyClick(address, argument == "Delete" ? Qt::Key_Delete : Qt::Key_Backspace);
+        }
+    }
+    QCOMPARE(address->text(), text);
+    QCOMPARE(address->cursorPosition(), caret);
+
+    save();
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QVERIFY(simulator->waitForReceived(5));
+    QCOMPARE(receivedCommands().value(0), withZero(("0A 5 0 " + text + " 255.255.255.0 10.77.0.1").toLatin1()));
+}
+
+void TestIPv4Editor::refusedEdit_saysWhyInItsTooltip()
+{
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    clickDevice(0);
+    QCOMPARE(edit("IPv4Address_ED")->toolTip(), QString());
+
+    retype("IPv4Address_ED", "10.77.0");
+    QCOMPARE(edit("IPv4Address_ED")->toolTip(), QStringLiteral("Not a valid IPv4 address"));
+    retype("IPv4Gateway_ED", "10.77.0.300");
+    QCOMPARE(edit("IPv4Gateway_ED")->toolTip(), QStringLiteral("Not a valid IPv4 address"));
+    retype("IPv4SubnetMask_ED", "255.255.253.0");
+    QCOMPARE(edit("IPv4SubnetMask_ED")->toolTip(), QStringLiteral("Not a valid subnet mask"));
+
+    QTest::keyClicks(edit("IPv4Address_ED"), ".5");
+    QCOMPARE(edit("IPv4Address_ED")->toolTip(), QString());
+}
+
+void TestIPv4Editor::cutOffSettings_askBeforeSaving_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("mask");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question"); // empty: none is asked
+    QTest::addColumn<bool>("sent");
+
+    const auto yes = QMessageBox::Yes;
+    const auto no = QMessageBox::No;
+    const QString loopback = "The address 127.0.0.1 is a loopback address, so the device would drop off the network.";
+    const QString network = "The address 10.77.0.0 is the network address of the subnet 10.77.0.0/24, so the device "
+                            "would drop off the network.";
+    const QString outside = "The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device could "
+                            "not reach other networks.";
+
+    QTest::newRow("sound settings") << "10.77.0.5" << "255.255.255.0" << "10.77.0.1" << false << no << "" << true;
+    QTest::newRow("no gateway") << "10.77.0.5" << "255.255.255.0" << "0.0.0.0" << false << no << "" << true;
+    QTest::newRow("a /23 host ending in .255")
+        << "10.77.0.255" << "255.255.254.0" << "10.77.0.1" << false << no << "" << true;
+    QTest::newRow("loopback, No") << "127.0.0.1" << "255.0.0.0" << "0.0.0.0" << false << no << loopback << false;
+    QTest::newRow("loopback, Yes") << "127.0.0.1" << "255.0.0.0" << "0.0.0.0" << false << yes << loopback << true;
+    QTest::newRow("network address, No")
+        << "10.77.0.0" << "255.255.255.0" << "10.77.0.1" << false << no << network << false;
+    QTest::newRow("gateway outside, Yes")
+        << "10.77.0.5" << "255.255.255.0" << "10.78.0.1" << false << yes << outside << true;
+    QTest::newRow("gateway outside, No")
+        << "10.77.0.5" << "255.255.255.0" << "10.78.0.1" << false << no << outside << false;
+    QTest::newRow("DHCP sends no address") << "0.0.0.0" << "255.255.255.0" << "0.0.0.0" << true << no << "" << true;
+}
+
+void TestIPv4Editor::cutOffSettings_askBeforeSaving()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, mask);
+    QFETCH(QString, gateway);
+    QFETCH(bool, dhcp);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    QFETCH(bool, sent);
+
+    startWindow({"0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"}, answer);
+    clickDevice(0);
+    retype("IPv4Address_ED", address);
+    retype("IPv4SubnetMask_ED", mask);
+    retype("IPv4Gateway_ED", gateway);
+    if (dhcp)
+        QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    save();
+
+    if (question.isEmpty()) {
+        QTRY_COMPARE(boxes->seen.size(), 1);
+        QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
+    } else {
+        QTRY_COMPARE(boxes->seen.size(), sent ? 2 : 1);
+        QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
+        QCOMPARE(boxes->seen[0].text, question);
+        QCOMPARE(boxes->seen[0].buttons, 2);
+        QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
+    }
+    if (sent) {
+        QVERIFY(simulator->waitForReceived(5));
+        const QByteArray command = dhcp ? "0A 5 1" : ("0A 5 0 " + address + " " + mask + " " + gateway).toLatin1();
+        QCOMPARE(receivedCommands(), QByteArrayList(3, withZero(command)));
+    } else {
+        QTest::qWait(300);
+        QVERIFY(receivedCommands().isEmpty());
+        QCOMPARE(boxes->seen.size(), 1);
+    }
 }
 
 QTEST_MAIN(TestIPv4Editor)

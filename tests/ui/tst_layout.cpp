@@ -115,6 +115,10 @@ private slots:
     void valueLabels_onAHiddenPageFitTheirTextWhenShown();
     void ipv6Note_hasSixLinesAndNoWordWrap();
 
+    void editCaptions_areTheirEditsBuddies_data();
+    void editCaptions_areTheirEditsBuddies();
+    void valueLabels_carryAccessibleNames_data();
+    void valueLabels_carryAccessibleNames();
     void tabOrder_stopsOnlyAtTheCheckedRadioButton_data();
     void tabOrder_stopsOnlyAtTheCheckedRadioButton();
 
@@ -547,6 +551,39 @@ void TestLayout::ipv6Note_hasSixLinesAndNoWordWrap()
     QTRY_COMPARE(note->size(), note->sizeHint());
     QVERIFY(note->height() >= 6 * note->fontMetrics().height());
     QVERIFY(note->width() >= note->fontMetrics().horizontalAdvance(lines[5]));
+}
+
+void TestLayout::editCaptions_areTheirEditsBuddies_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("Label9") << "IPv4Address_ED";
+    QTest::newRow("Label15") << "IPv4SubnetMask_ED";
+    QTest::newRow("Label16") << "IPv4Gateway_ED";
+}
+
+void TestLayout::editCaptions_areTheirEditsBuddies()
+{
+    QFETCH(QString, edit);
+    QCOMPARE(find<QLabel>(QTest::currentDataTag())->buddy(), find(edit));
+}
+
+void TestLayout::valueLabels_carryAccessibleNames_data()
+{
+    QTest::addColumn<QString>("name");
+    const QStringList names{"Serial number",       "Device name",          "DHCP enabled",
+                            "IPv4 address",        "Subnet mask",          "Default gateway",
+                            "IPv4 web interface status", "IPv4 web interface link", "First IPv6 address",
+                            "Second IPv6 address", "IPv6 web interface status", "IPv6 web interface link"};
+    for (qsizetype i = 0; i < ValueLabels.size(); ++i)
+        QTest::newRow(qPrintable(ValueLabels[i])) << names[i];
+    QTest::newRow("SearchStatus_ST") << "Search status";
+}
+
+// A screen reader names a value by what it is, not by what it shows.
+void TestLayout::valueLabels_carryAccessibleNames()
+{
+    QFETCH(QString, name);
+    QCOMPARE(find(QTest::currentDataTag())->accessibleName(), name);
 }
 
 void TestLayout::tabOrder_stopsOnlyAtTheCheckedRadioButton_data()

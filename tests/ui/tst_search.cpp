@@ -40,9 +40,14 @@ private slots:
     void secondSearch_listsOnlyItsOwnDevices();
     void restoringTheWindow_doesNotSearch();
     void captions_showDeviceBytesAsPlainText();
+    void statusLine_countsTheListedDevices();
+    void statusLine_saysWhenNobodyAnswered();
+    void statusLine_givesTheReasonOfARefusedSearch_data();
+    void statusLine_givesTheReasonOfARefusedSearch();
 
 private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+    QString status() const { return window->findChild<QLabel *>("SearchStatus_ST")->text(); }
     void showAndTakeRequest();
 
     std::unique_ptr<LoopbackDevice> device;
@@ -181,6 +186,67 @@ void TestSearch::captions_showDeviceBytesAsPlainText()
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 <b>x</b> caf\xc3\xa9 \xff");
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     QCOMPARE(list()->item(0)->text(), QString::fromUtf8("<b>x</b> caf\xc3\xa9 \xef\xbf\xbd"));
+}
+
+void TestSearch::statusLine_countsTheListedDevices()
+{
+    auto *label = window->findChild<QLabel *>("SearchStatus_ST");
+    QCOMPARE(label->parentWidget()->objectName(), QStringLiteral("Panel1"));
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    showAndTakeRequest();
+    QCOMPARE(status(), QStringLiteral("Searching\u2026"));
+
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 3 devices");
+    device->answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 <b>two</b>");
+    device->answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 three");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QCOMPARE(status(), QStringLiteral("1 device"));
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 3000);
+    QCOMPARE(status(), QStringLiteral("3 devices"));
+    QTest::qWait(5500); // past the answer time, the count stays
+    QCOMPARE(status(), QStringLiteral("3 devices"));
+
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("Searching\u2026"));
+}
+
+void TestSearch::statusLine_saysWhenNobodyAnswered()
+{
+    showAndTakeRequest();
+    QTest::qWait(4000);
+    QCOMPARE(status(), QStringLiteral("Searching\u2026"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("No device answered."), 2000);
+
+    // A late answer is still listed, and counted.
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 late");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 device"), 3000);
+}
+
+void TestSearch::statusLine_givesTheReasonOfARefusedSearch_data()
+{
+    QTest::addColumn<bool>("withInterface");
+    QTest::addColumn<QString>("reason"); // empty: the system's own words
+    // The system refuses datagrams to port 0.
+    QTest::newRow("refused by the system") << true << QString();
+    QTest::newRow("no interface to send on") << false << QStringLiteral("no network interface can reach the devices");
+}
+
+void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
+{
+    QFETCH(bool, withInterface);
+    QFETCH(QString, reason);
+    DeviceLinks links = loopbackLinks(0);
+    if (!withInterface)
+        links.interfaces.clear();
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{links, 80});
+    window->show();
+    const QString prefix = QStringLiteral("The search could not be sent: ");
+    QVERIFY2(status().startsWith(prefix), qPrintable(status()));
+    QVERIFY2(status().size() > prefix.size() + 3, qPrintable(status()));
+    if (!reason.isEmpty())
+        QCOMPARE(status(), prefix + reason);
+    QTest::qWait(5500);
+    QVERIFY2(status().startsWith(prefix), qPrintable(status()));
 }
 
 QTEST_MAIN(TestSearch)

@@ -1,0 +1,310 @@
+#include "legiblecolours.h"
+#include "main_dlg.h"
+#include "simulatorprocess.h"
+#include "webinterfaces.h"
+#include "windowcontrols.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyleFactory>
+#include <QTabWidget>
+
+#include <map>
+
+using namespace LegibleColours;
+using namespace WindowControls;
+
+namespace {
+
+// A dark scheme of the kind desktop configuration tools offer.
+QPalette darkPalette()
+{
+    QPalette palette;
+    const QColor window(53, 53, 53), base(42, 42, 42), text(230, 230, 230);
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Base, base);
+    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Button, window);
+    palette.setColor(QPalette::ButtonText, text);
+    palette.setColor(QPalette::ToolTipBase, window);
+    palette.setColor(QPalette::ToolTipText, text);
+    palette.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    palette.setColor(QPalette::HighlightedText, Qt::black);
+    palette.setColor(QPalette::Link, QColor(42, 130, 218));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
+    return palette;
+}
+
+// The colour most pixels of an area have: what a transparent control is drawn on.
+QColor backgroundIn(const QImage &image, const QRect &area)
+{
+    std::map<QRgb, int> counts;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y)];
+    return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
+                               return a.second < b.second;
+                           })->first);
+}
+
+// Whether the text colour is really drawn there, not merely set.
+bool drawnIn(const QImage &image, const QRect &area, const QColor &colour)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                    + std::abs(pixel.blue() - colour.blue())
+                < 30)
+                return true;
+        }
+    return false;
+}
+
+QRect inImage(const QWidget *widget, const QWidget *page, qreal ratio)
+{
+    const QRectF rect(widget->mapTo(page, QPoint(0, 0)), widget->size());
+    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect()
+           & QRect(QPoint(), page->size() * ratio);
+}
+
+} // namespace
+
+class TestAppearance : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+
+    void palettes_keepEveryTextLegible_data();
+    void palettes_keepEveryTextLegible();
+    void fonts_leaveNoControlOverlappingOrCut_data();
+    void fonts_leaveNoControlOverlappingOrCut();
+    void devicePicture_isSharpAtEveryScale();
+
+private:
+    void showSelectedDevice();
+    void checkLegible(QWidget *page, const QList<QWidget *> &texts);
+
+    std::unique_ptr<WebInterfaces> web;
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<TMain_Dlg> window;
+    QPalette lightPalette;
+    QFont defaultFont;
+};
+
+void TestAppearance::initTestCase()
+{
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    lightPalette = QApplication::style()->standardPalette();
+    QApplication::setPalette(lightPalette);
+    defaultFont = QApplication::font();
+}
+
+void TestAppearance::cleanup()
+{
+    window.reset();
+    simulator.reset();
+    web.reset();
+    QApplication::setPalette(lightPalette);
+    QApplication::setFont(defaultFont);
+}
+
+// A device with a web interface over IPv4 only: one green and one red verdict.
+void TestAppearance::showSelectedDevice()
+{
+    web = std::make_unique<WebInterfaces>();
+    QVERIFY(web->open("192.0.2.5"));
+    simulator = std::make_unique<SimulatorProcess>(QStringList{
+        "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), [](const QUrl &) { return true; });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto *list = window->findChild<QListWidget *>("Devices_LV");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 3000);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
+}
+
+// Each text against what the grab shows behind it: normal text at 4.5:1,
+// bold text at 3:1.
+void TestAppearance::checkLegible(QWidget *page, const QList<QWidget *> &texts)
+{
+    const QImage shot = page->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    for (QWidget *text : texts) {
+        const QRect area = inImage(text, page, ratio);
+        QVERIFY2(!area.isEmpty(), qPrintable(text->objectName()));
+        const QColor background = backgroundIn(shot, area);
+        const auto *edit = qobject_cast<QLineEdit *>(text);
+        const QColor foreground = text->palette().color(edit ? QPalette::Text : QPalette::WindowText);
+        const double minimum = text->font().bold() || edit ? BoldTextContrast : TextContrast;
+        const double contrast = contrastRatio(foreground, background);
+        QVERIFY2(contrast >= minimum, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                                     .arg(text->objectName(), foreground.name(), background.name())
+                                                     .arg(contrast, 0, 'f', 2)));
+        QVERIFY2(drawnIn(shot, area, foreground),
+                 qPrintable(text->objectName() + " is not drawn in " + foreground.name()));
+    }
+}
+
+void TestAppearance::palettes_keepEveryTextLegible_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("switchedWhileRunning");
+
+    QTest::newRow("light") << false << false;
+    QTest::newRow("dark") << true << false;
+    QTest::newRow("dark, switched while running") << true << true;
+}
+
+void TestAppearance::palettes_keepEveryTextLegible()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, switchedWhileRunning);
+
+    if (dark && !switchedWhileRunning)
+        QApplication::setPalette(darkPalette());
+    showSelectedDevice();
+    if (switchedWhileRunning)
+        QApplication::setPalette(darkPalette());
+
+    auto *pages = window->findChild<QTabWidget *>("PageControl1");
+    pages->setCurrentIndex(0);
+    QWidget *information = window->findChild<QWidget *>("Information_TS");
+    QList<QWidget *> texts;
+    for (QLabel *label : information->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts << label;
+    QVERIFY(texts.size() >= 20); // captions, headings, values, both verdicts and the link
+    checkLegible(information, texts);
+
+    const QColor ipv4Verdict = window->findChild<QLabel *>("IPv4Status_ST")->palette().color(QPalette::WindowText);
+    const QColor name = window->findChild<QLabel *>("Name_ST")->palette().color(QPalette::WindowText);
+    if (dark) {
+        // Lighter shades of the design's hues.
+        QVERIFY(ipv4Verdict.green() > ipv4Verdict.red() && ipv4Verdict.green() > ipv4Verdict.blue());
+        QVERIFY(name.blue() > name.red() && name.lightness() > 128);
+    } else {
+        QCOMPARE(ipv4Verdict, Green);
+        QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText), Red);
+        QCOMPARE(name, QColor(0, 0, 128));
+        QCOMPARE(window->findChild<QLabel *>("IPv4WebLink_ST")->palette().color(QPalette::WindowText),
+                 QColor(0, 0, 255));
+    }
+
+    pages->setCurrentIndex(1);
+    auto *address = window->findChild<QLineEdit *>("IPv4Address_ED");
+    address->setFocus();
+    address->selectAll();
+    QTest::keyClicks(address, "10.77.0");
+    QCOMPARE(address->palette().color(QPalette::Base), Red);
+    address->deselect();
+    address->clearFocus();
+    QWidget *configuration = window->findChild<QWidget *>("IPConfig_TS");
+    QList<QWidget *> controls{address};
+    for (QLabel *label : configuration->findChildren<QLabel *>())
+        controls << label;
+    checkLegible(configuration, controls);
+}
+
+void TestAppearance::fonts_leaveNoControlOverlappingOrCut_data()
+{
+    QTest::addColumn<qreal>("points");
+    QTest::addColumn<int>("page");
+
+    for (const qreal points : {8.0, 11.0, 14.0})
+        for (const int page : {0, 1})
+            QTest::addRow("%g pt, page %d", points, page) << points << page;
+}
+
+void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
+{
+    QFETCH(qreal, points);
+    QFETCH(int, page);
+
+    QFont font = defaultFont;
+    font.setPointSizeF(points);
+    QApplication::setFont(font);
+    showSelectedDevice();
+    // The longest texts each value shows.
+    const QHash<QString, QString> longest{{"IPv4SubnetMask_ST", "255.255.255.255"},
+                                          {"IPv4Address_ST", "255.255.255.255"},
+                                          {"IPv4Gateway_ST", "255.255.255.255"},
+                                          {"IPv6Address1_ST", "fe80:0000:0000:0000:0212:34ff:fe56:789a"},
+                                          {"IPv6Address2_ST", "2001:0db8:0000:0000:0000:ff00:0042:8329"},
+                                          {"IPv4Status_ST", "IPv4 unavailable or invalid configuration"},
+                                          {"IPv6Status_ST", "IPv6 unavailable or invalid configuration"},
+                                          {"IPv4WebLink_ST", "http://255.255.255.255"},
+                                          {"IPv6WebLink_ST", "http://[fe80:0000:0000:0000:0212:34ff:fe56:789a]"}};
+    for (auto text = longest.begin(); text != longest.end(); ++text)
+        window->findChild<QLabel *>(text.key())->setText(text.value());
+    for (const char *name : {"IPv4Address_ED", "IPv4SubnetMask_ED", "IPv4Gateway_ED"})
+        window->findChild<QLineEdit *>(name)->setText("255.255.255.255");
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(page);
+    QWidget *sheet = window->findChild<QTabWidget *>("PageControl1")->widget(page);
+    QTest::qWait(100);
+
+    QList<QWidget *> controls;
+    for (QWidget *widget : sheet->findChildren<QWidget *>())
+        if (widget->isVisible() && (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget)
+                                    || qobject_cast<QAbstractButton *>(widget)))
+            controls << widget;
+    QVERIFY(controls.size() >= 12);
+    const auto place = [sheet](const QWidget *widget) { return QRect(widget->mapTo(sheet, QPoint()), widget->size()); };
+    const auto where = [&place](const QWidget *widget) {
+        return QStringLiteral("%1 at %2,%3").arg(widget->objectName()).arg(place(widget).x()).arg(place(widget).y());
+    };
+    for (QWidget *control : controls) {
+        const QString name = control->objectName();
+        // Whole, inside the page, and as large as its text needs.
+        QVERIFY2(sheet->rect().contains(place(control)), qPrintable(name));
+        if (auto *label = qobject_cast<QLabel *>(control))
+            QVERIFY2(label->size().expandedTo(label->sizeHint()) == label->size(), qPrintable(name));
+        if (auto *edit = qobject_cast<QLineEdit *>(control))
+            QVERIFY2(edit->fontMetrics().horizontalAdvance(edit->text()) < edit->width()
+                         && edit->fontMetrics().height() < edit->height(),
+                     qPrintable(name));
+        if (auto *button = qobject_cast<QPushButton *>(control))
+            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width()
+                         && button->fontMetrics().height() < button->height(),
+                     qPrintable(name));
+        for (QWidget *other : controls)
+            if (other != control && !other->isAncestorOf(control) && !control->isAncestorOf(other))
+                QVERIFY2(!place(control).intersects(place(other)),
+                         qPrintable(where(control) + " overlaps " + where(other)));
+    }
+    // The Search button and its status line too.
+    auto *search = window->findChild<QWidget *>("Search_BTN");
+    auto *status = window->findChild<QWidget *>("SearchStatus_ST");
+    QVERIFY(!search->geometry().intersects(status->geometry()));
+    QVERIFY(search->fontMetrics().height() < search->height());
+}
+
+void TestAppearance::devicePicture_isSharpAtEveryScale()
+{
+    showSelectedDevice();
+    const QIcon picture = window->findChild<QListWidget *>("Devices_LV")->item(0)->icon();
+    for (const qreal ratio : {1.0, 2.0}) {
+        const QPixmap pixmap = picture.pixmap(QSize(32, 32), ratio);
+        QCOMPARE(pixmap.size(), (QSizeF(32, 32) * ratio).toSize());
+        // Drawn at that size, not scaled up: one pixel from the square's corner is still grey.
+        const QImage image = pixmap.toImage();
+        const int corner = int(11 * ratio);
+        QCOMPARE(image.pixelColor(corner, corner), QColor(13, 73, 80));
+        QCOMPARE(image.pixelColor(corner - 1, corner), QColor(86, 86, 86));
+    }
+}
+
+QTEST_MAIN(TestAppearance)
+#include "tst_appearance.moc"

@@ -1,0 +1,143 @@
+#include "flowplacement.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// The least room kept between two controls that the design sets closer.
+constexpr int MinimumGap = 4;
+// What an address edit must show whole.
+const QString WidestAddress = QStringLiteral("255.255.255.255");
+
+// The size a control needs in its current font; the design size where that
+// is enough, so the design's own font changes nothing.
+QSize neededSize(QWidget *widget, QSize design)
+{
+    const QFontMetrics metrics = widget->fontMetrics();
+    const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
+    if (qobject_cast<QLabel *>(widget))
+        return widget->sizeHint();
+    if (qobject_cast<QLineEdit *>(widget))
+        return design.expandedTo(
+            {metrics.horizontalAdvance(WidestAddress) + 2 * frame + 8, metrics.height() + 2 * frame + 2});
+    if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        const int margin = widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
+        return design.expandedTo({metrics.horizontalAdvance(button->text()) + 2 * (margin + frame),
+                                  metrics.height() + margin + 2 * frame});
+    }
+    if (qobject_cast<QAbstractButton *>(widget))
+        return widget->sizeHint();
+    // A panel of controls reports what it needs through its minimum size.
+    return design.expandedTo(widget->minimumSize());
+}
+
+bool sameRow(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+} // namespace
+
+FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts)
+    : QObject(container)
+    , container(container)
+{
+    for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        controls.push_back({child, child->geometry(), child->geometry(), deviceTexts.contains(child)});
+    container->installEventFilter(this);
+}
+
+bool FlowPlacement::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == container && !placing
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show
+            || event->type() == QEvent::FontChange))
+        place();
+    return QObject::eventFilter(watched, event);
+}
+
+void FlowPlacement::place()
+{
+    placing = true;
+    for (Control &control : controls)
+        control.placed = QRect(control.design.topLeft(), neededSize(control.widget, control.design.size()));
+    placeColumns();
+    placeRows();
+
+    QSize needed;
+    for (Control &control : controls) {
+        if (control.widget->geometry() != control.placed)
+            control.widget->setGeometry(control.placed);
+        const QRect claim =
+            control.deviceText ? QRect(control.placed.topLeft(), control.design.size()) : control.placed;
+        needed = needed.expandedTo({claim.right() + 1 + MinimumGap, claim.bottom() + 1 + MinimumGap});
+    }
+    // The window grows when a page needs more than it has.
+    if (container->minimumSize() != needed)
+        container->setMinimumSize(needed);
+    if (!container->isWindow() && (container->width() < needed.width() || container->height() < needed.height()))
+        container->resize(container->size().expandedTo(needed));
+    placing = false;
+}
+
+// Left to right: each control keeps at least its design gap (up to the
+// minimum) after every control before it on its row; controls that share a
+// design column stay aligned.
+void FlowPlacement::placeColumns()
+{
+    std::vector<Control *> order;
+    for (Control &control : controls)
+        order.push_back(&control);
+    std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->design.left() < b->design.left(); });
+
+    for (auto column = order.begin(); column != order.end();) {
+        const auto end = std::find_if(column, order.end(),
+                                      [&](auto *c) { return c->design.left() != (*column)->design.left(); });
+        int left = (*column)->design.left();
+        for (auto member = column; member != end; ++member) {
+            for (Control *before : order) {
+                if (before->design.right() >= (*member)->design.left() || !sameRow(before->design, (*member)->design))
+                    continue;
+                const int gap = std::min((*member)->design.left() - before->design.right() - 1, MinimumGap);
+                left = std::max(left, before->placed.right() + 1 + std::max(gap, 0));
+            }
+        }
+        for (auto member = column; member != end; ++member)
+            (*member)->placed.moveLeft(left);
+        column = end;
+    }
+}
+
+// Top to bottom, the same for rows: each keeps its gap below whatever stands
+// above it, and controls of one design row stay on one line.
+void FlowPlacement::placeRows()
+{
+    std::vector<Control *> order;
+    for (Control &control : controls)
+        order.push_back(&control);
+    std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->design.top() < b->design.top(); });
+
+    for (auto row = order.begin(); row != order.end();) {
+        const auto end =
+            std::find_if(row, order.end(), [&](auto *c) { return c->design.top() != (*row)->design.top(); });
+        int top = (*row)->design.top();
+        for (auto member = row; member != end; ++member) {
+            for (Control *above : order) {
+                if (above->design.bottom() >= (*member)->design.top())
+                    continue;
+                const int gap = std::min((*member)->design.top() - above->design.bottom() - 1, MinimumGap);
+                top = std::max(top, above->placed.bottom() + 1 + std::max(gap, 0));
+            }
+        }
+        for (auto member = row; member != end; ++member)
+            (*member)->placed.moveTop(top);
+        row = end;
+    }
+}

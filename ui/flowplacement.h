@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QObject>
+#include <QList>
+#include <QRect>
+
+#include <vector>
+
+class QWidget;
+
+// Places the controls of a container that the layout description positions by
+// hand, so that a desktop font larger than the design's makes room instead of
+// running texts together: a control moves right by what the controls before it
+// on its row grew, a row moves down by what the rows above it grew, and the
+// container asks for the size its controls then need. With a font the design
+// fits, every control stays where the description puts it.
+class FlowPlacement : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Owned by and watching the container. The children's geometries at this
+    // moment are the design's. Device texts may be of any length: the labels
+    // that show them push what follows them but claim only their design size
+    // of the container's room.
+    FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Control
+    {
+        QWidget *widget;
+        QRect design;
+        QRect placed;
+        bool deviceText;
+    };
+
+    void place();
+    void placeColumns();
+    void placeRows();
+
+    QWidget *const container;
+    std::vector<Control> controls;
+    bool placing = false;
+};

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QColor>
+#include <QObject>
+#include <QPalette>
+
+#include <functional>
+
+class QWidget;
+
+// Text colours that stay legible on whatever background the desktop's
+// palette gives, by the contrast figures of WCAG 2.1.
+namespace LegibleColours {
+
+// Normal text: the values on the Information page and the links.
+constexpr double TextContrast = 4.5;
+// Bold or large text: the verdicts, and the text in a refused edit.
+constexpr double BoldTextContrast = 3.0;
+
+double contrastRatio(const QColor &a, const QColor &b);
+
+// The wanted colour when it meets the figure on the background; otherwise the
+// nearest colour of the same hue, lighter on a dark background and darker on
+// a light one, that does.
+QColor legibleOn(const QColor &wanted, const QColor &background, double minimum);
+
+// Gives a label on a transparent background the wanted colour, or its legible
+// neighbour, and remembers the wanted one for a later change of palette.
+void setTextColour(QWidget *label, const QColor &wanted, double minimum);
+// Applies the remembered colour again, against the label's current
+// background; a label without one keeps its own text colour as the wanted one.
+void refreshTextColour(QWidget *label, double minimum);
+
+// The red background of a refused edit, with a text colour that reads on it.
+QPalette refusedEditPalette(QPalette palette);
+
+} // namespace LegibleColours
+
+// Calls back when the desktop's palette changes while the program runs (a
+// switch between light and dark themes). A window with a palette of its own
+// hears of that only from the application.
+class ApplicationPaletteWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    ApplicationPaletteWatch(std::function<void()> changed, QObject *parent);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    const std::function<void()> changed;
+};
