@@ -52,9 +52,10 @@ BenchWindow::BenchWindow(const DeviceNetwork &network)
 {
     if (!list || !pages || !pollTimer)
         throw BenchFailure(QStringLiteral("the window has no Devices_LV, PageControl1 or PollTimer1"));
-    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list, [this](const QModelIndex &, int first, int last) {
-        listedAt.insert(listedAt.end(), std::size_t(last - first + 1), BenchClock::now());
-    });
+    QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, list,
+                     [this](const QModelIndex &, int first, int last) {
+                         listedAt.insert(listedAt.end(), std::size_t(last - first + 1), BenchClock::now());
+                     });
 }
 
 BenchWindow::~BenchWindow() = default;
@@ -71,7 +72,8 @@ BenchClock::time_point BenchWindow::show()
 BenchClock::time_point BenchWindow::waitForListed(int count, int timeoutMs)
 {
     if (!runEventLoopUntil([&] { return list->count() >= count; }, timeoutMs))
-        throw BenchFailure(QStringLiteral("%1 of %2 devices listed after %3 ms").arg(list->count()).arg(count).arg(timeoutMs));
+        throw BenchFailure(
+            QStringLiteral("%1 of %2 devices listed after %3 ms").arg(list->count()).arg(count).arg(timeoutMs));
     return listedAt.at(std::size_t(count - 1));
 }
 

@@ -23,7 +23,8 @@ bool runEventLoopUntil(const std::function<bool()> &done, int timeoutMs);
 class EventStamp : public QObject
 {
 public:
-    EventStamp(QObject *watched, QEvent::Type type, std::function<bool()> condition = [] { return true; });
+    EventStamp(
+        QObject *watched, QEvent::Type type, std::function<bool()> condition = [] { return true; });
     Q_DISABLE_COPY_MOVE(EventStamp)
 
     std::optional<BenchClock::time_point> at() const { return stamp; }

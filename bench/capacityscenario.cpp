@@ -1,7 +1,7 @@
 #include "devicelist.h"
+#include "deviceprotocol.h"
 #include "kernelsockets.h"
 #include "loopbacklinks.h"
-#include "deviceprotocol.h"
 #include "scenarios.h"
 #include "udpendpoint.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 QByteArray reply(int index)
 {
-    return QByteArray::number(0x100000 + index, 16).toUpper() + " 1 192.168." + QByteArray::number(index / 250)
-           + '.' + QByteArray::number(index % 250 + 1) + " 255.255.255.0 192.168.1.1 Bench device "
+    return QByteArray::number(0x100000 + index, 16).toUpper() + " 1 192.168." + QByteArray::number(index / 250) + '.'
+           + QByteArray::number(index % 250 + 1) + " 255.255.255.0 192.168.1.1 Bench device "
            + QByteArray::number(index);
 }
 

@@ -53,8 +53,8 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const bool oneScenario = runsOneScenario(argc, argv);
-    const std::unique_ptr<QCoreApplication> app =
-        oneScenario ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+    const std::unique_ptr<QCoreApplication> app = oneScenario ? std::make_unique<QApplication>(argc, argv)
+                                                              : std::make_unique<QCoreApplication>(argc, argv);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
@@ -65,12 +65,15 @@ int main(int argc, char *argv[])
     parser.addOptions({
         {QStringLiteral("startup-runs"), QStringLiteral("Start-up runs, each the bare window and then korvel-admin."),
          QStringLiteral("n"), QStringLiteral("20")},
-        {QStringLiteral("runs"), QStringLiteral("Runs per quick measurement."), QStringLiteral("n"), QStringLiteral("5")},
+        {QStringLiteral("runs"), QStringLiteral("Runs per quick measurement."), QStringLiteral("n"),
+         QStringLiteral("5")},
         {QStringLiteral("slow-runs"), QStringLiteral("Runs per slow measurement (idle, lists, hanging web ports)."),
          QStringLiteral("n"), QStringLiteral("3")},
-        {QStringLiteral("idle-seconds"), QStringLiteral("How long the idle measurement lasts."), QStringLiteral("s"), QStringLiteral("60")},
+        {QStringLiteral("idle-seconds"), QStringLiteral("How long the idle measurement lasts."), QStringLiteral("s"),
+         QStringLiteral("60")},
         {QStringLiteral("quick"), QStringLiteral("5 start-up runs, one run of everything else, 5 s idle.")},
-        {QStringLiteral("output"), QStringLiteral("Also write the figures as JSON to this file."), QStringLiteral("file")},
+        {QStringLiteral("output"), QStringLiteral("Also write the figures as JSON to this file."),
+         QStringLiteral("file")},
     });
     parser.process(*app);
 

@@ -10,7 +10,10 @@
 class BenchFailure : public std::runtime_error
 {
 public:
-    explicit BenchFailure(const QString &reason) : std::runtime_error(reason.toStdString()) {}
+    explicit BenchFailure(const QString &reason)
+        : std::runtime_error(reason.toStdString())
+    {
+    }
 };
 
 // What one run of a scenario measured, by name.

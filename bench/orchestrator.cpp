@@ -90,7 +90,8 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
     const QString bare = QStringLiteral("the bare window");
     QList<Measurement> all;
 
-    all.append({{"--scenario", "startup"}, startupRuns,
+    all.append({{"--scenario", "startup"},
+                startupRuns,
                 {{"start-up: exec -> window exposed, korvel-admin / " + bare, "shown_ratio", times},
                  {"start-up: exec -> window exposed, korvel-admin", "shown_ms", ms},
                  {"start-up: exec -> window exposed, " + bare, "bare_shown_ms", ms},
@@ -101,30 +102,39 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
                  {"memory: the same, one control of each kind / " + bare, "controls_peak_rss_ratio", times},
                  {"threads at the first paint, korvel-admin", "threads", QString()},
                  {"threads at the first paint, " + bare, "bare_threads", QString()}}});
-    all.append({{"--scenario", "startup-netns"}, runs,
-                {{"start-up: exec -> DiscoveryRequest, the real korvel-admin", "request_ms", ms}}, 30000, true});
+    all.append({{"--scenario", "startup-netns"},
+                runs,
+                {{"start-up: exec -> DiscoveryRequest, the real korvel-admin", "request_ms", ms}},
+                30000,
+                true});
 
     const int idleSeconds = options.quick ? 5 : options.idleSeconds;
     const QString seconds = QString::number(idleSeconds);
-    all.append({{"--scenario", "idle", "--seconds", seconds}, slowRuns,
+    all.append({{"--scenario", "idle", "--seconds", seconds},
+                slowRuns,
                 {{QStringLiteral("idle: CPU time over %1 s, window open (bare window: 0)").arg(seconds), "cpu_ms", ms},
                  {QStringLiteral("idle: resident memory growth over %1 s").arg(seconds), "rss_growth_mb", mib}},
                 idleSeconds * 1000 + 30000});
 
-    all.append({{"--scenario", "selection", "--device", "answering"}, runs,
-                {{"click -> handler end, device answers at once", "selection_ms", ms}}, 30000});
+    all.append({{"--scenario", "selection", "--device", "answering"},
+                runs,
+                {{"click -> handler end, device answers at once", "selection_ms", ms}},
+                30000});
     for (const int addresses : {1, 4, 16}) {
         const QString n = QString::number(addresses);
-        all.append({{"--scenario", "selection", "--device", "unanswering", "--ipv6-addresses", n}, slowRuns,
+        all.append({{"--scenario", "selection", "--device", "unanswering", "--ipv6-addresses", n},
+                    slowRuns,
                     {{"click -> handler end, IPv4 and " + n + " IPv6 addresses never answer", "selection_ms", ms}},
                     30000});
     }
 
-    all.append({{"--scenario", "list-scaling"}, slowRuns,
+    all.append({{"--scenario", "list-scaling"},
+                slowRuns,
                 {{"listing one device, main thread, at 100 devices", "per_device_ms_100", ms},
                  {"listing one device, at 1,000 / at 100", "per_device_ratio_1000", times},
                  {"listing one device, at 10,000 / at 100", "per_device_ratio_10000", times}}});
-    all.append({{"--scenario", "hostile-sizes"}, runs,
+    all.append({{"--scenario", "hostile-sizes"},
+                runs,
                 {{"list layout + paint, one device, 20-byte name", "list_ms", ms},
                  {"list layout + paint, 60 KB name / 20-byte name", "long_name_list_ratio", times},
                  {"click -> first paint, 20-byte name", "click_ms", ms},
@@ -134,10 +144,11 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
     for (const int replies : {2000, 5000}) {
         const QString n = QString::number(replies);
         const QString of = QStringLiteral("of %1").arg(n);
-        all.append({{"--scenario", "capacity", "--replies", n}, runs,
-                    {{QStringLiteral("receive queue: %1 replies at once, listed").arg(n), "listed", of},
-                     {QStringLiteral("receive queue: %1 replies at once, dropped by the kernel").arg(n), "dropped",
-                      of}}});
+        all.append(
+            {{"--scenario", "capacity", "--replies", n},
+             runs,
+             {{QStringLiteral("receive queue: %1 replies at once, listed").arg(n), "listed", of},
+              {QStringLiteral("receive queue: %1 replies at once, dropped by the kernel").arg(n), "dropped", of}}});
     }
     return all;
 }
@@ -168,7 +179,8 @@ std::optional<QJsonObject> runOnce(const Measurement &measurement, QString &fail
     const QByteArrayList lines = worker.readAllStandardOutput().trimmed().split('\n');
     const QJsonObject result = QJsonDocument::fromJson(lines.constLast()).object();
     if (result.isEmpty() || result.contains(QStringLiteral("error"))) {
-        failure = result.value(QStringLiteral("error")).toString(QStringLiteral("exit status %1").arg(worker.exitCode()));
+        failure =
+            result.value(QStringLiteral("error")).toString(QStringLiteral("exit status %1").arg(worker.exitCode()));
         // Qt's warnings of a run that worked are noise; those of a failed one may tell why.
         std::fputs(worker.readAllStandardError().constData(), stderr);
         return std::nullopt;
@@ -254,7 +266,8 @@ bool writeJson(const QList<Row> &rows, const QString &path)
         QJsonObject figure{{"figure", row.label}, {"unit", row.unit}, {"command", row.command}};
         if (row.skipped.isEmpty()) {
             figure.insert(QStringLiteral("median"), median(row.values));
-            figure.insert(QStringLiteral("runs"), QJsonArray::fromVariantList(QVariantList(row.values.begin(), row.values.end())));
+            figure.insert(QStringLiteral("runs"),
+                          QJsonArray::fromVariantList(QVariantList(row.values.begin(), row.values.end())));
         } else {
             figure.insert(QStringLiteral("skipped"), row.skipped);
         }

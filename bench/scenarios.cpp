@@ -17,15 +17,18 @@ const std::map<QString, Scenario> &scenarios()
 void addScenarioOptions(QCommandLineParser &parser)
 {
     parser.addOptions({
-        {QStringLiteral("scenario"), QStringLiteral("Run one measurement and print its figures as JSON."), QStringLiteral("name")},
+        {QStringLiteral("scenario"), QStringLiteral("Run one measurement and print its figures as JSON."),
+         QStringLiteral("name")},
         {QStringLiteral("device"),
          QStringLiteral("selection: answering (IPv6 reply and web ports at once) or unanswering (web ports "
                         "never answer); in a private network namespace only."),
          QStringLiteral("kind"), QStringLiteral("answering")},
         {QStringLiteral("ipv6-addresses"), QStringLiteral("selection: how many IPv6 addresses the device reports."),
          QStringLiteral("n"), QStringLiteral("1")},
-        {QStringLiteral("seconds"), QStringLiteral("idle: how long the window idles."), QStringLiteral("s"), QStringLiteral("60")},
-        {QStringLiteral("replies"), QStringLiteral("capacity: how many replies arrive at once."), QStringLiteral("n"), QStringLiteral("100")},
+        {QStringLiteral("seconds"), QStringLiteral("idle: how long the window idles."), QStringLiteral("s"),
+         QStringLiteral("60")},
+        {QStringLiteral("replies"), QStringLiteral("capacity: how many replies arrive at once."), QStringLiteral("n"),
+         QStringLiteral("100")},
     });
 }
 

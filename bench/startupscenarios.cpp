@@ -19,7 +19,8 @@ BenchClock::time_point awaitRequest(QUdpSocket &device)
     const BenchClock::time_point received = BenchClock::now();
     const QByteArray payload = device.receiveDatagram().data();
     if (payload != DiscoveryRequest)
-        throw BenchFailure(QStringLiteral("the first datagram was %1, not the DiscoveryRequest").arg(QString::fromLatin1(payload.toHex())));
+        throw BenchFailure(QStringLiteral("the first datagram was %1, not the DiscoveryRequest")
+                               .arg(QString::fromLatin1(payload.toHex())));
     return received;
 }
 
@@ -69,7 +70,8 @@ void requirePrivateNamespace()
     for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
         if (!interface.flags().testFlag(QNetworkInterface::IsLoopBack) && interface.name() != SendingEnd
             && interface.name() != OtherEnd)
-            throw BenchFailure(QStringLiteral("interface %1 is present: not a private network namespace").arg(interface.name()));
+            throw BenchFailure(
+                QStringLiteral("interface %1 is present: not a private network namespace").arg(interface.name()));
     }
 }
 
@@ -96,8 +98,8 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
 
     const StartupFigures bare = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {});
     const StartupFigures controls = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {QStringLiteral("--controls")});
-    const StartupFigures korvel =
-        runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH), {QString::number(device.localPort())});
+    const StartupFigures korvel = runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH),
+                                           {QString::number(device.localPort())});
     if (!device.hasPendingDatagrams())
         throw BenchFailure(QStringLiteral("the window sent no DiscoveryRequest"));
 

@@ -82,13 +82,14 @@ public:
     SelectedDeviceSetup(bool answering, int ipv6Addresses)
         : webPort(freeWebPort())
     {
-        QStringList arguments{"--device", deviceArgument(BenchDeviceId, QStringLiteral("bench device"),
-                                                         QStringLiteral("192.0.2.1"))};
+        QStringList arguments{
+            "--device", deviceArgument(BenchDeviceId, QStringLiteral("bench device"), QStringLiteral("192.0.2.1"))};
         QStringList addresses;
         for (int i = 0; i < ipv6Addresses; ++i)
             addresses << QStringLiteral("2001:db8::%1").arg(i + 1, 0, 16);
         arguments << "--ipv6" << QString::fromLatin1(BenchDeviceId) + u'=' + addresses.join(u',');
-        const QHostAddress loopbacks[] = {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)};
+        const QHostAddress loopbacks[] = {QHostAddress(QHostAddress::LocalHost),
+                                          QHostAddress(QHostAddress::LocalHostIPv6)};
         if (answering) {
             arguments << "--web-port" << QString::number(webPort);
             for (const QHostAddress &address : loopbacks)

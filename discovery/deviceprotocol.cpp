@@ -20,8 +20,8 @@ QByteArray ipv6Query(const QByteArray &id)
     return id + " 6 IPv6";
 }
 
-QByteArray staticIPv4Command(const QByteArray &id, const QByteArray &address,
-                             const QByteArray &subnetMask, const QByteArray &gateway)
+QByteArray staticIPv4Command(const QByteArray &id, const QByteArray &address, const QByteArray &subnetMask,
+                             const QByteArray &gateway)
 {
     QByteArray command = id + " 5 0 " + address + ' ' + subnetMask + ' ' + gateway;
     command.append('\0');
@@ -66,8 +66,7 @@ bool sameId(const QByteArray &a, const QByteArray &b)
 {
     // Only a-z and A-Z fold: bytes from 0x80 up are compared as they are.
     const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                      [&](char x, char y) { return fold(x) == fold(y); });
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
 }
 
 } // namespace DeviceProtocol

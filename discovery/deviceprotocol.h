@@ -22,8 +22,8 @@ Destination broadcastDestination();
 
 QByteArray discoveryRequest();
 QByteArray ipv6Query(const QByteArray &id);
-QByteArray staticIPv4Command(const QByteArray &id, const QByteArray &address,
-                             const QByteArray &subnetMask, const QByteArray &gateway);
+QByteArray staticIPv4Command(const QByteArray &id, const QByteArray &address, const QByteArray &subnetMask,
+                             const QByteArray &gateway);
 QByteArray dhcpCommand(const QByteArray &id);
 
 // Splits a received payload into its tokens: separators are space, CR and LF;

@@ -151,7 +151,7 @@ void WebProbe::run(std::chrono::milliseconds slice)
                 int error = 0;
                 socklen_t length = sizeof error;
                 const bool connected = ::getsockopt(watched[i].fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0
-                    && error == 0 && (watched[i].revents & POLLOUT);
+                                       && error == 0 && (watched[i].revents & POLLOUT);
                 finish(*owners[i], connected ? State::Accepted : State::Failed);
             }
         }

@@ -26,7 +26,7 @@ bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &s
     if (sent.DHCP)
         return reported.dhcp;
     return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
-        && reported.gateway == sent.IPv4Gateway;
+           && reported.gateway == sent.IPv4Gateway;
 }
 
 QString addresses(const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway)

@@ -10,14 +10,13 @@
 namespace {
 constexpr int Sends = 3;
 constexpr int PauseMs = 50;
-}
+} // namespace
 
 QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
 {
     if (device.DHCP)
         return DeviceProtocol::dhcpCommand(device.ID);
-    return DeviceProtocol::staticIPv4Command(device.ID, device.IPv4Address, device.IPv4SubnetMask,
-                                             device.IPv4Gateway);
+    return DeviceProtocol::staticIPv4Command(device.ID, device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway);
 }
 
 std::optional<QString> sendSettings(UdpEndpoint &endpoint, const QByteArray &command)

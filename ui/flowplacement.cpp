@@ -29,8 +29,8 @@ QSize neededSize(QWidget *widget, QSize design)
             {metrics.horizontalAdvance(WidestAddress) + 2 * frame + 8, metrics.height() + 2 * frame + 2});
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
         const int margin = widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
-        return design.expandedTo({metrics.horizontalAdvance(button->text()) + 2 * (margin + frame),
-                                  metrics.height() + margin + 2 * frame});
+        return design.expandedTo(
+            {metrics.horizontalAdvance(button->text()) + 2 * (margin + frame), metrics.height() + margin + 2 * frame});
     }
     if (qobject_cast<QAbstractButton *>(widget))
         return widget->sizeHint();
@@ -75,8 +75,8 @@ void FlowPlacement::place()
     for (Control &control : controls) {
         if (control.widget->geometry() != control.placed)
             control.widget->setGeometry(control.placed);
-        const QRect claim =
-            control.deviceText ? QRect(control.placed.topLeft(), control.design.size()) : control.placed;
+        const QRect claim = control.deviceText ? QRect(control.placed.topLeft(), control.design.size())
+                                               : control.placed;
         needed = needed.expandedTo({claim.right() + 1 + MinimumGap, claim.bottom() + 1 + MinimumGap});
     }
     // The window grows when a page needs more than it has.
@@ -125,8 +125,8 @@ void FlowPlacement::placeRows()
     std::stable_sort(order.begin(), order.end(), [](auto *a, auto *b) { return a->design.top() < b->design.top(); });
 
     for (auto row = order.begin(); row != order.end();) {
-        const auto end =
-            std::find_if(row, order.end(), [&](auto *c) { return c->design.top() != (*row)->design.top(); });
+        const auto end = std::find_if(row, order.end(),
+                                      [&](auto *c) { return c->design.top() != (*row)->design.top(); });
         int top = (*row)->design.top();
         for (auto member = row; member != end; ++member) {
             for (Control *above : order) {

@@ -65,8 +65,8 @@ void refreshTextColour(QWidget *label, double minimum)
     if (!label->property(WantedColourProperty).isValid())
         label->setProperty(WantedColourProperty, palette.color(QPalette::Active, QPalette::WindowText));
     // A transparent label is drawn on the Window colour it inherits.
-    const QColor colour =
-        legibleOn(label->property(WantedColourProperty).value<QColor>(), palette.color(QPalette::Window), minimum);
+    const QColor colour = legibleOn(label->property(WantedColourProperty).value<QColor>(),
+                                    palette.color(QPalette::Window), minimum);
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }

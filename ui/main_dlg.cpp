@@ -115,7 +115,7 @@ bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)
         return QWidget::eventFilter(watched, event);
     }
 
-    QLabel *link = watched == ui->IPv4WebLink_ST ? ui->IPv4WebLink_ST
+    QLabel *link = watched == ui->IPv4WebLink_ST   ? ui->IPv4WebLink_ST
                    : watched == ui->IPv6WebLink_ST ? ui->IPv6WebLink_ST
                                                    : nullptr;
     bool opens = leftButton && event->type() == QEvent::MouseButtonRelease;
@@ -147,7 +147,8 @@ void TMain_Dlg::devicesListMouse(const QMouseEvent &event)
         return;
     }
     if (again || !item)
-        QMetaObject::invokeMethod(this, [this] { guarded(&TMain_Dlg::Devices_LVClick); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { guarded(&TMain_Dlg::Devices_LVClick); }, Qt::QueuedConnection);
 }
 
 void TMain_Dlg::showEvent(QShowEvent *event)

@@ -43,8 +43,7 @@ class TMain_Dlg : public QWidget
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    explicit TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener = defaultUrlOpener(),
-                       QWidget *parent = nullptr);
+    explicit TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener = defaultUrlOpener(), QWidget *parent = nullptr);
     ~TMain_Dlg() override;
     Q_DISABLE_COPY_MOVE(TMain_Dlg)
 

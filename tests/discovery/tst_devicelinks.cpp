@@ -61,8 +61,8 @@ void TestDeviceLinks::qualifyingInterfaces_keepTheGivenOrder()
     down.up = false;
     const QList<InterfaceDescription> machine{loopback, ethernet(3, QStringLiteral("wlan0")), down,
                                               ethernet(2, QStringLiteral("eth0")), ethernet(7, QStringLiteral("br0"))};
-    const QList<LinkInterface> qualifying{{3, QStringLiteral("wlan0")}, {2, QStringLiteral("eth0")},
-                                          {7, QStringLiteral("br0")}};
+    const QList<LinkInterface> qualifying{
+        {3, QStringLiteral("wlan0")}, {2, QStringLiteral("eth0")}, {7, QStringLiteral("br0")}};
     QCOMPARE(qualifyingInterfaces(machine), qualifying);
     QCOMPARE(qualifyingInterfaces({}), QList<LinkInterface>{});
 }

@@ -23,10 +23,13 @@ void TestDeviceList::addFromReply_readsTheFields_data()
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<bool>("dhcp");
 
-    QTest::newRow("six tokens") << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 Hall") << QByteArray("Hall") << true;
+    QTest::newRow("six tokens") << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 Hall") << QByteArray("Hall")
+                                << true;
     QTest::newRow("name joined by single spaces")
-        << QByteArray("00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1   Server \r\n room  2 ") << QByteArray("Server room 2") << false;
-    QTest::newRow("DHCP only for a lone 1") << QByteArray("00a1b2 01 10.0.0.5 255.0.0.0 10.0.0.1 x") << QByteArray("x") << false;
+        << QByteArray("00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1   Server \r\n room  2 ") << QByteArray("Server room 2")
+        << false;
+    QTest::newRow("DHCP only for a lone 1")
+        << QByteArray("00a1b2 01 10.0.0.5 255.0.0.0 10.0.0.1 x") << QByteArray("x") << false;
     QTest::newRow("quoted name keeps its quotes")
         << QByteArray("00a1b2 yes 10.0.0.5 255.0.0.0 10.0.0.1 \"Lab  A\"") << QByteArray("\"Lab  A\"") << false;
 }
@@ -65,7 +68,8 @@ void TestDeviceList::addFromReply_leavesTheListAlone_data()
     QTest::newRow("invalid hexadecimal ID") << QByteArray("12G4 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
     QTest::newRow("nine significant digits")
         << QByteArray("123456789 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
-    QTest::newRow("listed ID in other case") << QByteArray("00A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Duplicate;
+    QTest::newRow("listed ID in other case")
+        << QByteArray("00A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Duplicate;
 }
 
 void TestDeviceList::addFromReply_leavesTheListAlone()

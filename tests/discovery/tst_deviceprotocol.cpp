@@ -30,9 +30,8 @@ void TestDeviceProtocol::outgoingMessages_haveExactBytes_data()
     QTest::newRow("discovery request") << discoveryRequest() << QByteArray::fromHex("30203120");
     QTest::newRow("IPv6 query") << ipv6Query("00A1B2") << QByteArray("00A1B2 6 IPv6");
     QTest::newRow("IPv6 query keeps lower case") << ipv6Query("00a1b2") << QByteArray("00a1b2 6 IPv6");
-    QTest::newRow("static command")
-        << staticIPv4Command("00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1")
-        << QByteArray("00A1B2 5 0 192.168.1.50 255.255.255.0 192.168.1.1\0", 50);
+    QTest::newRow("static command") << staticIPv4Command("00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1")
+                                    << QByteArray("00A1B2 5 0 192.168.1.50 255.255.255.0 192.168.1.1\0", 50);
     QTest::newRow("DHCP command") << dhcpCommand("00A1B2") << QByteArray("00A1B2 5 1\0", 11);
     QTest::newRow("texts go unchanged") << dhcpCommand("a b\xff") << QByteArray("a b\xff 5 1\0", 9);
 }
@@ -56,8 +55,7 @@ void TestDeviceProtocol::splitTokens_followsTheTokenRules_data()
         << QByteArray("1 2 3 4 5 6\0 7 8", 16) << QByteArrayList{"1", "2", "3", "4", "5", "6"};
     QTest::newRow("zero byte first") << QByteArray("\0a b", 4) << QByteArrayList();
     QTest::newRow("tab is a token byte") << QByteArray("a\tb c") << QByteArrayList{"a\tb", "c"};
-    QTest::newRow("double quotes group and stay")
-        << QByteArray("x \"a b\" y") << QByteArrayList{"x", "\"a b\"", "y"};
+    QTest::newRow("double quotes group and stay") << QByteArray("x \"a b\" y") << QByteArrayList{"x", "\"a b\"", "y"};
     QTest::newRow("run starts mid-token and the token goes on")
         << QByteArray("ab'c d'ef g") << QByteArrayList{"ab'c d'ef", "g"};
     QTest::newRow("unclosed apostrophe lasts to the end")
@@ -111,8 +109,7 @@ void TestDeviceProtocol::serialNumber_isIdPlusOffsetInUpperHex_data()
     QTest::newRow("FFFFFFFF wraps") << QByteArray("FFFFFFFF") << QByteArray("0FFFFFF");
     QTest::newRow("FF000000 wraps to zero") << QByteArray("FF000000") << QByteArray("0000000");
     QTest::newRow("000000000001") << QByteArray("000000000001") << QByteArray("1000001");
-    QTest::newRow("254 bytes of leading zeros")
-        << QByteArray(253, '0') + "1" << QByteArray("1000001");
+    QTest::newRow("254 bytes of leading zeros") << QByteArray(253, '0') + "1" << QByteArray("1000001");
 }
 
 void TestDeviceProtocol::serialNumber_isIdPlusOffsetInUpperHex()

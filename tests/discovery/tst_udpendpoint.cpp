@@ -113,8 +113,9 @@ void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination()
     QCOMPARE(result.noInterface(), interfaces == 0);
     QCOMPARE(result.sentOnSome(), interfaces > 0);
     QVERIFY(!result.allRefused());
-    QCOMPARE(result.failure(), interfaces > 0 ? std::nullopt
-                                              : std::optional(QStringLiteral("no network interface can reach the devices")));
+    QCOMPARE(result.failure(), interfaces > 0
+                                   ? std::nullopt
+                                   : std::optional(QStringLiteral("no network interface can reach the devices")));
     for (const SendResult::Copy &copy : result.copies) {
         QCOMPARE(copy.link, loopbackInterface());
         QCOMPARE(copy.refusal, std::nullopt);
@@ -131,10 +132,10 @@ void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused_data()
 {
     QTest::addColumn<QList<LinkInterface>>("interfaces");
     QTest::addColumn<QList<bool>>("refused");
-    QTest::newRow("refused on one of two") << QList<LinkInterface>{loopbackInterface(), MissingInterface}
-                                           << QList<bool>{false, true};
-    QTest::newRow("refused on the first of two") << QList<LinkInterface>{MissingInterface, loopbackInterface()}
-                                                 << QList<bool>{true, false};
+    QTest::newRow("refused on one of two")
+        << QList<LinkInterface>{loopbackInterface(), MissingInterface} << QList<bool>{false, true};
+    QTest::newRow("refused on the first of two")
+        << QList<LinkInterface>{MissingInterface, loopbackInterface()} << QList<bool>{true, false};
     QTest::newRow("refused everywhere") << QList<LinkInterface>{MissingInterface} << QList<bool>{true};
 }
 

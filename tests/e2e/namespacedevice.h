@@ -22,7 +22,7 @@ public:
     {
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         process.start(QStringLiteral("ip"), QStringList{"netns", "exec", place.netns, QStringLiteral(KORVEL_SIM_PATH),
-                                                         "--listen", "0.0.0.0:8001"}
+                                                        "--listen", "0.0.0.0:8001"}
                                                 + arguments);
     }
     ~NamespaceDevice()
@@ -37,8 +37,7 @@ public:
     bool waitUntilListening()
     {
         for (int waits = 0; waits < 100 && !listening; ++waits) {
-            if (!process.canReadLine() && !process.waitForReadyRead(100)
-                && process.state() == QProcess::NotRunning)
+            if (!process.canReadLine() && !process.waitForReadyRead(100) && process.state() == QProcess::NotRunning)
                 return false;
             readLog();
         }

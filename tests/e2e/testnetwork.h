@@ -33,8 +33,12 @@ public:
             return QStringLiteral("not started by run-window-test.sh inside a private test network");
 
         // The marker alone could be copied: the namespace itself must be the named one.
-        struct stat own {};
-        struct stat named {};
+        struct stat own
+        {
+        };
+        struct stat named
+        {
+        };
         const QByteArray namedPath = "/run/netns/" + netns.toLocal8Bit();
         if (::stat("/proc/self/ns/net", &own) != 0 || ::stat(namedPath.constData(), &named) != 0
             || own.st_ino != named.st_ino || own.st_dev != named.st_dev)
@@ -55,7 +59,8 @@ public:
         network.links = links;
         network.link = links.constFirst();
         // "NETNS,IPV4,IPV6 NETNS,IPV4,IPV6 ...", in device order.
-        for (const QString &entry : qEnvironmentVariable("KORVEL_E2E_DEVICES").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        for (const QString &entry :
+             qEnvironmentVariable("KORVEL_E2E_DEVICES").split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
             const QStringList fields = entry.split(QLatin1Char(','));
             if (fields.size() != 3)
                 return QStringLiteral("malformed device entry %1").arg(entry);

@@ -49,8 +49,8 @@ QString deviceName(int index)
 QString deviceArgument(const TestNetwork::Device &device, int index, bool dhcp = false,
                        const QString &gateway = QString::fromLatin1(ProgramIPv4))
 {
-    return QStringList{deviceId(index), dhcp ? "1" : "0", device.ipv4, Mask, gateway, deviceName(index)}
-        .join(QLatin1Char(','));
+    return QStringList{deviceId(index), dhcp ? "1" : "0", device.ipv4, Mask, gateway, deviceName(index)}.join(
+        QLatin1Char(','));
 }
 
 QByteArray staticCommand(const QString &id, const QString &address, const QString &gateway)
@@ -313,11 +313,12 @@ void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed
     const TestNetwork::Device &first = network.devices[0];
     const TestNetwork::Device &twin = network.devices[1];
     const QString id = deviceId(0);
-    startDevices({{"--device", deviceArgument(first, 0), "--ipv6", id + '=' + first.ipv6, "--web", id + '=' + first.ipv6},
-                  {"--device", deviceArgument(twin, 0), "--ipv6", id + '=' + twin.ipv6 + ",fd77::99", "--ipv6-delay",
-                   id + "=100", "--web", id + '=' + twin.ipv6},
-                  {"--device", deviceArgument(network.devices[2], 2), "--reply-delay", "200", "--ipv6",
-                   deviceId(2) + '=' + network.devices[2].ipv6}});
+    startDevices(
+        {{"--device", deviceArgument(first, 0), "--ipv6", id + '=' + first.ipv6, "--web", id + '=' + first.ipv6},
+         {"--device", deviceArgument(twin, 0), "--ipv6", id + '=' + twin.ipv6 + ",fd77::99", "--ipv6-delay",
+          id + "=100", "--web", id + '=' + twin.ipv6},
+         {"--device", deviceArgument(network.devices[2], 2), "--reply-delay", "200", "--ipv6",
+          deviceId(2) + '=' + network.devices[2].ipv6}});
     startWindow();
     waitForListed(2);
     clickDevice(deviceName(0));
@@ -440,7 +441,8 @@ void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn()
     QFETCH(QStringList, links);
     QFETCH(QStringList, listed);
     // The second device answers first, so the order of the list is known.
-    NamespaceDevice *first = startDeviceAt(0, {"--device", deviceArgument(network.devices[0], 0), "--reply-delay", "300"});
+    NamespaceDevice *first = startDeviceAt(0,
+                                           {"--device", deviceArgument(network.devices[0], 0), "--reply-delay", "300"});
     NamespaceDevice *second = startDeviceAt(1, {"--device", deviceArgument(network.devices[1], 1)});
     startWindow(links);
     waitForListed(int(listed.size()));
@@ -485,8 +487,10 @@ void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(boxes.seen[1].text, QStringLiteral("The new IP settings have been saved successfully."));
 
-    QCOMPARE(second->applied(), QByteArrayList(3, deviceId(1).toLatin1() + " static 10.78.0.120 255.255.255.0 10.78.0.1"));
-    QCOMPARE(first->applied(), QByteArrayList(3, deviceId(0).toLatin1() + " static 10.77.0.110 255.255.255.0 10.77.0.254"));
+    QCOMPARE(second->applied(),
+             QByteArrayList(3, deviceId(1).toLatin1() + " static 10.78.0.120 255.255.255.0 10.78.0.1"));
+    QCOMPARE(first->applied(),
+             QByteArrayList(3, deviceId(0).toLatin1() + " static 10.77.0.110 255.255.255.0 10.77.0.254"));
     // Each link carried each command once per send, heard by the device there.
     const QByteArrayList expected{staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
                                   staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
@@ -503,8 +507,8 @@ void TestWindowOnTestNetwork::deviceOutsideTheSubnet_isListedConfiguredAndConfir
     // Sent to its own address, a datagram would go to the router and be dropped.
     const TestNetwork::Device &place = network.devices[2];
     const QString id = deviceId(2);
-    NamespaceDevice *device = startDeviceAt(2, {"--device", deviceArgument(place, 2, false, "192.168.5.1"), "--ipv6",
-                                                id + '=' + place.ipv6});
+    NamespaceDevice *device = startDeviceAt(
+        2, {"--device", deviceArgument(place, 2, false, "192.168.5.1"), "--ipv6", id + '=' + place.ipv6});
     startWindow();
     waitForListed(1);
     clickDevice(deviceName(2));
@@ -523,7 +527,8 @@ void TestWindowOnTestNetwork::devicesSharingAnAddress_areConfiguredEachAlone()
 {
     QCOMPARE(network.devices[3].ipv4, network.devices[4].ipv4);
     NamespaceDevice *one = startDeviceAt(3, {"--device", deviceArgument(network.devices[3], 3)});
-    NamespaceDevice *other = startDeviceAt(4, {"--device", deviceArgument(network.devices[4], 4), "--reply-delay", "200"});
+    NamespaceDevice *other = startDeviceAt(4,
+                                           {"--device", deviceArgument(network.devices[4], 4), "--reply-delay", "200"});
     startWindow();
     waitForListed(2);
     QCOMPARE(captions(), QStringList({deviceName(3), deviceName(4)}));
@@ -531,11 +536,13 @@ void TestWindowOnTestNetwork::devicesSharingAnAddress_areConfiguredEachAlone()
     MessageBoxWatcher boxes;
     clickDevice(deviceName(3));
     saveStatic("10.77.0.51", "10.77.0.254");
-    QCOMPARE(one->applied(), QByteArrayList(3, deviceId(3).toLatin1() + " static 10.77.0.51 255.255.255.0 10.77.0.254"));
+    QCOMPARE(one->applied(),
+             QByteArrayList(3, deviceId(3).toLatin1() + " static 10.77.0.51 255.255.255.0 10.77.0.254"));
     QCOMPARE(other->applied(), QByteArrayList());
     clickDevice(deviceName(4));
     saveStatic("10.77.0.52", "10.77.0.254");
-    QCOMPARE(other->applied(), QByteArrayList(3, deviceId(4).toLatin1() + " static 10.77.0.52 255.255.255.0 10.77.0.254"));
+    QCOMPARE(other->applied(),
+             QByteArrayList(3, deviceId(4).toLatin1() + " static 10.77.0.52 255.255.255.0 10.77.0.254"));
     QCOMPARE(one->applied().size(), 3);
 
     QCOMPARE(boxes.seen.size(), 2);
@@ -546,7 +553,8 @@ void TestWindowOnTestNetwork::devicesSharingAnAddress_areConfiguredEachAlone()
 void TestWindowOnTestNetwork::deviceIgnoringTheCommand_getsTheWarning()
 {
     const TestNetwork::Device &place = network.devices[0];
-    NamespaceDevice *device = startDeviceAt(0, {"--device", deviceArgument(place, 0), "--ignore-commands", deviceId(0)});
+    NamespaceDevice *device = startDeviceAt(0,
+                                            {"--device", deviceArgument(place, 0), "--ignore-commands", deviceId(0)});
     startWindow();
     waitForListed(1);
     clickDevice(deviceName(0));

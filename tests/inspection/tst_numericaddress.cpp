@@ -23,13 +23,20 @@ void TestNumericAddress::acceptsPlainNumericText_data()
     QTest::addColumn<Family>("family");
     QTest::addColumn<QHostAddress>("expected");
 
-    QTest::newRow("IPv4 loopback") << QByteArray("127.0.0.1") << QAbstractSocket::IPv4Protocol << QHostAddress(QHostAddress::LocalHost);
-    QTest::newRow("IPv4 zero parts") << QByteArray("10.0.0.0") << QAbstractSocket::IPv4Protocol << QHostAddress(0x0a000000u);
-    QTest::newRow("IPv4 top") << QByteArray("255.255.255.254") << QAbstractSocket::IPv4Protocol << QHostAddress(0xfffffffeu);
-    QTest::newRow("IPv6 loopback") << QByteArray("::1") << QAbstractSocket::IPv6Protocol << QHostAddress(QHostAddress::LocalHostIPv6);
-    QTest::newRow("IPv6 link-local") << QByteArray("fe80::1") << QAbstractSocket::IPv6Protocol << QHostAddress(QStringLiteral("fe80::1"));
-    QTest::newRow("IPv6 full form") << QByteArray("2001:0DB8:0000:0000:0000:0000:0000:0001") << QAbstractSocket::IPv6Protocol << QHostAddress(QStringLiteral("2001:db8::1"));
-    QTest::newRow("IPv6 mapped IPv4") << QByteArray("::ffff:127.0.0.2") << QAbstractSocket::IPv6Protocol << QHostAddress(QStringLiteral("::ffff:127.0.0.2"));
+    QTest::newRow("IPv4 loopback") << QByteArray("127.0.0.1") << QAbstractSocket::IPv4Protocol
+                                   << QHostAddress(QHostAddress::LocalHost);
+    QTest::newRow("IPv4 zero parts") << QByteArray("10.0.0.0") << QAbstractSocket::IPv4Protocol
+                                     << QHostAddress(0x0a000000u);
+    QTest::newRow("IPv4 top") << QByteArray("255.255.255.254") << QAbstractSocket::IPv4Protocol
+                              << QHostAddress(0xfffffffeu);
+    QTest::newRow("IPv6 loopback") << QByteArray("::1") << QAbstractSocket::IPv6Protocol
+                                   << QHostAddress(QHostAddress::LocalHostIPv6);
+    QTest::newRow("IPv6 link-local") << QByteArray("fe80::1") << QAbstractSocket::IPv6Protocol
+                                     << QHostAddress(QStringLiteral("fe80::1"));
+    QTest::newRow("IPv6 full form") << QByteArray("2001:0DB8:0000:0000:0000:0000:0000:0001")
+                                    << QAbstractSocket::IPv6Protocol << QHostAddress(QStringLiteral("2001:db8::1"));
+    QTest::newRow("IPv6 mapped IPv4") << QByteArray("::ffff:127.0.0.2") << QAbstractSocket::IPv6Protocol
+                                      << QHostAddress(QStringLiteral("::ffff:127.0.0.2"));
 }
 
 void TestNumericAddress::acceptsPlainNumericText()

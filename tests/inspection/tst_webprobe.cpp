@@ -73,7 +73,9 @@ int attemptsSince(const QSet<QByteArray> &before, quint16 port)
 
 qsizetype openDescriptors()
 {
-    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).size();
+    return QDir(QStringLiteral("/proc/self/fd"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+        .size();
 }
 
 // Web interfaces on loopback addresses that share one port, found by the documentation address

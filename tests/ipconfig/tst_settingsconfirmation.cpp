@@ -98,8 +98,8 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
     const QByteArray newSettings = "00a1b2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab";
     const QByteArray oldSettings = "00a1b2 1 192.168.5.5 255.255.255.0 192.168.5.1 Lab";
     QTest::newRow("at once, ID in other letter case")
-        << sentStatic() << QList<QByteArrayList>{{"00A1B2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
-        << Outcome::Confirmed << QByteArray("10.0.0.9") << 1;
+        << sentStatic() << QList<QByteArrayList>{{"00A1B2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}} << Outcome::Confirmed
+        << QByteArray("10.0.0.9") << 1;
     QTest::newRow("old settings once, then the new")
         << sentStatic() << QList<QByteArrayList>{{oldSettings}, {newSettings}} << Outcome::Confirmed
         << QByteArray("10.0.0.9") << 2;
@@ -112,15 +112,15 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
         << sentStatic() << QList<QByteArrayList>{{"00a1b2 1 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
         << Outcome::OtherSettings << QByteArray("10.0.0.9") << 4;
     QTest::newRow("another device with the sent settings")
-        << sentStatic() << QList<QByteArrayList>{{"00a1b3 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
-        << Outcome::NoReply << QByteArray() << 4;
+        << sentStatic() << QList<QByteArrayList>{{"00a1b3 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}} << Outcome::NoReply
+        << QByteArray() << 4;
     QTest::newRow("a reply of five tokens")
         << sentStatic() << QList<QByteArrayList>{{"00a1b2 0 10.0.0.9 255.255.255.0 10.0.0.1"}} << Outcome::NoReply
         << QByteArray() << 4;
     QTest::newRow("silent") << sentStatic() << QList<QByteArrayList>{{}} << Outcome::NoReply << QByteArray() << 4;
     QTest::newRow("DHCP, whatever address it got")
-        << sentDhcp() << QList<QByteArrayList>{{"00a1b2 1 10.0.0.77 255.255.0.0 10.0.0.254 Lab"}}
-        << Outcome::Confirmed << QByteArray("10.0.0.77") << 1;
+        << sentDhcp() << QList<QByteArrayList>{{"00a1b2 1 10.0.0.77 255.255.0.0 10.0.0.254 Lab"}} << Outcome::Confirmed
+        << QByteArray("10.0.0.77") << 1;
     QTest::newRow("DHCP sent, static reported")
         << sentDhcp() << QList<QByteArrayList>{{newSettings}} << Outcome::OtherSettings << QByteArray("10.0.0.9") << 4;
 }

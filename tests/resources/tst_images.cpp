@@ -22,7 +22,10 @@ QString themeIcon(int size)
 QString describe(QRgb pixel)
 {
     return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel)).arg(qAlpha(pixel));
+        .arg(qRed(pixel))
+        .arg(qGreen(pixel))
+        .arg(qBlue(pixel))
+        .arg(qAlpha(pixel));
 }
 
 QByteArray readAll(const QString &path)
@@ -59,8 +62,8 @@ void TestImages::designPixels_data()
     QTest::newRow("device picture") << DevicePicture << 32 << 11;
     QTest::newRow("application icon") << AppIcon << 67 << 24;
     // The icon theme's sizes keep the icon's proportion: a square of 43/67 of the side, rounded.
-    const QList<std::pair<int, int>> themeSquareStarts = {
-        {16, 6}, {22, 8}, {24, 9}, {32, 11}, {48, 17}, {64, 23}, {128, 46}, {256, 92}};
+    const QList<std::pair<int, int>> themeSquareStarts = {{16, 6},  {22, 8},  {24, 9},   {32, 11},
+                                                          {48, 17}, {64, 23}, {128, 46}, {256, 92}};
     for (const auto &[size, squareStart] : themeSquareStarts)
         QTest::addRow("theme icon %d", size) << themeIcon(size) << size << squareStart;
 }
@@ -82,7 +85,9 @@ void TestImages::designPixels()
             const QRgb actual = image.pixel(x, y);
             if (actual != expected) {
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3, expected %4")
-                                     .arg(x).arg(y).arg(describe(actual), describe(expected))));
+                                     .arg(x)
+                                     .arg(y)
+                                     .arg(describe(actual), describe(expected))));
             }
         }
     }
@@ -185,7 +190,8 @@ void TestImages::icoShowsTheAppIcon()
         for (int x = 0; x < png.width(); ++x) {
             if (ico.pixel(x, y) != png.pixel(x, y)) {
                 QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is %3 in the .ico, %4 in the .png")
-                                     .arg(x).arg(y)
+                                     .arg(x)
+                                     .arg(y)
                                      .arg(describe(ico.pixel(x, y)), describe(png.pixel(x, y)))));
             }
         }
@@ -204,9 +210,12 @@ void TestImages::scalableIconDrawsTheDesign()
     QStringList rects;
     while (svg.readNextStartElement()) {
         const QXmlStreamAttributes a = svg.attributes();
-        rects << QStringList{svg.name().toString(), a.value(QStringLiteral("x")).toString(),
-                             a.value(QStringLiteral("y")).toString(), a.value(QStringLiteral("width")).toString(),
-                             a.value(QStringLiteral("height")).toString(), a.value(QStringLiteral("fill")).toString()}
+        rects << QStringList{svg.name().toString(),
+                             a.value(QStringLiteral("x")).toString(),
+                             a.value(QStringLiteral("y")).toString(),
+                             a.value(QStringLiteral("width")).toString(),
+                             a.value(QStringLiteral("height")).toString(),
+                             a.value(QStringLiteral("fill")).toString()}
                      .join(QLatin1Char(' '));
         svg.skipCurrentElement();
     }

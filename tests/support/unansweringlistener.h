@@ -54,7 +54,7 @@ public:
         tcp_info info{};
         socklen_t length = sizeof info;
         return ::getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &length) == 0
-            && info.tcpi_unacked > info.tcpi_sacked;
+               && info.tcpi_unacked > info.tcpi_sacked;
     }
 
     void drain()

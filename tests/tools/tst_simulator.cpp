@@ -42,11 +42,11 @@ public:
     bool isReady() const { return udpPort != 0; }
     quint16 port() const { return udpPort; }
 
-    template<typename Predicate>
+    template <typename Predicate>
     std::optional<QByteArray> waitForLine(Predicate matches)
     {
         const QDeadlineTimer deadline(WaitMs);
-        for (qsizetype next = 0;; ) {
+        for (qsizetype next = 0;;) {
             for (; next < lines.size(); ++next) {
                 if (matches(lines[next]))
                     return lines[next];
@@ -184,17 +184,19 @@ void TestSimulator::answersDiscoveryWithExactBytes_data()
     QTest::newRow("dhcp token sent as given")
         << QStringList{u"--device"_s, u"ff,yes,a,b,c,d"_s} << QByteArrayList{"ff yes a b c d"};
     QTest::newRow("devices in command-line order")
-        << QStringList{u"--device"_s, u"3,1,a,b,c,third"_s, u"--device"_s, u"1,1,a,b,c,first"_s,
-                       u"--device"_s, u"3,0,x,y,z,again"_s}
+        << QStringList{u"--device"_s,        u"3,1,a,b,c,third"_s, u"--device"_s,
+                       u"1,1,a,b,c,first"_s, u"--device"_s,        u"3,0,x,y,z,again"_s}
         << QByteArrayList{"3 1 a b c third", "1 1 a b c first", "3 0 x y z again"};
     QTest::newRow("raw replies after the devices")
-        << QStringList{u"--raw-reply"_s, u"00FF0a"_s, u"--device"_s, Device, u"--raw-reply="_s,
-                       u"--raw-reply"_s, u"3132"_s}
+        << QStringList{u"--raw-reply"_s,  u"00FF0a"_s,      u"--device"_s, Device,
+                       u"--raw-reply="_s, u"--raw-reply"_s, u"3132"_s}
         << QByteArrayList{DeviceReply, QByteArray("\x00\xff\x0a", 3), QByteArray(), "12"};
-    QTest::newRow("replies spread out")
-        << QStringList{u"--device"_s, u"1,1,a,b,c,one"_s, u"--device"_s, u"2,1,a,b,c,two"_s,
-                       u"--raw-reply"_s, u"7a"_s, u"--reply-delay"_s, u"20"_s, u"--reply-gap"_s, u"20"_s}
-        << QByteArrayList{"1 1 a b c one", "2 1 a b c two", "z"};
+    QTest::newRow("replies spread out") << QStringList{u"--device"_s,      u"1,1,a,b,c,one"_s,
+                                                       u"--device"_s,      u"2,1,a,b,c,two"_s,
+                                                       u"--raw-reply"_s,   u"7a"_s,
+                                                       u"--reply-delay"_s, u"20"_s,
+                                                       u"--reply-gap"_s,   u"20"_s}
+                                        << QByteArrayList{"1 1 a b c one", "2 1 a b c two", "z"};
 }
 
 void TestSimulator::answersDiscoveryWithExactBytes()
@@ -224,7 +226,9 @@ void TestSimulator::ignoresWhatIsNoRequest_data()
     QTest::newRow("request with a third token") << QByteArray("0 1 x");
     QTest::newRow("ipv6 query without its word") << QByteArray("00a1b2 6");
     QTest::newRow("static command one token short") << QByteArray("00a1b2 5 0 1.2.3.4 255.0.0.0");
-    QTest::newRow("zero byte hides the request") << QByteArray("\x00" "0 1 ", 5);
+    QTest::newRow("zero byte hides the request") << QByteArray("\x00"
+                                                               "0 1 ",
+                                                               5);
 }
 
 void TestSimulator::ignoresWhatIsNoRequest()
@@ -255,15 +259,15 @@ void TestSimulator::answersIpv6QueryOfTheAddressedDevice_data()
     QTest::newRow("other id") << withIpv6 << DeviceProtocol::ipv6Query("00a1b3") << QByteArrayList{DeviceReply};
     QTest::newRow("device without --ipv6")
         << QStringList{u"--device"_s, Device} << DeviceProtocol::ipv6Query("00a1b2") << QByteArrayList{DeviceReply};
-    QTest::newRow("empty address list")
-        << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2="_s} << DeviceProtocol::ipv6Query("00a1b2")
-        << QByteArrayList{"00a1b2 6", DeviceReply};
+    QTest::newRow("empty address list") << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2="_s}
+                                        << DeviceProtocol::ipv6Query("00a1b2")
+                                        << QByteArrayList{"00a1b2 6", DeviceReply};
     QTest::newRow("addresses add up, any text")
         << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1"_s, u"--ipv6"_s, u"00a1b2=host,x]/y"_s}
         << DeviceProtocol::ipv6Query("00a1b2") << QByteArrayList{"00a1b2 6 ::1 host x]/y", DeviceReply};
     QTest::newRow("only the queried one of two")
         << QStringList{u"--device"_s, u"1,1,a,b,c,one"_s, u"--device"_s, u"2,1,a,b,c,two"_s,
-                       u"--ipv6"_s, u"1=::1"_s, u"--ipv6"_s, u"2=::2"_s}
+                       u"--ipv6"_s,   u"1=::1"_s,         u"--ipv6"_s,   u"2=::2"_s}
         << DeviceProtocol::ipv6Query("2") << QByteArrayList{"2 6 ::2", "1 1 a b c one", "2 1 a b c two"};
 }
 
@@ -288,9 +292,9 @@ void TestSimulator::delayedAnswersComeAfterPromptOnes_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QByteArrayList>("expected");
 
-    QTest::newRow("ipv6 answer late")
-        << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1"_s, u"--ipv6-delay"_s, u"00a1b2=500"_s}
-        << QByteArrayList{DeviceReply, "00a1b2 6 ::1"};
+    QTest::newRow("ipv6 answer late") << QStringList{u"--device"_s,     Device,         u"--ipv6"_s, u"00a1b2=::1"_s,
+                                                     u"--ipv6-delay"_s, u"00a1b2=500"_s}
+                                      << QByteArrayList{DeviceReply, "00a1b2 6 ::1"};
     QTest::newRow("discovery answer late")
         << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1"_s, u"--reply-delay"_s, u"500"_s}
         << QByteArrayList{"00a1b2 6 ::1", DeviceReply};
@@ -329,8 +333,7 @@ void TestSimulator::appliesCommandsForItsOwnId_data()
                           << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 Lab")
                           << QByteArrayList{"applied 00a1b2 dhcp"};
     QTest::newRow("dhcp for another id") << staticDevice << DeviceProtocol::dhcpCommand("a1b2")
-                                         << QByteArray("00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1 Lab")
-                                         << QByteArrayList{};
+                                         << QByteArray("00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1 Lab") << QByteArrayList{};
 }
 
 void TestSimulator::appliesCommandsForItsOwnId()
@@ -356,7 +359,10 @@ void TestSimulator::logsEveryDatagramInHex_data()
     QTest::addColumn<QByteArray>("hex");
 
     QTest::newRow("discovery request") << DeviceProtocol::discoveryRequest() << QByteArray("30203120");
-    QTest::newRow("zero and high bytes") << QByteArray("\x00\xff" " A", 4) << QByteArray("00ff2041");
+    QTest::newRow("zero and high bytes") << QByteArray("\x00\xff"
+                                                       " A",
+                                                       4)
+                                         << QByteArray("00ff2041");
     QTest::newRow("empty") << QByteArray() << QByteArray("-");
 }
 
@@ -405,8 +411,8 @@ void TestSimulator::webInterfaceAcceptsConnections()
     if (QTcpServer probe; !probe.listen(address))
         QSKIP("this loopback address is not available here");
 
-    SimulatorProcess simulator(listenOnLoopback({u"--device"_s, Device, u"--web"_s, u"00a1b2="_s + address.toString(),
-                                                 u"--web-port"_s, u"0"_s}));
+    SimulatorProcess simulator(listenOnLoopback(
+        {u"--device"_s, Device, u"--web"_s, u"00a1b2="_s + address.toString(), u"--web-port"_s, u"0"_s}));
     QVERIFY(simulator.isReady());
     const auto web = simulator.waitForLineStartingWith("web 00a1b2 " + endpointPrefix);
     QVERIFY(web);
@@ -461,8 +467,8 @@ void TestSimulator::commandHandling_followsItsOption()
     QFETCH(QString, option);
     QFETCH(QByteArrayList, replies);
     QFETCH(QByteArrayList, logged);
-    SimulatorProcess simulator(listenOnLoopback({u"--device"_s, u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s,
-                                                 option, u"00a1b2"_s}));
+    SimulatorProcess simulator(
+        listenOnLoopback({u"--device"_s, u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s, option, u"00a1b2"_s}));
     QVERIFY(simulator.isReady());
     Client client;
 
@@ -487,8 +493,7 @@ void TestSimulator::rejectsWrongArguments_data()
     QTest::newRow("device with five fields") << listenOnLoopback({u"--device"_s, u"00a1b2,1,a,b,c"_s});
     QTest::newRow("device without id") << listenOnLoopback({u"--device"_s, u",1,a,b,c,name"_s});
     QTest::newRow("ipv6 for an unknown id") << listenOnLoopback({u"--device"_s, Device, u"--ipv6"_s, u"00A1B2=::1"_s});
-    QTest::newRow("delay not a number")
-        << listenOnLoopback({u"--device"_s, Device, u"--ipv6-delay"_s, u"00a1b2=-5"_s});
+    QTest::newRow("delay not a number") << listenOnLoopback({u"--device"_s, Device, u"--ipv6-delay"_s, u"00a1b2=-5"_s});
     QTest::newRow("web on a host name") << listenOnLoopback({u"--device"_s, Device, u"--web"_s, u"00a1b2=localhost"_s});
     QTest::newRow("commands ignored by an unknown id")
         << listenOnLoopback({u"--device"_s, Device, u"--ignore-commands"_s, u"00A1B2"_s});

@@ -26,8 +26,8 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen.append({box->icon(), box->text(), int(box->buttons().size()),
-                         box->standardButton(box->defaultButton())});
+            seen.append(
+                {box->icon(), box->text(), int(box->buttons().size()), box->standardButton(box->defaultButton())});
             QAbstractButton *button = box->button(answer);
             (button ? button : box->buttons().constFirst())->click();
         });

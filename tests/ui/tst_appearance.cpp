@@ -49,9 +49,8 @@ QColor backgroundIn(const QImage &image, const QRect &area)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x)
             ++counts[image.pixel(x, y)];
-    return QColor::fromRgb(std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
-                               return a.second < b.second;
-                           })->first);
+    return QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first);
 }
 
 // Whether the text colour is really drawn there, not merely set.
@@ -71,8 +70,7 @@ bool drawnIn(const QImage &image, const QRect &area, const QColor &colour)
 QRect inImage(const QWidget *widget, const QWidget *page, qreal ratio)
 {
     const QRectF rect(widget->mapTo(page, QPoint(0, 0)), widget->size());
-    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect()
-           & QRect(QPoint(), page->size() * ratio);
+    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect() & QRect(QPoint(), page->size() * ratio);
 }
 
 } // namespace
@@ -257,8 +255,9 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
 
     QList<QWidget *> controls;
     for (QWidget *widget : sheet->findChildren<QWidget *>())
-        if (widget->isVisible() && (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget)
-                                    || qobject_cast<QAbstractButton *>(widget)))
+        if (widget->isVisible()
+            && (qobject_cast<QLabel *>(widget) || qobject_cast<QLineEdit *>(widget)
+                || qobject_cast<QAbstractButton *>(widget)))
             controls << widget;
     QVERIFY(controls.size() >= 12);
     const auto place = [sheet](const QWidget *widget) { return QRect(widget->mapTo(sheet, QPoint()), widget->size()); };

@@ -142,7 +142,8 @@ void TestDetails::unansweringAddresses_leaveTheVerdictToTheFirstThatAccepts()
     }
     QVERIFY(web().open("2001:db8::8"));
     QVERIFY(web().open("2001:db8::9"));
-    addresses << "2001:db8::8" << "2001:db8::9";
+    addresses << "2001:db8::8"
+              << "2001:db8::9";
     startWindow({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,x", "--ipv6", "0A=" + addresses.join(',')}, 1);
     clickDevice(0);
 
@@ -161,8 +162,9 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
     QTest::addColumn<QString>("ipv6Caption");
 
     QTest::newRow("no IPv6 reply") << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x"} << "";
-    QTest::newRow("reply of two tokens")
-        << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6", "0A="} << "";
+    QTest::newRow("reply of two tokens") << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6",
+                                                        "0A="}
+                                         << "";
     QTest::newRow("reply after the wait")
         << QStringList{"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::5", "--ipv6-delay",
                        "0A=1500"}
@@ -175,10 +177,9 @@ void TestDetails::verdicts_areRedWithoutUsableAnswers_data()
         << QStringList{"--device", "0A,0,127.0.0.1@127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=x]/y,[::1]"}
         << "x]/y";
     // Listeners wait behind these, where a device's report would lead the probe to the workstation itself.
-    QTest::newRow("loopback is not probed")
-        << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6",
-                       "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
-        << "::1";
+    QTest::newRow("loopback is not probed") << QStringList{"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,x", "--ipv6",
+                                                           "0A=::1,::ffff:127.0.0.5,::ffff:127.0.0.1"}
+                                            << "::1";
     QTest::newRow("unspecified is not probed")
         << QStringList{"--device", "0A,0,0.0.0.0,255.0.0.0,127.0.0.1,x", "--ipv6", "0A=::,::ffff:0.0.0.0"} << "::";
     QTest::newRow("broadcast and multicast are not probed")

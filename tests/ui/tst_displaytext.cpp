@@ -25,11 +25,11 @@ void TestDisplayText::cut_keepsAtMost256CharactersEndingInAnEllipsis_data()
     QTest::newRow("short") << QStringLiteral("Reception") << QStringLiteral("Reception");
     QTest::newRow("256 characters") << QStringLiteral("a").repeated(256) << QStringLiteral("a").repeated(256);
     QTest::newRow("257 characters") << QStringLiteral("a").repeated(257) << QStringLiteral("a").repeated(255) + u'…';
-    QTest::newRow("60,000 characters")
-        << QStringLiteral("word ").repeated(12000) << QStringLiteral("word ").repeated(51) + u'…';
+    QTest::newRow("60,000 characters") << QStringLiteral("word ").repeated(12000)
+                                       << QStringLiteral("word ").repeated(51) + u'…';
     // A character outside the BMP is two UTF-16 units: the cut never splits one.
     QTest::newRow("pair across the cut") << QStringLiteral("a").repeated(254) + QStringLiteral("😀").repeated(10)
-                                          << QStringLiteral("a").repeated(254) + u'…';
+                                         << QStringLiteral("a").repeated(254) + u'…';
 }
 
 void TestDisplayText::cut_keepsAtMost256CharactersEndingInAnEllipsis()

@@ -56,11 +56,15 @@ void TestExceptionReport::reportText_endsTheMessageWithOneFullStop_data()
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("text");
 
-    const QString tail = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
-    QTest::newRow("no full stop") << "Disk full" << "Disk full." + tail;
-    QTest::newRow("full stop kept single") << "Disk full." << "Disk full." + tail;
+    const QString tail = QStringLiteral(
+        "\n\nPress OK to ignore and risk data corruption.\nPress Cancel to kill the program.");
+    QTest::newRow("no full stop") << "Disk full"
+                                  << "Disk full." + tail;
+    QTest::newRow("full stop kept single") << "Disk full."
+                                           << "Disk full." + tail;
     QTest::newRow("empty stays empty") << "" << tail;
-    QTest::newRow("other punctuation") << "Really?" << "Really?." + tail;
+    QTest::newRow("other punctuation") << "Really?"
+                                       << "Really?." + tail;
 }
 
 void TestExceptionReport::reportText_endsTheMessageWithOneFullStop()

@@ -166,15 +166,16 @@ private:
     QByteArray unclosedQuote()
     {
         if (random.bounded(4)) // the run swallows the last three tokens: too few remain
-            return mixedCase(QByteArray::number(0x900000 + random.bounded(1000), 16)) + " 1 '127.0.0.1 255.0.0.0 127.0.0.1 quoted";
+            return mixedCase(QByteArray::number(0x900000 + random.bounded(1000), 16))
+                   + " 1 '127.0.0.1 255.0.0.0 127.0.0.1 quoted";
         // In the name, the run lasts to the end and the name keeps it as it is.
         return valid(QByteArray("printer's  room ") + QByteArray::number(known.size()) + "\r\n");
     }
 
     QByteArray invalidId()
     {
-        static const QByteArrayList ids{"12G4", "123456789", "0x1F", "-1", "1.5", QByteArray(300, 'F'),
-                                        "ffffffff0", "\xc3\xa9", "zz", "'AB'"};
+        static const QByteArrayList ids{"12G4",      "123456789", "0x1F", "-1",  "1.5", QByteArray(300, 'F'),
+                                        "ffffffff0", "\xc3\xa9",  "zz",   "'AB'"};
         return ids[random.bounded(int(ids.size()))] + " 1 127.0.0.1 255.0.0.0 127.0.0.1 invalid";
     }
 
@@ -184,7 +185,8 @@ private:
             return invalidId();
         QByteArray id = known[random.bounded(int(known.size()))];
         for (char &c : id)
-            c = char(random.bounded(2) ? std::tolower(static_cast<unsigned char>(c)) : std::toupper(static_cast<unsigned char>(c)));
+            c = char(random.bounded(2) ? std::tolower(static_cast<unsigned char>(c))
+                                       : std::toupper(static_cast<unsigned char>(c)));
         return id + " 0 127.0.0.99 255.255.255.0 127.0.0.1 impostor";
     }
 
@@ -272,7 +274,8 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
         device->answer(flood.valid(QByteArray("before ") + QByteArray::number(i)));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 5000);
     const double residentBefore = residentMegabytes();
-    QVERIFY2(KernelSockets::queueOf(windowPort()).bytes == 0, "the window's socket is not in /proc/net/udp, or not read empty");
+    QVERIFY2(KernelSockets::queueOf(windowPort()).bytes == 0,
+             "the window's socket is not in /proc/net/udp, or not read empty");
 
     auto *pollTimer = window->findChild<QTimer *>("PollTimer1");
     QVERIFY(pollTimer);

@@ -94,25 +94,22 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable_da
     // Empty: the device does not answer the IPv6 query.
     QTest::addColumn<QByteArrayList>("ipv6");
 
-    QTest::newRow("markup")
-        << QByteArray("<b>bold</b> <a href=\"http://example.invalid/\">link</a> <img src=x> &amp; <h1>big</h1>")
-        << QByteArray("<b>127.0.0.1</b>") << QByteArray("<i>255.0.0.0</i>") << QByteArray("&lt;gw&gt;")
-        << QByteArrayList{"<b>::1</b>", "<img/src=x>"};
+    QTest::newRow("markup") << QByteArray(
+        "<b>bold</b> <a href=\"http://example.invalid/\">link</a> <img src=x> &amp; <h1>big</h1>")
+                            << QByteArray("<b>127.0.0.1</b>") << QByteArray("<i>255.0.0.0</i>")
+                            << QByteArray("&lt;gw&gt;") << QByteArrayList{"<b>::1</b>", "<img/src=x>"};
     QTest::newRow("right-to-left overrides")
         << Rlo + "gpj.exe" + Pdf + " name " + Rle + "embedded"
-        << "127.0.0.1" + Rlo << Rlo + "255.0.0.0" << "127.0.0." + Rlo + "1"
-        << QByteArrayList{Rlo + "::1", "fe80::" + Rlo + "1"};
+        << "127.0.0.1" + Rlo << Rlo + "255.0.0.0"
+        << "127.0.0." + Rlo + "1" << QByteArrayList{Rlo + "::1", "fe80::" + Rlo + "1"};
     // korvel-sim reads its arguments as UTF-8, so these bytes go out as a raw reply.
-    QTest::newRow("invalid UTF-8")
-        << QByteArray("\xff\xfe bad \xc0\xaf overlong \xe2\x80 cut \xed\xa0\x80 surrogate")
-        << QByteArray("127.0.0.\x80") << QByteArray("\xc3\x28.0.0.0") << QByteArray("\xf8\x88\x80\x80\x80")
-        << QByteArrayList{};
-    QTest::newRow("60 KB name")
-        << sixtyKilobytesOfWords() << QByteArray("127.0.0.1") << QByteArray("255.0.0.0") << QByteArray("127.0.0.1")
-        << QByteArrayList{"::1"};
-    QTest::newRow("60 KB address")
-        << QByteArray("long address") << QByteArray(60000, '9') << QByteArray("255.0.0.0") << QByteArray("127.0.0.1")
-        << QByteArrayList{QByteArray(60000, 'f'), "::1"};
+    QTest::newRow("invalid UTF-8") << QByteArray("\xff\xfe bad \xc0\xaf overlong \xe2\x80 cut \xed\xa0\x80 surrogate")
+                                   << QByteArray("127.0.0.\x80") << QByteArray("\xc3\x28.0.0.0")
+                                   << QByteArray("\xf8\x88\x80\x80\x80") << QByteArrayList{};
+    QTest::newRow("60 KB name") << sixtyKilobytesOfWords() << QByteArray("127.0.0.1") << QByteArray("255.0.0.0")
+                                << QByteArray("127.0.0.1") << QByteArrayList{"::1"};
+    QTest::newRow("60 KB address") << QByteArray("long address") << QByteArray(60000, '9') << QByteArray("255.0.0.0")
+                                   << QByteArray("127.0.0.1") << QByteArrayList{QByteArray(60000, 'f'), "::1"};
 }
 
 // The list and the labels show the device's bytes, decoded, as plain text;
@@ -126,12 +123,16 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
     QFETCH(QByteArrayList, ipv6);
 
     QStringList arguments;
-    if (QString::fromUtf8(name).toUtf8() == name && QString::fromUtf8(address + mask + gateway).toUtf8() == address + mask + gateway) {
-        arguments << "--device" << QString::fromUtf8(DeviceId + ",1," + address + ',' + mask + ',' + gateway + ',' + name);
+    if (QString::fromUtf8(name).toUtf8() == name
+        && QString::fromUtf8(address + mask + gateway).toUtf8() == address + mask + gateway) {
+        arguments << "--device"
+                  << QString::fromUtf8(DeviceId + ",1," + address + ',' + mask + ',' + gateway + ',' + name);
         if (!ipv6.isEmpty())
             arguments << "--ipv6" << QString::fromUtf8(DeviceId + '=' + ipv6.join(','));
     } else {
-        arguments << "--raw-reply" << QString::fromLatin1((DeviceId + " 1 " + address + ' ' + mask + ' ' + gateway + ' ' + name).toHex());
+        arguments << "--raw-reply"
+                  << QString::fromLatin1(
+                         (DeviceId + " 1 " + address + ' ' + mask + ' ' + gateway + ' ' + name).toHex());
     }
     simulator = std::make_unique<SimulatorProcess>(arguments);
     window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort));

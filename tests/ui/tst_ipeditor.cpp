@@ -1,6 +1,6 @@
-#include "main_dlg.h"
 #include "kernelsockets.h"
 #include "loopbackdevice.h"
+#include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
@@ -16,7 +16,6 @@
 using namespace WindowControls;
 
 namespace {
-
 
 QByteArray withZero(const QByteArray &text)
 {
@@ -306,7 +305,8 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
 {
     QFETCH(bool, dhcp);
     QFETCH(QString, warning);
-    const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x" : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
+    const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"
+                                : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
     window = std::make_unique<TMain_Dlg>(simulator->network(9));
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
@@ -367,8 +367,8 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
     QByteArrayList received;
     for (QNetworkDatagram datagram = device.take(); datagram.isValid(); datagram = device.take())
         received << datagram.data();
-    QCOMPARE(received, (QByteArrayList{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1"),
-                                       "0 1 ", "0 1 ", "0 1 ", "0 1 "}));
+    QCOMPARE(received, (QByteArrayList{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1"), "0 1 ",
+                                       "0 1 ", "0 1 ", "0 1 "}));
 }
 
 void TestIPv4Editor::savedSettings_showInTheNextSearch()
@@ -421,7 +421,8 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     save();
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Critical);
-    QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes->reports()[0].text));
+    QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "),
+             qPrintable(boxes->reports()[0].text));
     QVERIFY(boxes->reports()[0].text.size() > 40);
     if (!reason.isEmpty())
         QCOMPARE(boxes->reports()[0].text, "The new IP settings could not be sent: " + reason);
@@ -450,11 +451,10 @@ void TestIPv4Editor::midTextEdit_givesWhatWasTyped_data()
     QTest::newRow("select and type") << QStringList{"select 3 2", "type 88"} << "10.88.0.5" << 5;
     QTest::newRow("undo typing") << QStringList{"caret 8", "type 12", "key Undo"} << "10.77.0.5" << 8;
     QTest::newRow("undo a normalised keystroke")
-        << QStringList{"caret 8", "type 1", "caret 9", "type 0", "caret 8", "type 0", "key Undo"} << "10.77.0.105"
-        << 8;
+        << QStringList{"caret 8", "type 1", "caret 9", "type 0", "caret 8", "type 0", "key Undo"} << "10.77.0.105" << 8;
     QTest::newRow("undo a normalised paste") << QStringList{"caret 6", "paste  1 ", "key Undo"} << "10.77.0.5" << 6;
-    QTest::newRow("undo twice")
-        << QStringList{"caret 8", "type 12", "caret 3", "key Delete", "key Undo", "key Undo"} << "10.77.0.5" << 8;
+    QTest::newRow("undo twice") << QStringList{"caret 8", "type 12", "caret 3", "key Delete", "key Undo", "key Undo"}
+                                << "10.77.0.5" << 8;
 }
 
 void TestIPv4Editor::midTextEdit_givesWhatWasTyped()
@@ -531,19 +531,33 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving_data()
     const QString outside = "The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device could "
                             "not reach other networks.";
 
-    QTest::newRow("sound settings") << "10.77.0.5" << "255.255.255.0" << "10.77.0.1" << false << no << "" << true;
-    QTest::newRow("no gateway") << "10.77.0.5" << "255.255.255.0" << "0.0.0.0" << false << no << "" << true;
-    QTest::newRow("a /23 host ending in .255")
-        << "10.77.0.255" << "255.255.254.0" << "10.77.0.1" << false << no << "" << true;
-    QTest::newRow("loopback, No") << "127.0.0.1" << "255.0.0.0" << "0.0.0.0" << false << no << loopback << false;
-    QTest::newRow("loopback, Yes") << "127.0.0.1" << "255.0.0.0" << "0.0.0.0" << false << yes << loopback << true;
-    QTest::newRow("network address, No")
-        << "10.77.0.0" << "255.255.255.0" << "10.77.0.1" << false << no << network << false;
-    QTest::newRow("gateway outside, Yes")
-        << "10.77.0.5" << "255.255.255.0" << "10.78.0.1" << false << yes << outside << true;
-    QTest::newRow("gateway outside, No")
-        << "10.77.0.5" << "255.255.255.0" << "10.78.0.1" << false << no << outside << false;
-    QTest::newRow("DHCP sends no address") << "0.0.0.0" << "255.255.255.0" << "0.0.0.0" << true << no << "" << true;
+    QTest::newRow("sound settings") << "10.77.0.5"
+                                    << "255.255.255.0"
+                                    << "10.77.0.1" << false << no << "" << true;
+    QTest::newRow("no gateway") << "10.77.0.5"
+                                << "255.255.255.0"
+                                << "0.0.0.0" << false << no << "" << true;
+    QTest::newRow("a /23 host ending in .255") << "10.77.0.255"
+                                               << "255.255.254.0"
+                                               << "10.77.0.1" << false << no << "" << true;
+    QTest::newRow("loopback, No") << "127.0.0.1"
+                                  << "255.0.0.0"
+                                  << "0.0.0.0" << false << no << loopback << false;
+    QTest::newRow("loopback, Yes") << "127.0.0.1"
+                                   << "255.0.0.0"
+                                   << "0.0.0.0" << false << yes << loopback << true;
+    QTest::newRow("network address, No") << "10.77.0.0"
+                                         << "255.255.255.0"
+                                         << "10.77.0.1" << false << no << network << false;
+    QTest::newRow("gateway outside, Yes") << "10.77.0.5"
+                                          << "255.255.255.0"
+                                          << "10.78.0.1" << false << yes << outside << true;
+    QTest::newRow("gateway outside, No") << "10.77.0.5"
+                                         << "255.255.255.0"
+                                         << "10.78.0.1" << false << no << outside << false;
+    QTest::newRow("DHCP sends no address") << "0.0.0.0"
+                                           << "255.255.255.0"
+                                           << "0.0.0.0" << true << no << "" << true;
 }
 
 void TestIPv4Editor::cutOffSettings_askBeforeSaving()

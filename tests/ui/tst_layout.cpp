@@ -570,10 +570,18 @@ void TestLayout::editCaptions_areTheirEditsBuddies()
 void TestLayout::valueLabels_carryAccessibleNames_data()
 {
     QTest::addColumn<QString>("name");
-    const QStringList names{"Serial number",       "Device name",          "DHCP enabled",
-                            "IPv4 address",        "Subnet mask",          "Default gateway",
-                            "IPv4 web interface status", "IPv4 web interface link", "First IPv6 address",
-                            "Second IPv6 address", "IPv6 web interface status", "IPv6 web interface link"};
+    const QStringList names{"Serial number",
+                            "Device name",
+                            "DHCP enabled",
+                            "IPv4 address",
+                            "Subnet mask",
+                            "Default gateway",
+                            "IPv4 web interface status",
+                            "IPv4 web interface link",
+                            "First IPv6 address",
+                            "Second IPv6 address",
+                            "IPv6 web interface status",
+                            "IPv6 web interface link"};
     for (qsizetype i = 0; i < ValueLabels.size(); ++i)
         QTest::newRow(qPrintable(ValueLabels[i])) << names[i];
     QTest::newRow("SearchStatus_ST") << "Search status";

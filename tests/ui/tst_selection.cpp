@@ -89,13 +89,20 @@ void TestSelection::keyboardMove_showsAndSavesTheDeviceMovedTo_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("id");
 
-    QTest::newRow("Down") << 0 << "Down" << "bravo" << QByteArray("0B");
-    QTest::newRow("Up") << 2 << "Up" << "bravo" << QByteArray("0B");
-    QTest::newRow("Home") << 2 << "Home" << "alpha" << QByteArray("0A");
-    QTest::newRow("End") << 0 << "End" << "charlie" << QByteArray("0C");
-    QTest::newRow("PgDn") << 0 << "PgDown" << "charlie" << QByteArray("0C");
-    QTest::newRow("PgUp") << 2 << "PgUp" << "alpha" << QByteArray("0A");
-    QTest::newRow("type-ahead") << 0 << "text ch" << "charlie" << QByteArray("0C");
+    QTest::newRow("Down") << 0 << "Down"
+                          << "bravo" << QByteArray("0B");
+    QTest::newRow("Up") << 2 << "Up"
+                        << "bravo" << QByteArray("0B");
+    QTest::newRow("Home") << 2 << "Home"
+                          << "alpha" << QByteArray("0A");
+    QTest::newRow("End") << 0 << "End"
+                         << "charlie" << QByteArray("0C");
+    QTest::newRow("PgDn") << 0 << "PgDown"
+                          << "charlie" << QByteArray("0C");
+    QTest::newRow("PgUp") << 2 << "PgUp"
+                          << "alpha" << QByteArray("0A");
+    QTest::newRow("type-ahead") << 0 << "text ch"
+                                << "charlie" << QByteArray("0C");
 }
 
 void TestSelection::keyboardMove_showsAndSavesTheDeviceMovedTo()
@@ -104,9 +111,8 @@ void TestSelection::keyboardMove_showsAndSavesTheDeviceMovedTo()
     QFETCH(QString, keys);
     QFETCH(QString, name);
     QFETCH(QByteArray, id);
-    const QHash<QString, Qt::Key> named{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},
-                                        {"Home", Qt::Key_Home}, {"End", Qt::Key_End},
-                                        {"PgDown", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp}};
+    const QHash<QString, Qt::Key> named{{"Down", Qt::Key_Down}, {"Up", Qt::Key_Up},           {"Home", Qt::Key_Home},
+                                        {"End", Qt::Key_End},   {"PgDown", Qt::Key_PageDown}, {"PgUp", Qt::Key_PageUp}};
 
     startWindow();
     clickDevice(startRow);

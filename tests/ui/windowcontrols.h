@@ -8,10 +8,10 @@ namespace WindowControls {
 
 // The twelve value labels of the Information page, in the order a search empties them.
 inline const QStringList ValueLabels = {
-    QStringLiteral("Serial_ST"),        QStringLiteral("Name_ST"),         QStringLiteral("IPv4DHCP_ST"),
-    QStringLiteral("IPv4Address_ST"),   QStringLiteral("IPv4SubnetMask_ST"), QStringLiteral("IPv4Gateway_ST"),
-    QStringLiteral("IPv4Status_ST"),    QStringLiteral("IPv4WebLink_ST"),  QStringLiteral("IPv6Address1_ST"),
-    QStringLiteral("IPv6Address2_ST"),  QStringLiteral("IPv6Status_ST"),   QStringLiteral("IPv6WebLink_ST")};
+    QStringLiteral("Serial_ST"),       QStringLiteral("Name_ST"),           QStringLiteral("IPv4DHCP_ST"),
+    QStringLiteral("IPv4Address_ST"),  QStringLiteral("IPv4SubnetMask_ST"), QStringLiteral("IPv4Gateway_ST"),
+    QStringLiteral("IPv4Status_ST"),   QStringLiteral("IPv4WebLink_ST"),    QStringLiteral("IPv6Address1_ST"),
+    QStringLiteral("IPv6Address2_ST"), QStringLiteral("IPv6Status_ST"),     QStringLiteral("IPv6WebLink_ST")};
 
 inline const QColor Green(0, 128, 0);
 inline const QColor Red(255, 0, 0);

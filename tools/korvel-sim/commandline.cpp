@@ -51,44 +51,45 @@ sent with --raw-reply.)"_s;
 struct Options
 {
     QCommandLineOption listen{u"listen"_s,
-        u"Where the devices listen for UDP requests: ADDR:PORT or [IPv6]:PORT, numeric. "
-        "PORT 0 lets the system choose (see the ready line). Required."_s,
-        u"ADDR:PORT"_s};
+                              u"Where the devices listen for UDP requests: ADDR:PORT or [IPv6]:PORT, numeric. "
+                              "PORT 0 lets the system choose (see the ready line). Required."_s,
+                              u"ADDR:PORT"_s};
     QCommandLineOption device{u"device"_s,
-        u"One device. Everything after the fifth comma is the name, spaces and commas "
-        "included; DHCP is sent as it is (normally 1 or 0). Repeatable; the devices reply "
-        "in this order."_s,
-        u"ID,DHCP,ADDRESS,MASK,GATEWAY,NAME"_s};
+                              u"One device. Everything after the fifth comma is the name, spaces and commas "
+                              "included; DHCP is sent as it is (normally 1 or 0). Repeatable; the devices reply "
+                              "in this order."_s,
+                              u"ID,DHCP,ADDRESS,MASK,GATEWAY,NAME"_s};
     QCommandLineOption ipv6{u"ipv6"_s,
-        u"The device answers the IPv6 query with these addresses (any texts, in this order); "
-        "ID= answers with none. Repeatable, the addresses add up. Without it the device "
-        "does not answer the IPv6 query."_s,
-        u"ID=ADDR[,ADDR...]"_s};
-    QCommandLineOption ipv6Delay{u"ipv6-delay"_s,
-        u"The device answers the IPv6 query MS milliseconds late."_s, u"ID=MS"_s};
+                            u"The device answers the IPv6 query with these addresses (any texts, in this order); "
+                            "ID= answers with none. Repeatable, the addresses add up. Without it the device "
+                            "does not answer the IPv6 query."_s,
+                            u"ID=ADDR[,ADDR...]"_s};
+    QCommandLineOption ipv6Delay{u"ipv6-delay"_s, u"The device answers the IPv6 query MS milliseconds late."_s,
+                                 u"ID=MS"_s};
     QCommandLineOption web{u"web"_s,
-        u"The device's web interface accepts TCP connections on ADDR (numeric IPv4 or IPv6) "
-        "at --web-port and closes each at once. Repeatable. Without it the device refuses "
-        "connections."_s,
-        u"ID=ADDR"_s};
-    QCommandLineOption webPort{u"web-port"_s,
-        u"TCP port of every web interface; 0 lets the system choose (see the web lines). Default 80."_s,
+                           u"The device's web interface accepts TCP connections on ADDR (numeric IPv4 or IPv6) "
+                           "at --web-port and closes each at once. Repeatable. Without it the device refuses "
+                           "connections."_s,
+                           u"ID=ADDR"_s};
+    QCommandLineOption webPort{
+        u"web-port"_s, u"TCP port of every web interface; 0 lets the system choose (see the web lines). Default 80."_s,
         u"PORT"_s, u"80"_s};
     QCommandLineOption rawReply{u"raw-reply"_s,
-        u"One more discovery answer of exactly these bytes, given as an even number of hex "
-        "digits (empty: an empty datagram), sent after the devices' replies. Repeatable, "
-        "sent in order."_s,
-        u"HEX"_s};
-    QCommandLineOption replyDelay{u"reply-delay"_s,
-        u"Wait before the first answer to a discovery request. Default 0."_s, u"MS"_s, u"0"_s};
-    QCommandLineOption ignoreCommands{u"ignore-commands"_s,
-        u"The device ignores both IPv4 commands and keeps its settings. Repeatable."_s, u"ID"_s};
+                                u"One more discovery answer of exactly these bytes, given as an even number of hex "
+                                "digits (empty: an empty datagram), sent after the devices' replies. Repeatable, "
+                                "sent in order."_s,
+                                u"HEX"_s};
+    QCommandLineOption replyDelay{
+        u"reply-delay"_s, u"Wait before the first answer to a discovery request. Default 0."_s, u"MS"_s, u"0"_s};
+    QCommandLineOption ignoreCommands{
+        u"ignore-commands"_s, u"The device ignores both IPv4 commands and keeps its settings. Repeatable."_s, u"ID"_s};
     QCommandLineOption applyLate{u"apply-late"_s,
-        u"The device applies an IPv4 command only after it has answered one more discovery "
-        "request with its old settings. Repeatable."_s,
-        u"ID"_s};
+                                 u"The device applies an IPv4 command only after it has answered one more discovery "
+                                 "request with its old settings. Repeatable."_s,
+                                 u"ID"_s};
     QCommandLineOption replyGap{u"reply-gap"_s,
-        u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s, u"0"_s};
+                                u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s,
+                                u"0"_s};
 };
 
 std::optional<quint64> readNumber(const QString &text, quint64 largest)
@@ -153,8 +154,9 @@ std::optional<QByteArray> readHex(const QString &text)
 }
 
 // Resolves "ID=VALUE" to the devices with that ID and the value.
-std::variant<std::pair<QList<SimulatedDevice *>, QString>, QString>
-devicesAndValue(SimulatorSettings &settings, const QString &optionName, const QString &argument)
+std::variant<std::pair<QList<SimulatedDevice *>, QString>, QString> devicesAndValue(SimulatorSettings &settings,
+                                                                                    const QString &optionName,
+                                                                                    const QString &argument)
 {
     const qsizetype equals = argument.indexOf(u'=');
     if (equals < 0)
@@ -178,9 +180,9 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     QCommandLineParser parser;
     parser.setApplicationDescription(Description);
     parser.addHelpOption();
-    parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Delay, options.web,
-                       options.webPort, options.rawReply, options.replyDelay, options.replyGap,
-                       options.ignoreCommands, options.applyLate});
+    parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Delay, options.web, options.webPort,
+                       options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
+                       options.applyLate});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(u"help"_s))

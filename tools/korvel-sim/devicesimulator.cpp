@@ -80,13 +80,13 @@ std::optional<QString> DeviceSimulator::openWebInterfaces()
             auto web = std::make_unique<WebInterface>(device.id);
             if (!web->listen(address, settings.webPort))
                 return QStringLiteral("cannot listen on TCP %1 for device %2: %3")
-                    .arg(QString::fromLatin1(endpointText(address, settings.webPort)),
-                         QString::fromUtf8(device.id), web->errorString());
+                    .arg(QString::fromLatin1(endpointText(address, settings.webPort)), QString::fromUtf8(device.id),
+                         web->errorString());
             connect(web.get(), &WebInterface::accepted, this,
                     [this, web = web.get()](const QHostAddress &peerAddress, quint16 peerPort) {
-                        emit logLine("accept " + QByteArray::number(clock.elapsed()) + ' '
-                                     + web->deviceId() + ' ' + endpointText(web->address(), web->port())
-                                     + ' ' + endpointText(peerAddress, peerPort));
+                        emit logLine("accept " + QByteArray::number(clock.elapsed()) + ' ' + web->deviceId() + ' '
+                                     + endpointText(web->address(), web->port()) + ' '
+                                     + endpointText(peerAddress, peerPort));
                     });
             webInterfaces.push_back(std::move(web));
         }
@@ -170,8 +170,7 @@ void DeviceSimulator::apply(SimulatedDevice &device, const QByteArrayList &comma
     }
 }
 
-void DeviceSimulator::sendInSequence(QByteArrayList payloads, const Peer &to,
-                                     std::chrono::milliseconds firstWait)
+void DeviceSimulator::sendInSequence(QByteArrayList payloads, const Peer &to, std::chrono::milliseconds firstWait)
 {
     std::chrono::milliseconds wait = firstWait;
     while (!payloads.isEmpty()) {
@@ -197,7 +196,6 @@ void DeviceSimulator::send(const QByteArray &payload, const Peer &to)
 
 void DeviceSimulator::logTraffic(const char *direction, const Peer &peer, const QByteArray &payload)
 {
-    emit logLine(direction + (' ' + QByteArray::number(clock.elapsed())) + ' '
-                 + endpointText(peer.address, peer.port) + ' '
-                 + (payload.isEmpty() ? QByteArray("-") : payload.toHex()));
+    emit logLine(direction + (' ' + QByteArray::number(clock.elapsed())) + ' ' + endpointText(peer.address, peer.port)
+                 + ' ' + (payload.isEmpty() ? QByteArray("-") : payload.toHex()));
 }

@@ -35,7 +35,6 @@ struct SimulatedDevice
     QByteArray discoveryReply() const;
     QByteArray ipv6Reply() const;
 
-    void applyStaticIPv4(const QByteArray &newAddress, const QByteArray &newSubnetMask,
-                         const QByteArray &newGateway);
+    void applyStaticIPv4(const QByteArray &newAddress, const QByteArray &newSubnetMask, const QByteArray &newGateway);
     void applyDhcp();
 };
