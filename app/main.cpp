@@ -20,6 +20,6 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
-    QApplication::setWindowIcon(pngResource(QStringLiteral(":/images/korvel-admin.png")));
+    QApplication::setWindowIcon(applicationIcon());
     return runMainWindow({workstationLinks()});
 }

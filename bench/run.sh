@@ -26,7 +26,7 @@ done
 
 # Bring the programs up to date when BUILD_DIR is a CMake build tree.
 if [ -f "$build_dir/CMakeCache.txt" ]; then
-    cmake --build "$build_dir" --target korvel-bench
+    cmake --build "$build_dir" --target korvel-bench korvelctl
 fi
 bench=$build_dir/bench/korvel-bench
 [ -x "$bench" ] || { echo "no $bench: build the project in $build_dir first" >&2; exit 2; }
@@ -44,3 +44,11 @@ fi
 # Commands in the table are given relative to the source tree.
 cd "$(dirname "$0")/.."
 "$bench" --output "$output" "${options[@]}"
+
+# korvelctl's row needs a private network namespace of its own, so root.
+ctl_runs=5
+for option in "${options[@]}"; do
+    [ "$option" = --quick ] && ctl_runs=1
+done
+echo "korvelctl list, 1,000 devices answering at once (bench/korvelctl-list.sh):"
+bench/korvelctl-list.sh "$build_dir" 1000 "$ctl_runs" || [ $? -eq 77 ]

@@ -13,7 +13,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.8"));
-    QApplication::setWindowIcon(pngResource(QStringLiteral(":/images/korvel-admin.png")));
+    QApplication::setWindowIcon(applicationIcon());
 
     bool ok = false;
     const quint16 devicePort = QCoreApplication::arguments().value(1).toUShort(&ok);

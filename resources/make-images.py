@@ -87,6 +87,7 @@ def main():
     # The same picture for 200 % scaling, drawn at twice the size.
     (here / "device@2x.png").write_bytes(png(square_design(64, 42)))
     (here / "korvel-admin.png").write_bytes(png(icon))
+    (here / "korvel-admin@2x.png").write_bytes(png(square_design(2 * ICON_SIZE, 2 * ICON_SQUARE)))
     (here / "korvel-admin.ico").write_bytes(ico(icon))
 
     themed = here / "icons"

@@ -25,7 +25,7 @@ void keepTabStopOnCheck(QRadioButton *button)
 void TMain_Dlg::setUpControls()
 {
     // Not in the description, whose loader would probe every image plug-in.
-    setWindowIcon(pngResource(QStringLiteral(":/images/korvel-admin.png")));
+    setWindowIcon(applicationIcon());
 
     // The list keeps its width when the window grows; the pages take the rest.
     ui->Splitter1->setStretchFactor(0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -10,4 +11,13 @@ inline QPixmap pngResource(const QString &path)
     QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
+}
+
+// The application icon, drawn for 100 % and for 200 % scaling.
+inline QIcon applicationIcon()
+{
+    QIcon icon;
+    icon.addPixmap(pngResource(QStringLiteral(":/images/korvel-admin.png")));
+    icon.addPixmap(pngResource(QStringLiteral(":/images/korvel-admin@2x.png")));
+    return icon;
 }

@@ -87,7 +87,8 @@ private slots:
     void palettes_keepEveryTextLegible();
     void fonts_leaveNoControlOverlappingOrCut_data();
     void fonts_leaveNoControlOverlappingOrCut();
-    void devicePicture_isSharpAtEveryScale();
+    void pictures_areSharpAtEveryScale_data();
+    void pictures_areSharpAtEveryScale();
 
 private:
     void showSelectedDevice();
@@ -290,16 +291,27 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
     QVERIFY(search->fontMetrics().height() < search->height());
 }
 
-void TestAppearance::devicePicture_isSharpAtEveryScale()
+void TestAppearance::pictures_areSharpAtEveryScale_data()
 {
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("square"); // the teal square in the lower-right corner
+    QTest::newRow("device picture") << 32 << 21;
+    QTest::newRow("application icon") << 67 << 43;
+}
+
+void TestAppearance::pictures_areSharpAtEveryScale()
+{
+    QFETCH(int, size);
+    QFETCH(int, square);
     showSelectedDevice();
-    const QIcon picture = window->findChild<QListWidget *>("Devices_LV")->item(0)->icon();
+    const QIcon picture = size == 32 ? window->findChild<QListWidget *>("Devices_LV")->item(0)->icon()
+                                     : window->windowIcon();
     for (const qreal ratio : {1.0, 2.0}) {
-        const QPixmap pixmap = picture.pixmap(QSize(32, 32), ratio);
-        QCOMPARE(pixmap.size(), (QSizeF(32, 32) * ratio).toSize());
+        const QPixmap pixmap = picture.pixmap(QSize(size, size), ratio);
+        QCOMPARE(pixmap.size(), (QSizeF(size, size) * ratio).toSize());
         // Drawn at that size, not scaled up: one pixel from the square's corner is still grey.
         const QImage image = pixmap.toImage();
-        const int corner = int(11 * ratio);
+        const int corner = int((size - square) * ratio);
         QCOMPARE(image.pixelColor(corner, corner), QColor(13, 73, 80));
         QCOMPARE(image.pixelColor(corner - 1, corner), QColor(86, 86, 86));
     }
