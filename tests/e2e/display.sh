@@ -49,6 +49,18 @@ e2e_ended() {
     [[ $stat == Z* ]]
 }
 
+# e2e_close_program CLOSEWINDOW: asks the main window to close, as a window
+# manager would, and fails unless the program then ends with status 0.
+e2e_close_program() {
+    local status
+    e2e_x "$1" "$E2E_WINDOW" || e2e_fail "cannot ask the window to close"
+    e2e_wait_for "the program to end" 10 e2e_ended "$E2E_PROGRAM_PID" \
+        || e2e_fail "the program is still running after its window was asked to close"
+    wait "$E2E_PROGRAM_PID"
+    status=$?
+    [ "$status" -eq 0 ] || { cat "$E2E_WORK/program.log" >&2; e2e_fail "the program ended with status $status"; }
+}
+
 # Sets E2E_WINDOW to the main window's id once it is mapped (at most 20 s).
 e2e_find_window() {
     E2E_WINDOW=$(e2e_x timeout 20 xdotool search --sync --onlyvisible --name "^$E2E_WINDOW_TITLE\$" 2>/dev/null | head -n 1)

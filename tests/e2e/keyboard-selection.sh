@@ -61,10 +61,5 @@ grep -q '^applied ' "$(log 1)" && e2e_fail "Save configured the first device too
 grep -q '^applied ' "$(log 3)" && e2e_fail "Save configured the third device too"
 pass "Save configured the device moved to, and no other"
 
-e2e_x "$closewindow" "$E2E_WINDOW" || e2e_fail "cannot ask the window to close"
-e2e_wait_for "the program to end" 10 e2e_ended "$E2E_PROGRAM_PID" \
-    || e2e_fail "the program is still running after its window was asked to close"
-wait "$E2E_PROGRAM_PID"
-status=$?
-[ "$status" -eq 0 ] || { cat "$E2E_WORK/program.log" >&2; e2e_fail "the program ended with status $status"; }
+e2e_close_program "$closewindow"
 pass "closing the window ended the program with status 0"

@@ -52,11 +52,7 @@ ctl_create_two_link_network() {
         fi
     done
     e2e_begin_network
-    ip -n "$E2E_BRIDGE_NS" link add br1 type bridge stp_state 0 mcast_snooping 0
-    ip -n "$E2E_BRIDGE_NS" link set br1 up
-    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
-    e2e_connect "$E2E_PROGRAM_NS" p1 "$E2E_SECOND_LINK" br1 "$E2E_SECOND_PROGRAM_IPV4" "$E2E_SECOND_PROGRAM_IPV6"
-    E2E_PROGRAM_LINKS="$E2E_LINK $E2E_SECOND_LINK"
+    e2e_join_program_to_two_links
     ip -n "$E2E_PROGRAM_NS" route add default via "$E2E_ROUTER_IPV4" dev "$E2E_LINK"
     for i in $(seq 1 "$devices"); do
         if ((i % 2)); then

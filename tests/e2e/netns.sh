@@ -137,12 +137,7 @@ e2e_create_workstation_network() {
     E2E_ROUTER_NS="$E2E_PREFIX-rt"
     e2e_namespace_exists "$E2E_ROUTER_NS" && e2e_fail "namespace $E2E_ROUTER_NS already exists; it is not ours to reuse"
     e2e_begin_network
-    ip -n "$E2E_BRIDGE_NS" link add br1 type bridge stp_state 0 mcast_snooping 0
-    ip -n "$E2E_BRIDGE_NS" link set br1 up
-
-    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
-    e2e_connect "$E2E_PROGRAM_NS" p1 "$E2E_SECOND_LINK" br1 "$E2E_SECOND_PROGRAM_IPV4" "$E2E_SECOND_PROGRAM_IPV6"
-    E2E_PROGRAM_LINKS="$E2E_LINK $E2E_SECOND_LINK"
+    e2e_join_program_to_two_links
 
     e2e_join "$E2E_ROUTER_NS" r0 "$E2E_ROUTER_IPV4" fd77::fe
     ip netns exec "$E2E_ROUTER_NS" sysctl -qw net.ipv4.ip_forward=1 || e2e_fail "cannot make the router forward"
@@ -155,6 +150,16 @@ e2e_create_workstation_network() {
     ip -n "${E2E_DEVICE_NS[2]}" route add 10.77.0.0/24 dev "$E2E_LINK"
     e2e_join "${E2E_DEVICE_NS[3]}" d4 "${E2E_DEVICE_IPV4[3]}" "${E2E_DEVICE_IPV6[3]}"
     e2e_join "${E2E_DEVICE_NS[4]}" d5 "${E2E_DEVICE_IPV4[4]}" "${E2E_DEVICE_IPV6[4]}"
+}
+
+# The second bridge, and the program on both: its first link on br0, its
+# second on br1.
+e2e_join_program_to_two_links() {
+    ip -n "$E2E_BRIDGE_NS" link add br1 type bridge stp_state 0 mcast_snooping 0
+    ip -n "$E2E_BRIDGE_NS" link set br1 up
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    e2e_connect "$E2E_PROGRAM_NS" p1 "$E2E_SECOND_LINK" br1 "$E2E_SECOND_PROGRAM_IPV4" "$E2E_SECOND_PROGRAM_IPV6"
+    E2E_PROGRAM_LINKS="$E2E_LINK $E2E_SECOND_LINK"
 }
 
 # Names this run's bridge and program namespaces and empties the device lists.

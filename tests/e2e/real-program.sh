@@ -76,10 +76,5 @@ if [ -n "$screenshot" ]; then
     pass "screenshot saved as $screenshot"
 fi
 
-e2e_x "$closewindow" "$E2E_WINDOW" || e2e_fail "cannot ask the window to close"
-e2e_wait_for "the program to end" 10 e2e_ended "$E2E_PROGRAM_PID" \
-    || e2e_fail "the program is still running after its window was asked to close"
-wait "$E2E_PROGRAM_PID"
-status=$?
-[ "$status" -eq 0 ] || { cat "$E2E_WORK/program.log" >&2; e2e_fail "the program ended with status $status"; }
+e2e_close_program "$closewindow"
 pass "closing the window ended the program with status 0"
