@@ -3,6 +3,7 @@
 
 #include "labelautosize.h"
 #include "normalisingedit.h"
+#include "pictureabovecaption.h"
 #include "pngresource.h"
 #include "typinglimit.h"
 
@@ -35,6 +36,7 @@ void TMain_Dlg::setUpControls()
     // Entries are all of one size (see listReply): laying out 10,000 of them
     // takes no measuring of each.
     ui->Devices_LV->setUniformItemSizes(true);
+    ui->Devices_LV->setItemDelegate(new PictureAboveCaption(ui->Devices_LV));
 
     for (QLineEdit *edit : {ui->IPv4Address_ED, ui->IPv4SubnetMask_ED, ui->IPv4Gateway_ED}) {
         new TypingLimit(IPv4TextLimit, edit);

@@ -99,6 +99,7 @@ private slots:
     void window_hasItsCaptionSizeIconAndWhiteBackground();
     void pages_areInformationThenIPConfiguration();
     void deviceList_isAReadOnlyUnsortedIconView();
+    void deviceList_showsEachPictureAboveItsCaption();
     void widening_widensPanelAndPagesButNotTheList();
     void start_showsTheInformationPageDisabledAndEmpty();
 
@@ -346,7 +347,9 @@ void TestLayout::pages_areInformationThenIPConfiguration()
 void TestLayout::deviceList_isAReadOnlyUnsortedIconView()
 {
     auto *list = find<QListWidget>("Devices_LV");
-    QCOMPARE(list->viewMode(), QListView::IconMode);
+    // Entries stand in a grid, filled row by row, wrapping at the list's width.
+    QCOMPARE(list->flow(), QListView::LeftToRight);
+    QVERIFY(list->isWrapping());
     QCOMPARE(list->iconSize(), QSize(32, 32));
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
@@ -360,6 +363,29 @@ void TestLayout::deviceList_isAReadOnlyUnsortedIconView()
     QCOMPARE(list->item(0)->text(), QString("zeta"));
     QCOMPARE(list->item(1)->text(), QString("alpha"));
     QCOMPARE(list->item(2)->text(), QString("mu"));
+}
+
+void TestLayout::deviceList_showsEachPictureAboveItsCaption()
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.5 255.0.0.0 127.0.0.1 Server room");
+    auto *list = find<QListWidget>("Devices_LV");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 3000);
+
+    const QRect entry = list->visualItemRect(list->item(0));
+    const QImage shot = list->viewport()->grab().toImage();
+    const QColor pictureGrey(86, 86, 86);
+    // The picture's grey corner stands centred at the top of the entry, not at its left edge.
+    QCOMPARE(shot.pixelColor(entry.center().x() - 12, entry.top() + 6), pictureGrey);
+    QVERIFY(shot.pixelColor(entry.left() + 2, entry.top() + 6) != pictureGrey);
+    // The caption below it.
+    int captionPixels = 0;
+    for (int y = entry.top() + 40; y < entry.bottom(); ++y)
+        for (int x = entry.left(); x < entry.right(); ++x)
+            captionPixels += shot.pixelColor(x, y).lightness() < 100;
+    QVERIFY(captionPixels > 20);
 }
 
 void TestLayout::widening_widensPanelAndPagesButNotTheList()
