@@ -33,7 +33,7 @@ Times are for a first run on a 16-core machine, packages already installed.
   test               What CI runs: the format check, every test with CTest,
                      the suite again under AddressSanitizer and
                      UndefinedBehaviorSanitizer, then each fuzz target for
-                     FUZZ_SECONDS seconds (now $FUZZ_SECONDS). About 8 minutes.
+                     FUZZ_SECONDS seconds (now $FUZZ_SECONDS). About 9 minutes.
                      The end-to-end tests need root; without it they are
                      skipped, and the summary names each skipped test and why.
                      $(wrap Also installs: "${TEST_PACKAGES[@]}")
@@ -42,7 +42,7 @@ Times are for a first run on a 16-core machine, packages already installed.
                      Needs root; touches no real network. About 70 seconds.
                      $(wrap Also installs: "${DEMO_PACKAGES[@]}")
   bench [OPTIONS...] The benchmarks; OPTIONS go to bench/run.sh (e.g.
-                     --quick). About 8 minutes. Also installs: iproute2
+                     --quick). About 4 minutes. Also installs: iproute2
   package            Build the Debian package build/package/korvel-admin_*.deb
                      (every install rule of the project). About 65 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
