@@ -386,7 +386,8 @@ void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly()
     const QByteArray command = id.toLatin1() + " 5 0 " + newAddress.toLatin1() + " 255.255.0.0 10.77.0.254" + '\0';
     const QByteArrayList threeTimes{command, command, command};
     QTRY_COMPARE_WITH_TIMEOUT(commands(devices[1]->payloadsReceived().mid(before)), threeTimes, 3000);
-    QCOMPARE(devices[1]->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.112 255.255.0.0 10.77.0.254"));
+    QTRY_COMPARE(devices[1]->applied(),
+                 QByteArrayList(3, id.toLatin1() + " static 10.77.0.112 255.255.0.0 10.77.0.254"));
     QTest::qWait(300); // time for any stray copy to arrive
     for (size_t other : {size_t(0), size_t(2)}) {
         QCOMPARE(commands(devices[other]->payloadsReceived().mid(before)), threeTimes);
@@ -487,10 +488,11 @@ void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()
     QCOMPARE(boxes.seen.size(), 2);
     QCOMPARE(boxes.seen[1].text, QStringLiteral("The new IP settings have been saved successfully."));
 
-    QCOMPARE(second->applied(),
-             QByteArrayList(3, deviceId(1).toLatin1() + " static 10.78.0.120 255.255.255.0 10.78.0.1"));
-    QCOMPARE(first->applied(),
-             QByteArrayList(3, deviceId(0).toLatin1() + " static 10.77.0.110 255.255.255.0 10.77.0.254"));
+    // The devices' logs reach the test a little after what they log.
+    QTRY_COMPARE(second->applied(),
+                 QByteArrayList(3, deviceId(1).toLatin1() + " static 10.78.0.120 255.255.255.0 10.78.0.1"));
+    QTRY_COMPARE(first->applied(),
+                 QByteArrayList(3, deviceId(0).toLatin1() + " static 10.77.0.110 255.255.255.0 10.77.0.254"));
     // Each link carried each command once per send, heard by the device there.
     const QByteArrayList expected{staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
                                   staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
@@ -498,8 +500,8 @@ void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()
                                   staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254"),
                                   staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254"),
                                   staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254")};
-    QCOMPARE(commands(first->payloadsReceived()), expected);
-    QCOMPARE(commands(second->payloadsReceived()), expected);
+    QTRY_COMPARE(commands(first->payloadsReceived()), expected);
+    QTRY_COMPARE(commands(second->payloadsReceived()), expected);
 }
 
 void TestWindowOnTestNetwork::deviceOutsideTheSubnet_isListedConfiguredAndConfirmed()
@@ -520,7 +522,7 @@ void TestWindowOnTestNetwork::deviceOutsideTheSubnet_isListedConfiguredAndConfir
     QCOMPARE(boxes.seen.size(), 1);
     QCOMPARE(boxes.seen[0].icon, QMessageBox::Information);
     QCOMPARE(boxes.seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
-    QCOMPARE(device->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.55 255.255.255.0 10.77.0.254"));
+    QTRY_COMPARE(device->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.55 255.255.255.0 10.77.0.254"));
 }
 
 void TestWindowOnTestNetwork::devicesSharingAnAddress_areConfiguredEachAlone()
@@ -536,13 +538,13 @@ void TestWindowOnTestNetwork::devicesSharingAnAddress_areConfiguredEachAlone()
     MessageBoxWatcher boxes;
     clickDevice(deviceName(3));
     saveStatic("10.77.0.51", "10.77.0.254");
-    QCOMPARE(one->applied(),
-             QByteArrayList(3, deviceId(3).toLatin1() + " static 10.77.0.51 255.255.255.0 10.77.0.254"));
+    QTRY_COMPARE(one->applied(),
+                 QByteArrayList(3, deviceId(3).toLatin1() + " static 10.77.0.51 255.255.255.0 10.77.0.254"));
     QCOMPARE(other->applied(), QByteArrayList());
     clickDevice(deviceName(4));
     saveStatic("10.77.0.52", "10.77.0.254");
-    QCOMPARE(other->applied(),
-             QByteArrayList(3, deviceId(4).toLatin1() + " static 10.77.0.52 255.255.255.0 10.77.0.254"));
+    QTRY_COMPARE(other->applied(),
+                 QByteArrayList(3, deviceId(4).toLatin1() + " static 10.77.0.52 255.255.255.0 10.77.0.254"));
     QCOMPARE(one->applied().size(), 3);
 
     QCOMPARE(boxes.seen.size(), 2);
@@ -568,7 +570,7 @@ void TestWindowOnTestNetwork::deviceIgnoringTheCommand_getsTheWarning()
                             "gateway 10.77.0.254), but the device still reports static address %1, subnet mask "
                             "255.255.255.0, gateway 10.77.0.1.")
                  .arg(place.ipv4));
-    QCOMPARE(commands(device->payloadsReceived()).size(), 3);
+    QTRY_COMPARE(commands(device->payloadsReceived()).size(), 3);
     QCOMPARE(device->applied(), QByteArrayList());
 }
 
