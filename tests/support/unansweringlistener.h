@@ -59,6 +59,11 @@ public:
 
     void drain()
     {
+        // The fillers' own attempts end first: one still retrying could take
+        // the room the drain makes before the client's next SYN comes.
+        for (const int fd : fillers)
+            ::close(fd);
+        fillers.clear();
         ::fcntl(listener, F_SETFL, O_NONBLOCK);
         for (int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); fd >= 0;
              fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC))
