@@ -159,6 +159,18 @@ private:
     QStringList items;
 };
 
+// The value after --wait, or nothing when it is missing or not seconds above 0 and up to an hour.
+std::optional<std::chrono::milliseconds> readWait(Arguments &arguments)
+{
+    const std::optional<QString> value = arguments.value();
+    return value ? readSeconds(*value) : std::nullopt;
+}
+
+EarlyExit refuseWait(const char *command)
+{
+    return refuse(u"--wait takes a number of seconds above 0 and up to 3600"_s, command);
+}
+
 bool isOption(const QString &argument)
 {
     return argument.startsWith(u'-') && argument.size() > 1;
@@ -172,10 +184,9 @@ std::variant<Invocation, EarlyExit> readList(Arguments arguments)
     while (!arguments.atEnd()) {
         const QString option = arguments.take();
         if (option == u"--wait") {
-            const auto value = arguments.value();
-            const auto wait = value ? readSeconds(*value) : std::nullopt;
+            const auto wait = readWait(arguments);
             if (!wait)
-                return refuse(u"--wait takes a number of seconds above 0 and up to 3600"_s, "list");
+                return refuseWait("list");
             list.wait = *wait;
         } else if (option == u"--format") {
             const auto value = arguments.value();
@@ -203,10 +214,9 @@ std::variant<Invocation, EarlyExit> readShow(Arguments arguments)
     while (!arguments.atEnd()) {
         const QString argument = arguments.take();
         if (argument == u"--wait") {
-            const auto value = arguments.value();
-            const auto wait = value ? readSeconds(*value) : std::nullopt;
+            const auto wait = readWait(arguments);
             if (!wait)
-                return refuse(u"--wait takes a number of seconds above 0 and up to 3600"_s, "show");
+                return refuseWait("show");
             show.wait = *wait;
         } else if (argument == u"--format") {
             const auto value = arguments.value();
