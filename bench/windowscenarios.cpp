@@ -35,7 +35,7 @@ QHostAddress loopbackOf(const QHostAddress &reported)
 // The one place the benchmarks build the window's network: loopback only.
 DeviceNetwork loopbackNetwork(quint16 devicePort, quint16 webPort, WebProbe::Route webRoute = {})
 {
-    return {loopbackLinks(devicePort), webPort, std::move(webRoute)};
+    return DeviceNetwork{loopbackLinkSource(devicePort), webPort, std::move(webRoute)};
 }
 
 // A TCP port that is free on 127.0.0.1 right now.

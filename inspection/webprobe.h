@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicenetwork.h"
+
 #include <QAbstractSocket>
 #include <QByteArrayList>
 #include <QHostAddress>
@@ -17,9 +19,7 @@ class WebProbe
 {
 public:
     using Clock = std::chrono::steady_clock;
-    // Where the attempt for an address a device reported really goes; a null result means no attempt.
-    // Tests route the addresses their devices report to loopback listeners. Empty: the address itself.
-    using Route = std::function<QHostAddress(const QHostAddress &reported)>;
+    using Route = AddressRoute;
     // One list of hosts handed to attempt(), with one verdict.
     using Group = std::size_t;
 

@@ -40,6 +40,7 @@ struct SetInvocation
 {
     QList<TKorvelDevice> changes;
     bool fromFile = false;
+    bool force = false; // --force: send settings that would cut a device off
 };
 
 using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation>;

@@ -162,7 +162,7 @@ void TMain_Dlg::showEvent(QShowEvent *event)
 
 void TMain_Dlg::FormCreate()
 {
-    UDPSocket = std::make_unique<UdpEndpoint>(network.links);
+    UDPSocket = std::make_unique<UdpEndpoint>(network.links());
     ResetUDPSocket();
     Devices = std::make_unique<DeviceList>();
     SelectedDevice = nullptr;

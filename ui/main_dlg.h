@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicelinks.h"
+#include "devicenetwork.h"
 #include "searchstatus.h"
 #include "webprobe.h"
 
@@ -22,17 +22,6 @@ class QTimer;
 class QUrl;
 class UdpEndpoint;
 struct TKorvelDevice;
-
-// Where the window's traffic goes. The program hands in the broadcast
-// destination and the interfaces that qualify; tests hand in loopback.
-struct DeviceNetwork
-{
-    DeviceLinks links;
-    quint16 webPort = 80;
-    // None in the program. Tests route the addresses their devices report to loopback listeners; what
-    // may be probed is still judged on the reported address.
-    WebProbe::Route webRoute;
-};
 
 // The one window of the program. Every method named after a control and an
 // event is that event's handler.

@@ -8,6 +8,7 @@
 #include "normalisingedit.h"
 #include "settingsconfirmation.h"
 #include "settingssender.h"
+#include "udpendpoint.h"
 #include "validateip.h"
 #include "waitcursor.h"
 
@@ -113,7 +114,7 @@ void TMain_Dlg::IPv4Save_BTNClick()
         refused = sendSettings(*UDPSocket, command);
         // Devices do not acknowledge: only their next reply tells whether the settings took.
         if (!refused)
-            confirmation = confirmSettings(network.links, *SelectedDevice);
+            confirmation = confirmSettings(UDPSocket->links(), *SelectedDevice);
     }
     if (refused) {
         QMessageBox::critical(this, ExceptionReport::ApplicationTitle,

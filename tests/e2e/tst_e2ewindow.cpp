@@ -167,7 +167,7 @@ void TestWindowOnTestNetwork::saveStatic(const QString &address, const QString &
 void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
     // The program's own destination and web port, out of this namespace's links.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{network.deviceLinks(links)}, [this](const QUrl &url) {
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, [this](const QUrl &url) {
         opened << url;
         return true;
     });

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "devicelinks.h"
+#include "devicenetwork.h"
 
 #include <QNetworkInterface>
 #include <QtGlobal>
@@ -19,4 +19,9 @@ inline LinkInterface loopbackInterface()
 inline DeviceLinks loopbackLinks(quint16 port)
 {
     return {{QHostAddress(QHostAddress::LocalHost), port}, {loopbackInterface()}};
+}
+
+inline LinkSource loopbackLinkSource(quint16 port)
+{
+    return [port] { return loopbackLinks(port); };
 }

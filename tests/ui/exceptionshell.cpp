@@ -36,7 +36,7 @@ int main(int argc, char *argv[])
     answer.start(50);
 
     // Port 9 on loopback: nobody answers the search.
-    const int status = runMainWindow({loopbackLinks(9), 80});
+    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)});
     std::puts("window torn down");
     return status;
 }

@@ -18,7 +18,7 @@ public:
             qFatal("cannot bind a loopback device: %s", qPrintable(socket.errorString()));
     }
 
-    DeviceNetwork network() const { return {loopbackLinks(socket.localPort()), 80}; }
+    DeviceNetwork network() const { return DeviceNetwork{loopbackLinkSource(socket.localPort())}; }
 
     // The next datagram the window sent here, or an empty one after two seconds.
     QNetworkDatagram take()

@@ -41,7 +41,10 @@ public:
     }
     Q_DISABLE_COPY_MOVE(SimulatorProcess)
 
-    DeviceNetwork network(quint16 webPort) const { return {loopbackLinks(udpPort), webPort, LoopbackRoute::target}; }
+    DeviceNetwork network(quint16 webPort) const
+    {
+        return DeviceNetwork{loopbackLinkSource(udpPort), webPort, LoopbackRoute::target};
+    }
 
     // Payloads of every datagram the simulator has received so far, in order.
     QByteArrayList received()

@@ -406,7 +406,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{links, 9});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9});
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every

@@ -117,9 +117,9 @@ void TestSearch::duplicatesAndShortReplies_areIgnored()
 void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
 {
     // The same interface handed in twice stands for two links that both reach the device.
-    DeviceNetwork network = device->network();
-    network.links.interfaces.append(network.links.interfaces.constFirst());
-    window = std::make_unique<TMain_Dlg>(network);
+    DeviceLinks links = device->network().links();
+    links.interfaces.append(links.interfaces.constFirst());
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }});
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 twice");
@@ -238,7 +238,7 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{links, 80});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }});
     window->show();
     const QString prefix = QStringLiteral("The search could not be sent: ");
     QVERIFY2(status().startsWith(prefix), qPrintable(status()));

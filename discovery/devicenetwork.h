@@ -1,0 +1,30 @@
+#pragma once
+
+#include "devicelinks.h"
+
+#include <QHostAddress>
+
+#include <functional>
+
+// The links as they are now. Called at every search, so an interface that comes up while the
+// program runs is used from the next search on. The programs hand in workstationLinks; tests, loopback.
+using LinkSource = std::function<DeviceLinks()>;
+
+// Where a web probe of an address a device reported really goes; a null result means no attempt.
+// Empty: the address itself. Tests route documentation addresses to loopback listeners.
+using AddressRoute = std::function<QHostAddress(const QHostAddress &reported)>;
+
+// Where the device traffic of a window or a command goes; the caller hands it in.
+struct DeviceNetwork
+{
+    explicit DeviceNetwork(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = {})
+        : links(std::move(links))
+        , webPort(webPort)
+        , webRoute(std::move(webRoute))
+    {
+    }
+
+    LinkSource links;
+    quint16 webPort;
+    AddressRoute webRoute;
+};
