@@ -167,10 +167,11 @@ void TestWindowOnTestNetwork::saveStatic(const QString &address, const QString &
 void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
     // The program's own destination and web port, out of this namespace's links.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, [this](const QUrl &url) {
-        opened << url;
-        return true;
-    });
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }},
+                                         [this](const QUrl &url) {
+                                             opened << url;
+                                             return true;
+                                         });
     window->show();
 }
 
