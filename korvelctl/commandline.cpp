@@ -4,6 +4,8 @@
 #include "settingsfile.h"
 #include "textescape.h"
 
+#include <QCommandLineOption>
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
 #include <optional>
@@ -14,107 +16,89 @@ using namespace Qt::StringLiterals;
 
 constexpr std::chrono::milliseconds LongestWait{3'600'000};
 
-const QByteArray MainHelp = R"(Usage: korvelctl COMMAND [OPTIONS]
-
-Finds and configures Korvel devices on the local network from the command line:
-the search and the commands go out as broadcasts on every network interface that
-is up, can broadcast and holds an IPv4 address.
-
-Commands:
-  list                     list the devices that answer a search
-  show ID                  one device's settings, IPv6 addresses and web access
-  set ID --dhcp            switch a device to DHCP
-  set ID --static ADDRESS MASK GATEWAY
-                           give a device static IPv4 settings
-  set --from FILE.csv      give many devices their settings from a file
-
-Options:
-  -h, --help               show this help (after a command: that command's help)
-  --version                show the version
-
-Exit status: 0 success; 1 the system refused to send, or no interface can reach
-devices; 2 a wrong argument, value or file (nothing was sent); 3 the device did
-not confirm its new settings, or did not answer.
-See korvelctl(1).
-)"_ba;
-
-const QByteArray ListHelp = R"(Usage: korvelctl list [--wait SECONDS] [--format table|json|csv]
-
-Sends one search and lists every device that answers until the wait ends, each
-once (the first reply of an ID counts, letter case ignored), in the order the
-replies arrived: serial number, ID, name, DHCP flag, address, mask, gateway and
-the interface the reply came in on.
-
-Options:
-  --wait SECONDS           how long to read replies, up to 3600 (default 2;
-                           fractions such as 0.5 allowed)
-  --format FORMAT          table (default): aligned columns; control characters,
-                           bytes that are not UTF-8 and backslashes in device texts
-                           are written as \xNN, \u{XXXX} and \\
-                           json: one array of objects with the keys serial, id,
-                           name, dhcp (true or false), address, mask, gateway,
-                           interface
-                           csv: RFC 4180 with the header row serial,id,name,dhcp,
-                           address,mask,gateway,interface; dhcp is 1 or 0
-  -h, --help               show this help
-)"_ba;
-
-const QByteArray ShowHelp = R"(Usage: korvelctl show ID [--wait SECONDS] [--format text|json]
-
-Searches for the device ID, then does what the window does when the device is
-selected: asks for its IPv6 addresses and tests whether its web interface accepts
-a connection on port 80 over IPv4 and over IPv6, within one bound of about 3.3 s.
-Exit status 3 when no device with that ID answers within the wait.
-
-Options:
-  --wait SECONDS           how long to wait for the device's reply to the search,
-                           up to 3600 (default 2)
-  --format FORMAT          text (default) or json (one object with the keys of
-                           list, then ipv6_addresses, ipv4_web, ipv4_url, ipv6_web,
-                           ipv6_url)
-  -h, --help               show this help
-)"_ba;
-
-const QByteArray SetHelp = R"(Usage: korvelctl set ID --dhcp
-       korvelctl set ID --static ADDRESS MASK GATEWAY
-       korvelctl set --from FILE.csv
-
-Sends a device new IPv4 settings three times, 50 ms apart, then searches again
-every 500 ms for up to 2 s until the device reports the settings sent.
-Values are checked and normalised as the window's editor does (192.168.001.010
-is sent as 192.168.1.10); a value that is refused is named and nothing is sent.
-
-Options:
-  --dhcp                   the device obtains its settings by DHCP
-  --static ADDRESS MASK GATEWAY
-                           static settings
-  --from FILE.csv          one device per row, columns ID, DHCP (1 or 0), address,
-                           mask, gateway; an optional header row whose first field
-                           is ID. Every row is checked before anything is sent;
-                           then each device in turn, one progress line each, and
-                           a summary
-  -h, --help               show this help
-
-Exit status: 0 confirmed (every device, with --from); 1 the system refused to
-send; 2 a refused value or file row, nothing sent; 3 not confirmed.
-)"_ba;
-
 // Reasons name what was refused; whatever an argument holds reaches the terminal escaped.
 QString shown(const QString &argument)
 {
     return QString::fromUtf8(terminalSafe(argument.toUtf8()));
 }
 
-EarlyExit refuse(const QString &reason, const char *command)
+QString unexpected(const QString &argument)
 {
-    const QByteArray hint = command ? "korvelctl " + QByteArray(command) + " --help" : QByteArray("korvelctl --help");
-    return {InvalidArguments, {}, "korvelctl: " + reason.toUtf8() + "\nTry '" + hint + "' for more information.\n"};
+    return u"unexpected argument '%1'"_s.arg(shown(argument));
 }
 
-EarlyExit help(const QByteArray &text)
+EarlyExit refuse(const QString &reason, const QString &helpCommand)
 {
-    return {Success, text, {}};
+    return {InvalidArguments,
+            {},
+            "korvelctl: " + reason.toUtf8() + "\nTry '" + helpCommand.toUtf8() + " --help' for more information.\n"};
 }
+
+// Qt's parser names the executable by its path, or not at all without an application object;
+// the help shows the command's own usage lines in its place.
+QByteArray helpUnder(const QString &usage, const QCommandLineParser &parser, const QString &epilogue)
+{
+    QString text = parser.helpText();
+    text.replace(0, text.indexOf(u'\n'), u"Usage: "_s + usage + u'\n');
+    if (!epilogue.isEmpty())
+        text += u'\n' + epilogue;
+    return text.toUtf8();
+}
+
+// Qt's --help also adds --help-all, which would list Qt's own options; korvelctl takes none.
+QCommandLineOption helpOption(const QString &description)
+{
+    return {{u"h"_s, u"help"_s}, description};
+}
+
+// One command's parser: its options and arguments, with their descriptions, make its help.
+class CommandParser
+{
+public:
+    CommandParser(const QString &name, const QString &usage, const QString &description, const QString &epilogue = {})
+        : name(u"korvelctl "_s + name)
+        , usage(usage)
+        , epilogue(epilogue)
+    {
+        parser.setApplicationDescription(description);
+    }
+
+    QCommandLineOption add(const QCommandLineOption &option)
+    {
+        parser.addOption(option);
+        return option;
+    }
+
+    void addArgument(const QString &argument, const QString &description)
+    {
+        parser.addPositionalArgument(argument, description);
+    }
+
+    // The command's help when it is asked for, even beside a wrong argument; else a refusal
+    // of an unknown option or a missing value; else nothing, and the values can be read.
+    std::optional<EarlyExit> parse(const QStringList &arguments)
+    {
+        const QCommandLineOption help = add(helpOption(u"show this help"_s));
+        const bool parsed = parser.parse(QStringList{name} + arguments);
+        if (parser.isSet(help))
+            return EarlyExit{Success, helpUnder(usage, parser, epilogue), {}};
+        if (!parsed)
+            return refuse(shown(parser.errorText()));
+        return std::nullopt;
+    }
+
+    EarlyExit refuse(const QString &reason) const { return ::refuse(reason, name); }
+
+    bool isSet(const QCommandLineOption &option) const { return parser.isSet(option); }
+    QString value(const QCommandLineOption &option) const { return parser.value(option); }
+    QStringList positionalArguments() const { return parser.positionalArguments(); }
+
+private:
+    QString name;
+    QString usage;
+    QString epilogue;
+    QCommandLineParser parser;
+};
 
 std::optional<std::chrono::milliseconds> readSeconds(const QString &text)
 {
@@ -127,189 +111,243 @@ std::optional<std::chrono::milliseconds> readSeconds(const QString &text)
     return wait;
 }
 
-// The arguments of one command, taken from the front; "--name=value" counts as "--name value".
-class Arguments
+QCommandLineOption waitOption(const QString &description)
 {
-public:
-    explicit Arguments(QStringList list)
-    {
-        for (const QString &argument : list) {
-            const qsizetype equals = argument.indexOf(u'=');
-            if (argument.startsWith(u"--") && equals > 2) {
-                items.append(argument.left(equals));
-                items.append(argument.mid(equals + 1));
-            } else {
-                items.append(argument);
-            }
-        }
-    }
-
-    bool asksForHelp() const { return items.contains(u"--help"_s) || items.contains(u"-h"_s); }
-    bool atEnd() const { return items.isEmpty(); }
-    QString take() { return items.takeFirst(); }
-    // The value after an option, or nothing at the end.
-    std::optional<QString> value()
-    {
-        if (items.isEmpty())
-            return std::nullopt;
-        return items.takeFirst();
-    }
-
-private:
-    QStringList items;
-};
-
-// The value after --wait, or nothing when it is missing or not seconds above 0 and up to an hour.
-std::optional<std::chrono::milliseconds> readWait(Arguments &arguments)
-{
-    const std::optional<QString> value = arguments.value();
-    return value ? readSeconds(*value) : std::nullopt;
+    return {u"wait"_s, description + u", above 0 and up to 3600 (default 2; fractions such as 0.5 allowed)"_s,
+            u"SECONDS"_s};
 }
 
-EarlyExit refuseWait(const char *command)
+// The wait given, the default when none is, or nothing when the value is not such seconds.
+std::optional<std::chrono::milliseconds> readWait(const CommandParser &parser, const QCommandLineOption &wait)
 {
-    return refuse(u"--wait takes a number of seconds above 0 and up to 3600"_s, command);
+    return parser.isSet(wait) ? readSeconds(parser.value(wait)) : DefaultWait;
 }
 
-bool isOption(const QString &argument)
-{
-    return argument.startsWith(u'-') && argument.size() > 1;
-}
+const QString WaitRefusal = u"--wait takes a number of seconds above 0 and up to 3600"_s;
 
-std::variant<Invocation, EarlyExit> readList(Arguments arguments)
+std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
 {
-    if (arguments.asksForHelp())
-        return help(ListHelp);
+    CommandParser parser(u"list"_s, u"korvelctl list [--wait SECONDS] [--format table|json|csv]"_s,
+                         uR"(Sends one search and lists every device that answers until the wait ends, each
+once (the first reply of an ID counts, letter case ignored), in the order the
+replies arrived: serial number, ID, name, DHCP flag, address, mask, gateway and
+the interface the reply came in on.)"_s);
+    const QCommandLineOption wait = parser.add(waitOption(u"how long to read replies"_s));
+    const QCommandLineOption format = parser.add(
+        {u"format"_s,
+         u"table (default): aligned columns; control characters, bytes that are not UTF-8 and backslashes "
+         "in device texts are written as \\xNN, \\u{XXXX} and \\\\.\n"
+         "json: one array of objects with the keys serial, id, name, dhcp (true or false), address, mask, "
+         "gateway, interface.\n"
+         "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface; dhcp is 1 or 0."_s,
+         u"FORMAT"_s});
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
+        return parser.refuse(unexpected(stray.first()));
+
     ListInvocation list;
-    while (!arguments.atEnd()) {
-        const QString option = arguments.take();
-        if (option == u"--wait") {
-            const auto wait = readWait(arguments);
-            if (!wait)
-                return refuseWait("list");
-            list.wait = *wait;
-        } else if (option == u"--format") {
-            const auto value = arguments.value();
-            if (value == u"table")
-                list.format = ListFormat::Table;
-            else if (value == u"json")
-                list.format = ListFormat::Json;
-            else if (value == u"csv")
-                list.format = ListFormat::Csv;
-            else
-                return refuse(u"--format takes table, json or csv"_s, "list");
-        } else {
-            return refuse(u"unexpected argument '%1'"_s.arg(shown(option)), "list");
-        }
+    const auto waited = readWait(parser, wait);
+    if (!waited)
+        return parser.refuse(WaitRefusal);
+    list.wait = *waited;
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format);
+        if (value == u"table")
+            list.format = ListFormat::Table;
+        else if (value == u"json")
+            list.format = ListFormat::Json;
+        else if (value == u"csv")
+            list.format = ListFormat::Csv;
+        else
+            return parser.refuse(u"--format takes table, json or csv"_s);
     }
     return list;
 }
 
-std::variant<Invocation, EarlyExit> readShow(Arguments arguments)
+std::variant<Invocation, EarlyExit> readShow(const QStringList &arguments)
 {
-    if (arguments.asksForHelp())
-        return help(ShowHelp);
+    CommandParser parser(u"show"_s, u"korvelctl show ID [--wait SECONDS] [--format text|json]"_s,
+                         uR"(Searches for the device ID, then does what the window does when the device is
+selected: asks for its IPv6 addresses and tests whether its web interface accepts
+a connection on port 80 over IPv4 and over IPv6, within one bound of about 3.3 s.
+Exit status 3 when no device with that ID answers within the wait.)"_s);
+    parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
+    const QCommandLineOption wait = parser.add(waitOption(u"how long to wait for the device's reply to the search"_s));
+    const QCommandLineOption format = parser.add({u"format"_s,
+                                                  u"text (default), or json: one object with the keys of list, then "
+                                                  "ipv6_addresses, ipv4_web, ipv4_url, ipv6_web, ipv6_url"_s,
+                                                  u"FORMAT"_s});
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return parser.refuse(u"show needs the ID of a device"_s);
+    if (words.size() > 1)
+        return parser.refuse(unexpected(words[1]));
+
     ShowInvocation show;
-    bool haveId = false;
-    while (!arguments.atEnd()) {
-        const QString argument = arguments.take();
-        if (argument == u"--wait") {
-            const auto wait = readWait(arguments);
-            if (!wait)
-                return refuseWait("show");
-            show.wait = *wait;
-        } else if (argument == u"--format") {
-            const auto value = arguments.value();
-            if (value == u"text")
-                show.format = ShowFormat::Text;
-            else if (value == u"json")
-                show.format = ShowFormat::Json;
-            else
-                return refuse(u"--format takes text or json"_s, "show");
-        } else if (!isOption(argument) && !haveId) {
-            show.id = argument.toUtf8();
-            haveId = true;
-        } else {
-            return refuse(u"unexpected argument '%1'"_s.arg(shown(argument)), "show");
-        }
-    }
-    if (!haveId)
-        return refuse(u"show needs the ID of a device"_s, "show");
+    show.id = words.first().toUtf8();
     if (const QString refusal = idRefusal(show.id); !refusal.isEmpty())
-        return refuse(refusal, "show");
+        return parser.refuse(refusal);
+    const auto waited = readWait(parser, wait);
+    if (!waited)
+        return parser.refuse(WaitRefusal);
+    show.wait = *waited;
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format);
+        if (value == u"text")
+            show.format = ShowFormat::Text;
+        else if (value == u"json")
+            show.format = ShowFormat::Json;
+        else
+            return parser.refuse(u"--format takes text or json"_s);
+    }
     return show;
 }
 
-std::variant<Invocation, EarlyExit> readSetFromFile(Arguments arguments)
+std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force)
 {
-    const auto path = arguments.value();
-    if (!path || path->isEmpty())
-        return refuse(u"--from needs the name of a CSV file"_s, "set");
-    if (!arguments.atEnd())
-        return refuse(u"unexpected argument '%1' after --from FILE"_s.arg(shown(arguments.take())), "set");
-    auto loaded = loadSettingsFile(*path);
+    if (path.isEmpty())
+        return parser.refuse(u"--from needs the name of a CSV file"_s);
+    auto loaded = loadSettingsFile(path);
     if (const QStringList *refusals = std::get_if<QStringList>(&loaded)) {
         QByteArray text;
         for (const QString &refusal : *refusals)
-            text += "korvelctl: " + shown(*path).toUtf8() + ": " + refusal.toUtf8() + '\n';
+            text += "korvelctl: " + shown(path).toUtf8() + ": " + refusal.toUtf8() + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true};
+    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force};
 }
 
-std::variant<Invocation, EarlyExit> readSet(Arguments arguments)
+std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
 {
-    if (arguments.asksForHelp())
-        return help(SetHelp);
-    if (arguments.atEnd())
-        return refuse(u"set needs an ID and --dhcp or --static, or --from FILE.csv"_s, "set");
-    const QString first = arguments.take();
-    if (first == u"--from")
-        return readSetFromFile(std::move(arguments));
-    if (isOption(first))
-        return refuse(u"set needs the ID of a device first, not '%1'"_s.arg(first), "set");
-
-    const QByteArray id = first.toUtf8();
-    const std::optional<QString> mode = arguments.value();
-    std::variant<TKorvelDevice, QString> change;
-    if (mode == u"--dhcp") {
-        change = settingsChange(id, true, {}, {}, {});
-    } else if (mode == u"--static") {
-        const auto address = arguments.value();
-        const auto mask = arguments.value();
-        const auto gateway = arguments.value();
-        if (!gateway)
-            return refuse(u"--static needs three values: ADDRESS MASK GATEWAY"_s, "set");
-        change = settingsChange(id, false, *address, *mask, *gateway);
-    } else if (!mode) {
-        return refuse(u"set ID needs --dhcp or --static ADDRESS MASK GATEWAY"_s, "set");
-    } else {
-        return refuse(u"unexpected argument '%1'"_s.arg(shown(*mode)), "set");
+    CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force]
+       korvelctl set ID --static ADDRESS MASK GATEWAY [--force]
+       korvelctl set --from FILE.csv [--force])"_s,
+                         uR"(Sends a device new IPv4 settings three times, 50 ms apart, then searches again
+every 500 ms for up to 2 s until the device reports the settings sent.
+Values are checked and normalised as the window's editor does (192.168.001.010
+is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)"_s,
+                         uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
+send; 2 a refused value or file row, or settings that would cut a device off
+without --force, nothing sent; 3 not confirmed.
+)"_s);
+    parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
+    parser.addArgument(u"ADDRESS"_s, u"with --static: the IPv4 address"_s);
+    parser.addArgument(u"MASK"_s, u"with --static: the subnet mask"_s);
+    parser.addArgument(u"GATEWAY"_s, u"with --static: the default gateway"_s);
+    const QCommandLineOption dhcp = parser.add({u"dhcp"_s, u"the device obtains its settings by DHCP"_s});
+    const QCommandLineOption fixed = parser.add(
+        {u"static"_s, u"static settings: ADDRESS MASK GATEWAY follow the ID"_s});
+    const QCommandLineOption from = parser.add(
+        {u"from"_s,
+         u"one device per row, columns ID, DHCP (1 or 0), address, mask, gateway; an optional header row whose "
+         "first field is ID. Every row is checked before anything is sent; then each device in turn, one "
+         "progress line each, and a summary"_s,
+         u"FILE.csv"_s});
+    const QCommandLineOption force = parser.add(
+        {u"force"_s, u"send settings that would cut the device off; without it they are refused and "
+                     "nothing is sent"_s});
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    QStringList words = parser.positionalArguments();
+    if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) > 1)
+        return parser.refuse(u"choose one of --dhcp, --static and --from"_s);
+    if (parser.isSet(from)) {
+        if (!words.isEmpty())
+            return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
+        return readSettingsFile(parser, parser.value(from), parser.isSet(force));
     }
-    if (!arguments.atEnd())
-        return refuse(u"unexpected argument '%1'"_s.arg(shown(arguments.take())), "set");
+    if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
+        if (words.isEmpty())
+            return parser.refuse(u"set needs an ID and --dhcp or --static, or --from FILE.csv"_s);
+        return parser.refuse(u"set ID needs --dhcp or --static ADDRESS MASK GATEWAY"_s);
+    }
+    if (words.isEmpty())
+        return parser.refuse(u"set needs the ID of a device"_s);
+
+    const QByteArray id = words.takeFirst().toUtf8();
+    std::variant<TKorvelDevice, QString> change;
+    if (parser.isSet(dhcp)) {
+        if (!words.isEmpty())
+            return parser.refuse(unexpected(words.first()));
+        change = settingsChange(id, true, {}, {}, {});
+    } else {
+        if (words.size() < 3)
+            return parser.refuse(u"--static needs three values: ADDRESS MASK GATEWAY"_s);
+        if (words.size() > 3)
+            return parser.refuse(unexpected(words[3]) + u": --static takes three values, ADDRESS MASK GATEWAY"_s);
+        change = settingsChange(id, false, words[0], words[1], words[2]);
+    }
     if (const QString *reason = std::get_if<QString>(&change))
-        return refuse(*reason + u"; nothing was sent"_s, "set");
-    return SetInvocation{{std::get<TKorvelDevice>(std::move(change))}, false};
+        return parser.refuse(*reason + u"; nothing was sent"_s);
+    return SetInvocation{{std::get<TKorvelDevice>(std::move(change))}, false, parser.isSet(force)};
+}
+
+QByteArray mainHelp(const QCommandLineParser &parser)
+{
+    QString text = QString::fromUtf8(
+        helpUnder(u"korvelctl COMMAND [OPTIONS]"_s, parser,
+                  uR"(Exit status: 0 success; 1 the system refused to send, or no interface can reach
+devices; 2 a wrong argument, value or file (nothing was sent); 3 the device did
+not confirm its new settings, or did not answer.
+Each command's options: korvelctl COMMAND --help. See korvelctl(1).
+)"_s));
+    // The positional arguments of the main parser are the commands.
+    text.replace(u"\nArguments:\n"_s, u"\nCommands:\n"_s);
+    return text.toUtf8();
 }
 
 } // namespace
 
 std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments)
 {
-    if (arguments.isEmpty())
-        return refuse(u"a command is needed: list, show or set"_s, nullptr);
-    const QString command = arguments.first();
-    Arguments rest(arguments.mid(1));
-    if (command == u"--help" || command == u"-h" || command == u"help")
-        return help(MainHelp);
-    if (command == u"--version")
+    QCommandLineParser parser;
+    // What follows the command is the command's to read.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    parser.setApplicationDescription(uR"(Finds and configures Korvel devices on the local network from the command line:
+the search and the commands go out as broadcasts on every network interface that
+is up, can broadcast and holds an IPv4 address.)"_s);
+    const QCommandLineOption help = helpOption(u"show this help; before or after a command: that command's help"_s);
+    const QCommandLineOption version(u"version"_s, u"show the version"_s);
+    parser.addOption(help);
+    parser.addOption(version);
+    // Qt's column for the names fits the options, so the commands' arguments go with their descriptions.
+    parser.addPositionalArgument(u"list"_s, u"list the devices that answer a search"_s);
+    parser.addPositionalArgument(u"show"_s, u"show ID: one device's settings, IPv6 addresses and web access"_s);
+    parser.addPositionalArgument(u"set"_s, u"set ID --dhcp, set ID --static ADDRESS MASK GATEWAY: give a device new "
+                                           "IPv4 settings; set --from FILE.csv: many devices, from a file"_s);
+    parser.addPositionalArgument(u"help"_s, u"help COMMAND: that command's help"_s);
+
+    const bool parsed = parser.parse(QStringList{u"korvelctl"_s} + arguments);
+    QStringList words = parser.positionalArguments();
+    bool helpAsked = parser.isSet(help);
+    if (!helpAsked && !parsed)
+        return refuse(shown(parser.errorText()), u"korvelctl"_s);
+    if (!words.isEmpty() && words.first() == u"help") {
+        helpAsked = true;
+        words.removeFirst();
+    }
+    if (helpAsked) {
+        if (words.isEmpty())
+            return EarlyExit{Success, mainHelp(parser), {}};
+        // "--help list" and "help list" are "list --help".
+        words.append(u"--help"_s);
+    } else if (parser.isSet(version)) {
+        if (!words.isEmpty())
+            return refuse(unexpected(words.first()) + u": --version takes no arguments"_s, u"korvelctl"_s);
         return EarlyExit{Success, "korvelctl " KORVEL_VERSION "\n", {}};
+    }
+    if (words.isEmpty())
+        return refuse(u"a command is needed: list, show or set"_s, u"korvelctl"_s);
+
+    const QString command = words.takeFirst();
     if (command == u"list")
-        return readList(std::move(rest));
+        return readList(words);
     if (command == u"show")
-        return readShow(std::move(rest));
+        return readShow(words);
     if (command == u"set")
-        return readSet(std::move(rest));
-    return refuse(u"unknown command '%1'"_s.arg(shown(command)), nullptr);
+        return readSet(words);
+    return refuse(u"unknown command '%1'"_s.arg(shown(command)), u"korvelctl"_s);
 }

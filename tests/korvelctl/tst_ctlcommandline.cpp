@@ -3,8 +3,6 @@
 #include <QTemporaryFile>
 #include <QTest>
 
-using namespace std::chrono_literals;
-
 namespace {
 
 std::variant<Invocation, EarlyExit> read(const QString &line)
@@ -38,12 +36,17 @@ class TestCtlCommandLine : public QObject
 private slots:
     void help_isShownForEveryCommand_data();
     void help_isShownForEveryCommand();
+    void help_isGeneratedFromTheParser_data();
+    void help_isGeneratedFromTheParser();
     void version_isTheProgramVersion();
     void refusedArguments_exitWithStatus2_data();
     void refusedArguments_exitWithStatus2();
     void list_readsItsOptions_data();
     void list_readsItsOptions();
+    void show_readsTheIdAndOptions_data();
     void show_readsTheIdAndOptions();
+    void set_readsItsModeAndForce_data();
+    void set_readsItsModeAndForce();
     void setStatic_isValidatedAndNormalisedAsTheEditorDoes();
     void setDhcp_carriesOnlyTheId();
     void setFrom_readsEveryRowBeforeAnythingIsSent();
@@ -65,6 +68,43 @@ void TestCtlCommandLine::help_isShownForEveryCommand_data()
     QTest::newRow("set") << "set --help" << QByteArray("Usage: korvelctl set ID --dhcp");
     QTest::newRow("set, help after values")
         << "set 00A1B2 --static 1.2.3 x y --help" << QByteArray("Usage: korvelctl set ID");
+    QTest::newRow("help, beside an unknown option") << "show --bogus --help" << QByteArray("Usage: korvelctl show ID");
+    QTest::newRow("--help before the command") << "--help list" << QByteArray("Usage: korvelctl list");
+    QTest::newRow("help COMMAND") << "help set" << QByteArray("Usage: korvelctl set ID");
+    QTest::newRow("help alone") << "help" << QByteArray("Usage: korvelctl COMMAND");
+}
+
+void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("main: the commands") << "--help" << QByteArray("\nCommands:\n  list ");
+    QTest::newRow("main: set --from") << "--help" << QByteArray("set --from FILE.csv: many devices");
+    QTest::newRow("main: --version") << "--help" << QByteArray("  --version ");
+    QTest::newRow("main: exit status") << "--help" << QByteArray("\nExit status: 0 success;");
+    QTest::newRow("list: --wait") << "list --help" << QByteArray("  --wait <SECONDS> ");
+    QTest::newRow("list: csv") << "list --help" << QByteArray("csv: RFC 4180");
+    QTest::newRow("show: the ID") << "show --help" << QByteArray("Arguments:\n  ID ");
+    QTest::newRow("show: json keys") << "show --help" << QByteArray("ipv6_addresses");
+    QTest::newRow("set: usage lines") << "set --help"
+                                      << QByteArray(
+                                             "\n       korvelctl set ID --static ADDRESS MASK GATEWAY [--force]\n");
+    QTest::newRow("set: --from") << "set --help" << QByteArray("  --from <FILE.csv> ");
+    QTest::newRow("set: --force") << "set --help" << QByteArray("  --force ");
+    QTest::newRow("set: --force says why") << "set --help" << QByteArray("send settings that would cut the device off");
+    QTest::newRow("set: exit status") << "set --help" << QByteArray("\nExit status: 0 confirmed");
+}
+
+void TestCtlCommandLine::help_isGeneratedFromTheParser()
+{
+    QFETCH(QString, line);
+    QFETCH(QByteArray, text);
+
+    const EarlyExit exit = earlyExit(read(line));
+    QCOMPARE(exit.status, int(Success));
+    QVERIFY2(exit.standardOutput.contains(text), exit.standardOutput.constData());
+    QVERIFY2(!exit.standardOutput.contains("executable_name"), exit.standardOutput.constData());
 }
 
 void TestCtlCommandLine::help_isShownForEveryCommand()
@@ -92,25 +132,47 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
 
     QTest::newRow("no command") << "" << QByteArray("a command is needed");
     QTest::newRow("unknown command") << "scan" << QByteArray("unknown command 'scan'");
+    QTest::newRow("help for an unknown command") << "help scan" << QByteArray("unknown command 'scan'");
+    QTest::newRow("unknown option before the command") << "--wait 5 list" << QByteArray("Unknown option 'wait'");
+    QTest::newRow("stray after --version") << "--version 2" << QByteArray("unexpected argument '2'");
+    QTest::newRow("command after --version") << "--version list" << QByteArray("unexpected argument 'list'");
+    QTest::newRow("list: unknown option") << "list --all" << QByteArray("Unknown option 'all'");
+    QTest::newRow("list: unknown short option") << "list -x" << QByteArray("Unknown option 'x'");
+    QTest::newRow("list: --version is not its option") << "list --version" << QByteArray("Unknown option 'version'");
+    QTest::newRow("list: unknown option escaped")
+        << QString::fromUtf8("list --\x1b[2J") << QByteArray("Unknown option '\\x1b[2J'");
     QTest::newRow("list: stray argument") << "list 00A1B2" << QByteArray("unexpected argument '00A1B2'");
     QTest::newRow("list: unknown format") << "list --format xml" << QByteArray("--format takes table, json or csv");
-    QTest::newRow("list: format missing") << "list --format" << QByteArray("--format takes");
-    QTest::newRow("list: wait missing") << "list --wait" << QByteArray("--wait takes");
+    QTest::newRow("list: format missing") << "list --format" << QByteArray("Missing value after '--format'");
+    QTest::newRow("list: wait missing") << "list --wait" << QByteArray("Missing value after '--wait'");
+    QTest::newRow("list: wait empty") << "list --wait=" << QByteArray("--wait takes");
     QTest::newRow("list: wait zero") << "list --wait 0" << QByteArray("--wait takes");
     QTest::newRow("list: wait negative") << "list --wait -1" << QByteArray("--wait takes");
     QTest::newRow("list: wait too long") << "list --wait 3601" << QByteArray("--wait takes");
     QTest::newRow("list: wait not a number") << "list --wait 2s" << QByteArray("--wait takes");
+    QTest::newRow("list: wait with too many decimals") << "list --wait 0.0001" << QByteArray("--wait takes");
     QTest::newRow("show: no ID") << "show" << QByteArray("show needs the ID");
+    QTest::newRow("show: only options") << "show --wait 5" << QByteArray("show needs the ID");
     QTest::newRow("show: two IDs") << "show 1 2" << QByteArray("unexpected argument '2'");
+    QTest::newRow("show: wait not a number") << "show 1 --wait x" << QByteArray("--wait takes");
+    QTest::newRow("show: unknown option") << "show 1 --static" << QByteArray("Unknown option 'static'");
     QTest::newRow("show: ID not hexadecimal") << "show 12G4" << QByteArray("the ID \"12G4\" is not a device ID");
     QTest::newRow("show: ID of nine digits") << "show 123456789" << QByteArray("is not a device ID");
     QTest::newRow("show: format csv") << "show 1 --format csv" << QByteArray("--format takes text or json");
     QTest::newRow("set: nothing") << "set" << QByteArray("set needs an ID");
     QTest::newRow("set: no mode") << "set 00A1B2" << QByteArray("needs --dhcp or --static");
-    QTest::newRow("set: option first") << "set --dhcp" << QByteArray("set needs the ID of a device first");
+    QTest::newRow("set: no ID") << "set --dhcp" << QByteArray("set needs the ID of a device");
+    QTest::newRow("set: static without ID") << "set --static" << QByteArray("set needs the ID of a device");
+    QTest::newRow("set: values without a mode")
+        << "set 1A 10.0.0.2 255.0.0.0 10.0.0.1" << QByteArray("needs --dhcp or --static");
+    QTest::newRow("set: force alone") << "set 1A --force" << QByteArray("needs --dhcp or --static");
+    QTest::newRow("set: dhcp takes no value") << "set 1A --dhcp=1" << QByteArray("Unexpected value after '--dhcp'");
+    QTest::newRow("set: dhcp with a value") << "set 1A --dhcp 10.0.0.2" << QByteArray("unexpected argument '10.0.0.2'");
+    QTest::newRow("set: unknown option") << "set 1A --dhcp --yes" << QByteArray("Unknown option 'yes'");
     QTest::newRow("set: ID with a token") << "set 1A;5 --dhcp" << QByteArray("the ID \"1A;5\" is not a device ID");
     QTest::newRow("set: static needs three")
         << "set 1A --static 10.0.0.2 255.0.0.0" << QByteArray("--static needs three");
+    QTest::newRow("set: static with no values") << "set 1A --static" << QByteArray("--static needs three");
     QTest::newRow("set: address refused") << "set 1A --static 10.0.0 255.0.0.0 10.0.0.1"
                                           << QByteArray("the address \"10.0.0\" is not a valid IPv4 address");
     QTest::newRow("set: mask refused") << "set 1A --static 10.0.0.2 255.255.255.1 10.0.0.1"
@@ -122,10 +184,14 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: quote refused") << "set 1A --static 10.0.0.2 255.0.0.0 \"10.0.0.1\""
                                         << QByteArray("the gateway \"\"10.0.0.1\"\" is not");
     QTest::newRow("set: both modes") << "set 1A --dhcp --static 10.0.0.2 255.0.0.0 10.0.0.1"
-                                     << QByteArray("unexpected argument '--static'");
+                                     << QByteArray("choose one of --dhcp, --static and --from");
+    QTest::newRow("set: from and a mode") << "set --from a.csv --dhcp" << QByteArray("choose one of --dhcp");
     QTest::newRow("set: trailing value") << "set 1A --static 10.0.0.2 255.0.0.0 10.0.0.1 x"
                                          << QByteArray("unexpected argument 'x'");
-    QTest::newRow("set: from without file") << "set --from" << QByteArray("--from needs the name");
+    QTest::newRow("set: from without file") << "set --from" << QByteArray("Missing value after '--from'");
+    QTest::newRow("set: from an empty name") << "set --from=" << QByteArray("--from needs the name");
+    QTest::newRow("set: from with an ID")
+        << "set 1A --from a.csv" << QByteArray("unexpected argument '1A' with --from");
     QTest::newRow("set: from missing file")
         << "set --from /nonexistent/korvel.csv" << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
 }
@@ -168,17 +234,65 @@ void TestCtlCommandLine::list_readsItsOptions()
     QCOMPARE(list.format, format);
 }
 
+void TestCtlCommandLine::show_readsTheIdAndOptions_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<ShowFormat>("format");
+
+    QTest::newRow("defaults") << "show 00a1B2" << QByteArray("00a1B2") << 2000 << ShowFormat::Text;
+    QTest::newRow("options around the ID")
+        << "show --format json 1F --wait 0.5" << QByteArray("1F") << 500 << ShowFormat::Json;
+    QTest::newRow("with =") << "show 1F --format=text --wait=3" << QByteArray("1F") << 3000 << ShowFormat::Text;
+    QTest::newRow("after --") << "show --wait 1 -- 1F" << QByteArray("1F") << 1000 << ShowFormat::Text;
+}
+
 void TestCtlCommandLine::show_readsTheIdAndOptions()
 {
-    const auto plain = invocation<ShowInvocation>(read(QStringLiteral("show 00a1B2")));
-    QCOMPARE(plain.id, QByteArray("00a1B2"));
-    QCOMPARE(plain.wait, 2000ms);
-    QCOMPARE(plain.format, ShowFormat::Text);
+    QFETCH(QString, line);
+    QFETCH(QByteArray, id);
+    QFETCH(int, waitMs);
+    QFETCH(ShowFormat, format);
 
-    const auto json = invocation<ShowInvocation>(read(QStringLiteral("show --format json 1F --wait 0.5")));
-    QCOMPARE(json.id, QByteArray("1F"));
-    QCOMPARE(json.wait, 500ms);
-    QCOMPARE(json.format, ShowFormat::Json);
+    const auto show = invocation<ShowInvocation>(read(line));
+    QCOMPARE(show.id, id);
+    QCOMPARE(show.wait, std::chrono::milliseconds(waitMs));
+    QCOMPARE(show.format, format);
+}
+
+void TestCtlCommandLine::set_readsItsModeAndForce_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("force");
+
+    QTest::newRow("dhcp") << "set 1F --dhcp" << true << QByteArray() << false;
+    QTest::newRow("dhcp before the ID") << "set --dhcp 1F" << true << QByteArray() << false;
+    QTest::newRow("dhcp, forced") << "set 1F --dhcp --force" << true << QByteArray() << true;
+    QTest::newRow("static") << "set 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2")
+                            << false;
+    QTest::newRow("static, forced first")
+        << "set --force 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << true;
+    QTest::newRow("static, forced between the values")
+        << "set 1F --static 10.0.0.2 --force 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << true;
+}
+
+void TestCtlCommandLine::set_readsItsModeAndForce()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, dhcp);
+    QFETCH(QByteArray, address);
+    QFETCH(bool, force);
+
+    const auto set = invocation<SetInvocation>(read(line));
+    QVERIFY(!set.fromFile);
+    QCOMPARE(set.force, force);
+    QCOMPARE(set.changes.size(), 1);
+    QCOMPARE(set.changes.first().ID, QByteArray("1F"));
+    QCOMPARE(set.changes.first().DHCP, dhcp);
+    QCOMPARE(set.changes.first().IPv4Address, address);
 }
 
 void TestCtlCommandLine::setStatic_isValidatedAndNormalisedAsTheEditorDoes()
@@ -215,11 +329,17 @@ void TestCtlCommandLine::setFrom_readsEveryRowBeforeAnythingIsSent()
     const auto set = invocation<SetInvocation>(
         readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
     QVERIFY(set.fromFile);
+    QVERIFY(!set.force);
     QCOMPARE(set.changes.size(), 2);
     QCOMPARE(set.changes[0].ID, QByteArray("00A1B2"));
     QCOMPARE(set.changes[0].IPv4Address, QByteArray("10.77.0.20"));
     QCOMPARE(set.changes[1].ID, QByteArray("1F"));
     QVERIFY(set.changes[1].DHCP);
+
+    const auto forced = invocation<SetInvocation>(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--force"), QStringLiteral("--from"), file.fileName()}));
+    QVERIFY(forced.force);
+    QCOMPARE(forced.changes.size(), 2);
 }
 
 void TestCtlCommandLine::setFrom_namesEveryRefusedRow()
