@@ -78,6 +78,7 @@ public:
     // of an unknown option or a missing value; else nothing, and the values can be read.
     std::optional<EarlyExit> parse(const QStringList &arguments)
     {
+        // Added last, so that the help lists it after the command's own options.
         const QCommandLineOption help = add(helpOption(u"show this help"_s));
         const bool parsed = parser.parse(QStringList{name} + arguments);
         if (parser.isSet(help))
