@@ -33,7 +33,7 @@ QHostAddress loopbackOf(const QHostAddress &reported)
 }
 
 // The one place the benchmarks build the window's network: loopback only.
-DeviceNetwork loopbackNetwork(quint16 devicePort, quint16 webPort, WebProbe::Route webRoute = {})
+DeviceNetwork loopbackNetwork(quint16 devicePort, quint16 webPort, AddressRoute webRoute = {})
 {
     return DeviceNetwork{loopbackLinkSource(devicePort), webPort, std::move(webRoute)};
 }

@@ -1,5 +1,6 @@
 #include "devicecommands.h"
 
+#include "detailsoutput.h"
 #include "deviceinspection.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
@@ -7,6 +8,7 @@
 #include "settingssender.h"
 #include "textescape.h"
 #include "udpendpoint.h"
+#include "validateip.h"
 
 #include <QFileDevice>
 
@@ -22,6 +24,15 @@ QByteArray describe(const TKorvelDevice &change)
     if (change.DHCP)
         return "DHCP";
     return "static " + change.IPv4Address + ' ' + change.IPv4SubnetMask + ' ' + change.IPv4Gateway;
+}
+
+// What the window probes once its editor holds the reported settings: the address normalised when it is valid.
+TKorvelDevice asEdited(TKorvelDevice device)
+{
+    QString normalized;
+    if (ValidateIP(QString::fromUtf8(device.IPv4Address), false, normalized))
+        device.IPv4Address = normalized.toLatin1();
+    return device;
 }
 
 // With several devices, the status that matters most: a refusal, then a missing confirmation.
@@ -107,7 +118,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
     }
 
     const ListedDevice listed = search.devices.last();
-    const WebAccess access = inspectDevice(*endpoint, listed.device, webPort, webRoute);
+    const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
     return Success;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "commandline.h"
-#include "deviceinspection.h"
 #include "devicelinks.h"
+#include "webprobe.h"
 
 #include <QIODevice>
 

@@ -2,7 +2,6 @@
 
 #include "devicenetwork.h"
 #include "searchstatus.h"
-#include "webprobe.h"
 
 #include <QIcon>
 #include <QWidget>
@@ -67,9 +66,6 @@ private:
     QList<QLabel *> valueLabels() const;
 
     void Devices_LVClick();
-    QByteArray awaitIPv6Reply(WebProbe::Group ipv4);
-    void showIPv4Verdict(const TKorvelDevice &device, bool accepted);
-    void showIPv6Verdict(TKorvelDevice &device, std::optional<qsizetype> accepted);
     void WebLink_STClick(const QLabel *sender);
 
     void IPv4Address_EDChange();
@@ -93,7 +89,6 @@ private:
     const QIcon devicePicture;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
-    std::unique_ptr<WebProbe> TCPSocket;
     std::unique_ptr<DeviceList> Devices;
     TKorvelDevice *SelectedDevice = nullptr;
     SearchStatus searchStatus;

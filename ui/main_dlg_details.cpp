@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "deviceinspection.h"
 #include "devicelist.h"
 #include "displaytext.h"
 #include "korveldevice.h"
@@ -8,19 +9,10 @@
 #include "udpendpoint.h"
 #include "waitcursor.h"
 
-#include <QScopeGuard>
 #include <QUrl>
 
 namespace {
 
-using namespace std::chrono_literals;
-
-// The IPv4 attempt, the wait for the IPv6 reply and the IPv6 attempts share one bound: the
-// 3 s a single attempt was given, and the 250 ms wait for the reply.
-constexpr std::chrono::milliseconds ProbeBound = 3250ms;
-constexpr std::chrono::milliseconds IPv6ReplyWait = 250ms;
-// How often the endpoint is looked at while the IPv4 attempt runs.
-constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;
 constexpr int MaxQueuedReplies = 4096;
 const QColor Green(0, 128, 0);
 const QColor Red(255, 0, 0);
@@ -31,10 +23,18 @@ QString shown(const QByteArray &text)
     return QString::fromUtf8(text);
 }
 
-void showVerdict(QLabel *status, const QString &text, const QColor &colour)
+void showVerdict(QLabel *status, const QByteArray &text, bool accepted)
 {
-    LegibleColours::setTextColour(status, colour, LegibleColours::BoldTextContrast);
-    status->setText(text);
+    LegibleColours::setTextColour(status, accepted ? Green : Red, LegibleColours::BoldTextContrast);
+    status->setText(QString::fromLatin1(text));
+}
+
+void showLink(QLabel *link, const std::optional<QByteArray> &url)
+{
+    if (url)
+        link->setText(shown(*url));
+    else
+        link->clear();
 }
 
 } // namespace
@@ -61,6 +61,7 @@ void TMain_Dlg::Devices_LVClick()
     // Static settings are editable exactly when DHCP is off, also when the
     // check above changed nothing and so raised no handler.
     ui->IPv4Address_Panel->setEnabled(ui->IPv4DHCPNo_RB->isChecked());
+    // The edits' handlers store the normalised texts in the record, so the probe and the link use them.
     DisplayText::show(ui->IPv4Address_ST, device.IPv4Address);
     ui->IPv4Address_ED->setText(shown(device.IPv4Address));
     DisplayText::show(ui->IPv4SubnetMask_ST, device.IPv4SubnetMask);
@@ -68,7 +69,7 @@ void TMain_Dlg::Devices_LVClick()
     DisplayText::show(ui->IPv4Gateway_ST, device.IPv4Gateway);
     ui->IPv4Gateway_ED->setText(shown(device.IPv4Gateway));
 
-    // The renewal drops what is queued: list the replies that came in first.
+    // The inspection renews the endpoint, which drops what is queued: list the replies that came in first.
     // The bound keeps a flood from holding the window here.
     for (int read = 0; read < MaxQueuedReplies; ++read) {
         const QByteArray datagram = UDPSocket->receive(0);
@@ -76,62 +77,18 @@ void TMain_Dlg::Devices_LVClick()
             break;
         listReply(datagram);
     }
-    ResetUDPSocket();
-    UDPSocket->send(DeviceProtocol::ipv6Query(device.ID));
-    TCPSocket = std::make_unique<WebProbe>(network.webPort, WebProbe::Clock::now() + ProbeBound, network.webRoute);
-    const auto release = qScopeGuard([this] { TCPSocket.reset(); });
-    const WebProbe::Group ipv4 = TCPSocket->attempt({device.IPv4Address}, QAbstractSocket::IPv4Protocol);
+    const WebAccess access = inspectDevice(*UDPSocket, device, network.webPort, network.webRoute);
 
-    device.IPv6Addresses.clear();
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(awaitIPv6Reply(ipv4));
-    if (tokens.size() > 2)
-        device.IPv6Addresses = tokens.mid(2);
+    device.IPv6Addresses = access.ipv6Addresses;
     DisplayText::show(ui->IPv6Address1_ST, device.IPv6Addresses.value(0));
     DisplayText::show(ui->IPv6Address2_ST, device.IPv6Addresses.value(1));
-    device.IPv6WebAddress.clear();
-    const WebProbe::Group ipv6 = TCPSocket->attempt(device.IPv6Addresses, QAbstractSocket::IPv6Protocol);
-    TCPSocket->runUntilSettled();
-    showIPv4Verdict(device, TCPSocket->accepted(ipv4).has_value());
-    showIPv6Verdict(device, TCPSocket->accepted(ipv6));
+    device.IPv6WebAddress = access.ipv6WebAddress();
+    showVerdict(ui->IPv4Status_ST, access.ipv4Status(), access.ipv4Web);
+    showLink(ui->IPv4WebLink_ST, access.ipv4Url());
+    showVerdict(ui->IPv6Status_ST, access.ipv6Status(), access.ipv6Web.has_value());
+    showLink(ui->IPv6WebLink_ST, access.ipv6Url());
 
     ui->PageControl1->setEnabled(true);
-}
-
-// A reply that comes while the IPv4 attempt runs is taken at once; after it, the wait is 250 ms at most,
-// and never past the bound.
-QByteArray TMain_Dlg::awaitIPv6Reply(WebProbe::Group ipv4)
-{
-    while (!TCPSocket->settled(ipv4)) {
-        const QByteArray datagram = UDPSocket->receive(0);
-        if (!datagram.isEmpty())
-            return datagram;
-        TCPSocket->run(ReplyPollSlice);
-    }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(TCPSocket->remaining());
-    return UDPSocket->receive(int(std::min(IPv6ReplyWait, left).count()));
-}
-
-void TMain_Dlg::showIPv4Verdict(const TKorvelDevice &device, bool accepted)
-{
-    if (accepted) {
-        showVerdict(ui->IPv4Status_ST, QStringLiteral("Web access via IPv4 possible"), Green);
-        ui->IPv4WebLink_ST->setText(QStringLiteral("http://%1").arg(shown(device.IPv4Address)));
-    } else {
-        showVerdict(ui->IPv4Status_ST, QStringLiteral("IPv4 unavailable or invalid configuration"), Red);
-        ui->IPv4WebLink_ST->clear();
-    }
-}
-
-void TMain_Dlg::showIPv6Verdict(TKorvelDevice &device, std::optional<qsizetype> accepted)
-{
-    if (accepted) {
-        device.IPv6WebAddress = device.IPv6Addresses.at(*accepted);
-        showVerdict(ui->IPv6Status_ST, QStringLiteral("Web access via IPv6 possible"), Green);
-        ui->IPv6WebLink_ST->setText(QStringLiteral("http://[%1]").arg(shown(device.IPv6WebAddress)));
-    } else {
-        showVerdict(ui->IPv6Status_ST, QStringLiteral("IPv6 unavailable or invalid configuration"), Red);
-        ui->IPv6WebLink_ST->clear();
-    }
 }
 
 void TMain_Dlg::WebLink_STClick(const QLabel *sender)

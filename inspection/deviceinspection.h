@@ -1,0 +1,36 @@
+#pragma once
+
+#include "devicenetwork.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+
+#include <optional>
+
+class UdpEndpoint;
+struct TKorvelDevice;
+
+// What the inspection of a device learns beyond its reply: its IPv6 addresses and whether its web
+// interface accepts a connection, with the verdict texts and links both programs show.
+struct WebAccess
+{
+    QByteArray ipv4Address; // the address probed
+    bool ipv4Web = false;
+    QByteArrayList ipv6Addresses; // the IPv6Reply's tokens from the third on
+    // The position in ipv6Addresses of the address whose web interface accepted, in the device's order.
+    std::optional<qsizetype> ipv6Web;
+
+    // The address the IPv6 link names, or the empty text.
+    QByteArray ipv6WebAddress() const;
+    std::optional<QByteArray> ipv4Url() const;
+    std::optional<QByteArray> ipv6Url() const;
+    QByteArray ipv4Status() const;
+    QByteArray ipv6Status() const;
+};
+
+// One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the
+// IPv6Query out of every interface; the IPv4 probe of the record's IPv4Address as the caller holds it;
+// the first datagram that arrives taken as the IPv6Reply (at once while the IPv4 probe runs, else
+// within 250 ms); the IPv6 probes. All of it within one bound of 3.25 s.
+WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
+                        const AddressRoute &webRoute);

@@ -1,0 +1,170 @@
+#include "devicecommands.h"
+#include "main_dlg.h"
+#include "simulatorprocess.h"
+#include "webinterfaces.h"
+
+#include <QBuffer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QListWidget>
+
+// The window's details view and korvelctl's show inspect the same simulated devices and must agree on
+// every verdict, link and IPv6 address.
+class TestSameInspection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bothPrograms_giveTheSameVerdictsAndLinks_data();
+    void bothPrograms_giveTheSameVerdictsAndLinks();
+};
+
+namespace {
+
+struct Shown
+{
+    QString ipv4Status, ipv4Link, ipv6Status, ipv6Link;
+    QStringList ipv6Addresses; // the first two
+};
+
+Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
+{
+    TMain_Dlg window(simulator.network(webPort), [](const QUrl &) { return true; });
+    window.show();
+    auto *list = window.findChild<QListWidget *>("Devices_LV");
+    if (!QTest::qWaitFor([&] { return list->count() == 1; }, 3500))
+        qFatal("the window listed no device");
+    const qsizetype before = simulator.received().size();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCoreApplication::processEvents(); // runs the click handler, which returns when done
+    if (!simulator.waitForReceived(before + 1))
+        qFatal("the window sent no IPv6 query");
+
+    const auto text = [&](const char *name) { return window.findChild<QLabel *>(name)->text(); };
+    Shown shown{text("IPv4Status_ST"), text("IPv4WebLink_ST"), text("IPv6Status_ST"), text("IPv6WebLink_ST"), {}};
+    for (const char *name : {"IPv6Address1_ST", "IPv6Address2_ST"}) {
+        if (!text(name).isEmpty())
+            shown.ipv6Addresses << text(name);
+    }
+    return shown;
+}
+
+QByteArray showOutput(const SimulatorProcess &simulator, quint16 webPort, const QString &id, const QString &format)
+{
+    const auto invocation = readCommandLine({"show", id, "--format", format});
+    if (!std::holds_alternative<Invocation>(invocation))
+        qFatal("refused: %s", std::get<EarlyExit>(invocation).standardError.constData());
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    DeviceCommands commands(simulator.network(webPort).links(), output, errors, webPort, LoopbackRoute::target);
+    if (commands.run(std::get<Invocation>(invocation)) != Success)
+        qFatal("show failed: %s", errors.data().constData());
+    return output.data();
+}
+
+// The value of a captioned line of show's text format.
+QString captioned(const QByteArray &text, const QByteArray &caption)
+{
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(caption + ':'))
+            return QString::fromUtf8(line.mid(caption.size() + 1).trimmed());
+    }
+    qFatal("show printed no line %s", caption.constData());
+}
+
+Shown shownByKorvelctl(const SimulatorProcess &simulator, quint16 webPort, const QString &id)
+{
+    const QByteArray text = showOutput(simulator, webPort, id, "text");
+    const QJsonObject json = QJsonDocument::fromJson(showOutput(simulator, webPort, id, "json")).object();
+    Shown shown{captioned(text, "IPv4 status"),
+                json.value(u"ipv4_url").toString(),
+                captioned(text, "IPv6 status"),
+                json.value(u"ipv6_url").toString(),
+                {}};
+    if (captioned(text, "IPv4 web link") != shown.ipv4Link || captioned(text, "IPv6 web link") != shown.ipv6Link)
+        qFatal("show's two formats name different links");
+    if (json.value(u"ipv4_web").toBool() != !shown.ipv4Link.isEmpty()
+        || json.value(u"ipv6_web").toBool() != !shown.ipv6Link.isEmpty())
+        qFatal("show's verdicts and links disagree");
+    for (const QJsonValue &address : json.value(u"ipv6_addresses").toArray())
+        shown.ipv6Addresses << address.toString();
+    shown.ipv6Addresses = shown.ipv6Addresses.mid(0, 2);
+    return shown;
+}
+
+const QString IPv4Yes = QStringLiteral("Web access via IPv4 possible");
+const QString IPv4No = QStringLiteral("IPv4 unavailable or invalid configuration");
+const QString IPv6Yes = QStringLiteral("Web access via IPv6 possible");
+const QString IPv6No = QStringLiteral("IPv6 unavailable or invalid configuration");
+
+} // namespace
+
+void TestSameInspection::bothPrograms_giveTheSameVerdictsAndLinks_data()
+{
+    QTest::addColumn<QStringList>("device");
+    QTest::addColumn<QStringList>("webInterfaces");
+    QTest::addColumn<QString>("ipv4Status");
+    QTest::addColumn<QString>("ipv4Link");
+    QTest::addColumn<QString>("ipv6Status");
+    QTest::addColumn<QString>("ipv6Link");
+    QTest::addColumn<QStringList>("ipv6Addresses");
+
+    const QStringList reported{"2001:db8::6", "2001:db8::7"};
+    QTest::newRow("IPv4 accepting") << QStringList{"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,x"}
+                                    << QStringList{"192.0.2.5"} << IPv4Yes << "http://192.0.2.5" << IPv6No << ""
+                                    << QStringList{};
+    QTest::newRow("IPv4 refusing") << QStringList{"--device", "0A,1,192.0.2.6,255.255.255.0,192.0.2.1,x"}
+                                   << QStringList{"192.0.2.5"} << IPv4No << "" << IPv6No << "" << QStringList{};
+    QTest::newRow("IPv4 reported with leading zeros")
+        << QStringList{"--device", "0A,0,192.000.002.005,255.255.255.0,192.0.2.1,x"} << QStringList{"192.0.2.5"}
+        << IPv4Yes << "http://192.0.2.5" << IPv6No << "" << QStringList{};
+    // The route leads 192.0.2.N and 2001:db8::N to one listener, so no row reports both.
+    QTest::newRow("IPv6 first accepting")
+        << QStringList{"--device", "0A,0,192.0.2.9,255.255.255.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::6,2001:db8::7"}
+        << QStringList{"2001:db8::6", "2001:db8::7"} << IPv4No << "" << IPv6Yes << "http://[2001:db8::6]" << reported;
+    QTest::newRow("IPv6 second accepting")
+        << QStringList{"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,x", "--ipv6", "0A=2001:db8::6,2001:db8::7"}
+        << QStringList{"192.0.2.5", "2001:db8::7"} << IPv4Yes << "http://192.0.2.5" << IPv6Yes << "http://[2001:db8::7]"
+        << reported;
+    QTest::newRow("IPv6 third accepting, not shown")
+        << QStringList{"--device", "0A,0,192.0.2.6,255.255.255.0,192.0.2.1,x", "--ipv6",
+                       "0A=2001:db8::6,2001:db8::7,2001:db8::8"}
+        << QStringList{"2001:db8::8"} << IPv4No << "" << IPv6Yes << "http://[2001:db8::8]" << reported;
+    QTest::newRow("none accepting") << QStringList{"--device", "0A,0,192.0.2.6,255.255.255.0,192.0.2.1,x", "--ipv6",
+                                                   "0A=2001:db8::6,2001:db8::7"}
+                                    << QStringList{"192.0.2.5"} << IPv4No << "" << IPv6No << "" << reported;
+    QTest::newRow("no IPv6 reply") << QStringList{"--device", "0A,0,192.0.2.6,255.255.255.0,192.0.2.1,x"}
+                                   << QStringList{} << IPv4No << "" << IPv6No << "" << QStringList{};
+}
+
+void TestSameInspection::bothPrograms_giveTheSameVerdictsAndLinks()
+{
+    QFETCH(QStringList, device);
+    QFETCH(QStringList, webInterfaces);
+    QFETCH(QString, ipv4Status);
+    QFETCH(QString, ipv4Link);
+    QFETCH(QString, ipv6Status);
+    QFETCH(QString, ipv6Link);
+    QFETCH(QStringList, ipv6Addresses);
+
+    WebInterfaces web;
+    for (const QString &address : std::as_const(webInterfaces))
+        QVERIFY(web.open(address));
+    SimulatorProcess simulator(device);
+
+    const Shown window = shownByTheWindow(simulator, web.port());
+    const Shown korvelctl = shownByKorvelctl(simulator, web.port(), QStringLiteral("0A"));
+    for (const Shown &shown : {window, korvelctl}) {
+        QCOMPARE(shown.ipv4Status, ipv4Status);
+        QCOMPARE(shown.ipv4Link, ipv4Link);
+        QCOMPARE(shown.ipv6Status, ipv6Status);
+        QCOMPARE(shown.ipv6Link, ipv6Link);
+        QCOMPARE(shown.ipv6Addresses, ipv6Addresses);
+    }
+}
+
+QTEST_MAIN(TestSameInspection)
+#include "tst_sameinspection.moc"
