@@ -2,6 +2,7 @@
 
 #include "settingschange.h"
 #include "settingsfile.h"
+#include "settingssave.h"
 #include "textescape.h"
 
 #include <QRegularExpression>
@@ -76,13 +77,15 @@ Options:
 )"_ba;
 
 const QByteArray SetHelp = R"(Usage: korvelctl set ID --dhcp
-       korvelctl set ID --static ADDRESS MASK GATEWAY
-       korvelctl set --from FILE.csv
+       korvelctl set ID --static ADDRESS MASK GATEWAY [--force]
+       korvelctl set --from FILE.csv [--force]
 
 Sends a device new IPv4 settings three times, 50 ms apart, then searches again
 every 500 ms for up to 2 s until the device reports the settings sent.
 Values are checked and normalised as the window's editor does (192.168.001.010
 is sent as 192.168.1.10); a value that is refused is named and nothing is sent.
+Static settings that would cut the device off are refused the same way, with
+the reason, unless --force is given.
 
 Options:
   --dhcp                   the device obtains its settings by DHCP
@@ -93,10 +96,15 @@ Options:
                            is ID. Every row is checked before anything is sent;
                            then each device in turn, one progress line each, and
                            a summary
+  --force                  send settings that would cut a device off all the same:
+                           a loopback, multicast or broadcast address, the subnet's
+                           own network or broadcast address, a gateway outside the
+                           subnet
   -h, --help               show this help
 
 Exit status: 0 confirmed (every device, with --from); 1 the system refused to
-send; 2 a refused value or file row, nothing sent; 3 not confirmed.
+send; 2 a refused value or file row, or settings that would cut a device off
+without --force, nothing sent; 3 not confirmed.
 )"_ba;
 
 // Reasons name what was refused; whatever an argument holds reaches the terminal escaped.
@@ -145,6 +153,8 @@ public:
     }
 
     bool asksForHelp() const { return items.contains(u"--help"_s) || items.contains(u"-h"_s); }
+    // Whether the flag was given anywhere, taking it out.
+    bool takeFlag(const QString &flag) { return items.removeAll(flag) > 0; }
     bool atEnd() const { return items.isEmpty(); }
     QString take() { return items.takeFirst(); }
     // The value after an option, or nothing at the end.
@@ -240,21 +250,21 @@ std::variant<Invocation, EarlyExit> readShow(Arguments arguments)
     return show;
 }
 
-std::variant<Invocation, EarlyExit> readSetFromFile(Arguments arguments)
+std::variant<Invocation, EarlyExit> readSetFromFile(Arguments arguments, bool force)
 {
     const auto path = arguments.value();
     if (!path || path->isEmpty())
         return refuse(u"--from needs the name of a CSV file"_s, "set");
     if (!arguments.atEnd())
         return refuse(u"unexpected argument '%1' after --from FILE"_s.arg(shown(arguments.take())), "set");
-    auto loaded = loadSettingsFile(*path);
+    auto loaded = loadSettingsFile(*path, force ? CutOffSettings::Sent : CutOffSettings::Refused);
     if (const QStringList *refusals = std::get_if<QStringList>(&loaded)) {
         QByteArray text;
         for (const QString &refusal : *refusals)
             text += "korvelctl: " + shown(*path).toUtf8() + ": " + refusal.toUtf8() + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true};
+    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force};
 }
 
 std::variant<Invocation, EarlyExit> readSet(Arguments arguments)
@@ -263,9 +273,12 @@ std::variant<Invocation, EarlyExit> readSet(Arguments arguments)
         return help(SetHelp);
     if (arguments.atEnd())
         return refuse(u"set needs an ID and --dhcp or --static, or --from FILE.csv"_s, "set");
+    const bool force = arguments.takeFlag(u"--force"_s);
+    if (arguments.atEnd())
+        return refuse(u"set needs an ID and --dhcp or --static, or --from FILE.csv"_s, "set");
     const QString first = arguments.take();
     if (first == u"--from")
-        return readSetFromFile(std::move(arguments));
+        return readSetFromFile(std::move(arguments), force);
     if (isOption(first))
         return refuse(u"set needs the ID of a device first, not '%1'"_s.arg(first), "set");
 
@@ -273,14 +286,14 @@ std::variant<Invocation, EarlyExit> readSet(Arguments arguments)
     const std::optional<QString> mode = arguments.value();
     std::variant<TKorvelDevice, QString> change;
     if (mode == u"--dhcp") {
-        change = settingsChange(id, true, {}, {}, {});
+        change = settingsChange(id, true, {}, {}, {}, CutOffSettings::Sent);
     } else if (mode == u"--static") {
         const auto address = arguments.value();
         const auto mask = arguments.value();
         const auto gateway = arguments.value();
         if (!gateway)
             return refuse(u"--static needs three values: ADDRESS MASK GATEWAY"_s, "set");
-        change = settingsChange(id, false, *address, *mask, *gateway);
+        change = settingsChange(id, false, *address, *mask, *gateway, CutOffSettings::Sent);
     } else if (!mode) {
         return refuse(u"set ID needs --dhcp or --static ADDRESS MASK GATEWAY"_s, "set");
     } else {
@@ -290,7 +303,13 @@ std::variant<Invocation, EarlyExit> readSet(Arguments arguments)
         return refuse(u"unexpected argument '%1'"_s.arg(shown(arguments.take())), "set");
     if (const QString *reason = std::get_if<QString>(&change))
         return refuse(*reason + u"; nothing was sent"_s, "set");
-    return SetInvocation{{std::get<TKorvelDevice>(std::move(change))}, false};
+    TKorvelDevice checked = std::get<TKorvelDevice>(std::move(change));
+    if (const std::optional<QString> cutOff = reasonToAsk(checked); cutOff && !force)
+        return EarlyExit{InvalidArguments,
+                         {},
+                         "korvelctl: " + cutOff->toUtf8()
+                             + "\nNothing was sent; --force sends these settings anyway.\n"};
+    return SetInvocation{{std::move(checked)}, false, force};
 }
 
 } // namespace
