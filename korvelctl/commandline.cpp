@@ -2,6 +2,7 @@
 
 #include "settingschange.h"
 #include "settingsfile.h"
+#include "settingssave.h"
 #include "textescape.h"
 
 #include <QCommandLineOption>
@@ -211,7 +212,7 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
 {
     if (path.isEmpty())
         return parser.refuse(u"--from needs the name of a CSV file"_s);
-    auto loaded = loadSettingsFile(path);
+    auto loaded = loadSettingsFile(path, force ? CutOffSettings::Sent : CutOffSettings::Refused);
     if (const QStringList *refusals = std::get_if<QStringList>(&loaded)) {
         QByteArray text;
         for (const QString &refusal : *refusals)
@@ -273,17 +274,23 @@ without --force, nothing sent; 3 not confirmed.
     if (parser.isSet(dhcp)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()));
-        change = settingsChange(id, true, {}, {}, {});
+        change = settingsChange(id, true, {}, {}, {}, CutOffSettings::Sent);
     } else {
         if (words.size() < 3)
             return parser.refuse(u"--static needs three values: ADDRESS MASK GATEWAY"_s);
         if (words.size() > 3)
             return parser.refuse(unexpected(words[3]) + u": --static takes three values, ADDRESS MASK GATEWAY"_s);
-        change = settingsChange(id, false, words[0], words[1], words[2]);
+        change = settingsChange(id, false, words[0], words[1], words[2], CutOffSettings::Sent);
     }
     if (const QString *reason = std::get_if<QString>(&change))
         return parser.refuse(*reason + u"; nothing was sent"_s);
-    return SetInvocation{{std::get<TKorvelDevice>(std::move(change))}, false, parser.isSet(force)};
+    TKorvelDevice checked = std::get<TKorvelDevice>(std::move(change));
+    if (const std::optional<QString> cutOff = reasonToAsk(checked); cutOff && !parser.isSet(force))
+        return EarlyExit{InvalidArguments,
+                         {},
+                         "korvelctl: " + cutOff->toUtf8()
+                             + "\nNothing was sent; --force sends these settings anyway.\n"};
+    return SetInvocation{{std::move(checked)}, false, parser.isSet(force)};
 }
 
 QByteArray mainHelp(const QCommandLineParser &parser)

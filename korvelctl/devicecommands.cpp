@@ -4,8 +4,7 @@
 #include "deviceinspection.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
-#include "settingsconfirmation.h"
-#include "settingssender.h"
+#include "settingssave.h"
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "validateip.h"
@@ -147,15 +146,18 @@ int DeviceCommands::configure(const TKorvelDevice &change, const QByteArray &pro
 {
     const QByteArray device = progress + change.ID + ": ";
     endpoint->renew();
-    if (const std::optional<QString> refusal = sendSettings(*endpoint, ipv4SettingsCommand(change))) {
-        print(device + "not sent: " + safe(*refusal) + '\n');
+    const SaveOutcome outcome = saveSettings(*endpoint, change);
+    switch (outcome.result) {
+    case SaveOutcome::Result::Refused:
+        print(device + "not sent: " + safe(outcome.refusal) + '\n');
         return SendRefused;
-    }
-    const SettingsConfirmation confirmation = confirmSettings(links, change);
-    if (confirmation.outcome == SettingsConfirmation::Outcome::Confirmed) {
+    case SaveOutcome::Result::Confirmed:
         print(device + "confirmed " + describe(change) + '\n');
         return Success;
+    case SaveOutcome::Result::OtherSettings:
+    case SaveOutcome::Result::NoReply:
+        break;
     }
-    print(device + "not confirmed: " + safe(unconfirmedMessage(change, confirmation)) + '\n');
+    print(device + "not confirmed: " + safe(outcome.message) + '\n');
     return NoConfirmation;
 }

@@ -1,6 +1,7 @@
 #include "settingschange.h"
 
 #include "serialnumber.h"
+#include "settingssave.h"
 #include "textescape.h"
 #include "validateip.h"
 
@@ -23,7 +24,8 @@ QString idRefusal(const QByteArray &id)
 }
 
 std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool dhcp, const QString &address,
-                                                    const QString &subnetMask, const QString &gateway)
+                                                    const QString &subnetMask, const QString &gateway,
+                                                    CutOffSettings cutOff)
 {
     if (const QString refusal = idRefusal(id); !refusal.isEmpty())
         return refusal;
@@ -52,6 +54,10 @@ std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool d
                 .arg(QLatin1StringView(value.what), quoted(value.text.toUtf8()), QLatin1StringView(value.refusal));
         if (!dhcp)
             change.*value.field = normalized.toLatin1();
+    }
+    if (cutOff == CutOffSettings::Refused) {
+        if (const std::optional<QString> reason = reasonToAsk(change))
+            return *reason;
     }
     return change;
 }

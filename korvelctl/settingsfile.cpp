@@ -1,7 +1,6 @@
 #include "settingsfile.h"
 
 #include "deviceprotocol.h"
-#include "settingschange.h"
 
 #include <QFile>
 
@@ -83,7 +82,7 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
     return records;
 }
 
-std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents)
+std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents, CutOffSettings cutOff)
 {
     auto parsed = readCsv(contents);
     if (const QString *failure = std::get_if<QString>(&parsed))
@@ -112,7 +111,7 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
             continue;
         }
         auto change = settingsChange(id, *dhcp, QString::fromUtf8(record.fields[2]),
-                                     QString::fromUtf8(record.fields[3]), QString::fromUtf8(record.fields[4]));
+                                     QString::fromUtf8(record.fields[3]), QString::fromUtf8(record.fields[4]), cutOff);
         if (const QString *reason = std::get_if<QString>(&change)) {
             refuse(*reason);
             continue;
@@ -133,7 +132,7 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
     return changes;
 }
 
-std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &path)
+std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &path, CutOffSettings cutOff)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -141,5 +140,5 @@ std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &
     const QByteArray contents = file.read(MaxSettingsFileBytes + 1);
     if (contents.size() > MaxSettingsFileBytes)
         return QStringList{QStringLiteral("is larger than %1 bytes").arg(MaxSettingsFileBytes)};
-    return readSettingsFile(contents);
+    return readSettingsFile(contents, cutOff);
 }

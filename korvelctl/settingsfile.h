@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korveldevice.h"
+#include "settingschange.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,12 +22,14 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
 
 // The changes a settings file asks for, one per row, in file order: columns ID, DHCP (1 or 0,
 // also yes or no), address, mask, gateway; an optional first row of column names (its first
-// field is "ID"); blank lines skipped. Every row is checked as settingsChange() checks, and
-// no ID may come twice: all the reasons are returned, one per refused row, or the changes.
-// Reasons show the file's texts as terminalSafe() does.
-std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents);
+// field is "ID"); blank lines skipped. Every row is checked as settingsChange() checks, cut-off
+// settings as cutOff says, and no ID may come twice: all the reasons are returned, one per
+// refused row, or the changes. Reasons show the file's texts as terminalSafe() does.
+std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents,
+                                                                 CutOffSettings cutOff = CutOffSettings::Refused);
 
 // Reads the file (at most MaxSettingsFileBytes) and then its contents as above; a file that
 // cannot be read gives one reason.
 inline constexpr qint64 MaxSettingsFileBytes = 1 << 20;
-std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &path);
+std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &path,
+                                                                 CutOffSettings cutOff = CutOffSettings::Refused);

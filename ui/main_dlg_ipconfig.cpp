@@ -1,14 +1,11 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
-#include "cutoffcheck.h"
 #include "exceptionreport.h"
 #include "korveldevice.h"
 #include "legiblecolours.h"
 #include "normalisingedit.h"
-#include "settingsconfirmation.h"
-#include "settingssender.h"
-#include "udpendpoint.h"
+#include "settingssave.h"
 #include "validateip.h"
 #include "waitcursor.h"
 
@@ -39,9 +36,7 @@ bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
 // administrator says so; No is the default.
 bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
 {
-    if (device.DHCP)
-        return true;
-    const std::optional<QString> reason = cutOffReason(device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway);
+    const std::optional<QString> reason = reasonToAsk(device);
     if (!reason)
         return true;
     QMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, *reason,
@@ -106,26 +101,21 @@ void TMain_Dlg::IPv4Save_BTNClick()
         return;
     if (!confirmCutOff(*SelectedDevice))
         return;
-    const QByteArray command = ipv4SettingsCommand(*SelectedDevice);
-    std::optional<QString> refused;
-    SettingsConfirmation confirmation;
+    SaveOutcome outcome;
     {
         const WaitCursor waitCursor;
-        refused = sendSettings(*UDPSocket, command);
-        // Devices do not acknowledge: only their next reply tells whether the settings took.
-        if (!refused)
-            confirmation = confirmSettings(UDPSocket->links(), *SelectedDevice);
+        outcome = saveSettings(*UDPSocket, *SelectedDevice);
     }
-    if (refused) {
-        QMessageBox::critical(this, ExceptionReport::ApplicationTitle,
-                              QStringLiteral("The new IP settings could not be sent: %1").arg(*refused));
+    switch (outcome.result) {
+    case SaveOutcome::Result::Refused:
+        QMessageBox::critical(this, ExceptionReport::ApplicationTitle, outcome.message);
+        return;
+    case SaveOutcome::Result::OtherSettings:
+    case SaveOutcome::Result::NoReply:
+        QMessageBox::warning(this, ExceptionReport::ApplicationTitle, outcome.message);
+        return;
+    case SaveOutcome::Result::Confirmed:
+        QMessageBox::information(this, ExceptionReport::ApplicationTitle, outcome.message);
         return;
     }
-    if (confirmation.outcome != SettingsConfirmation::Outcome::Confirmed) {
-        QMessageBox::warning(this, ExceptionReport::ApplicationTitle,
-                             unconfirmedMessage(*SelectedDevice, confirmation));
-        return;
-    }
-    QMessageBox::information(this, ExceptionReport::ApplicationTitle,
-                             QStringLiteral("The new IP settings have been saved successfully."));
 }

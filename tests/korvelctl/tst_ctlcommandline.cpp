@@ -51,6 +51,9 @@ private slots:
     void setDhcp_carriesOnlyTheId();
     void setFrom_readsEveryRowBeforeAnythingIsSent();
     void setFrom_namesEveryRefusedRow();
+    void setForce_keepsSettingsThatCutTheDeviceOff_data();
+    void setForce_keepsSettingsThatCutTheDeviceOff();
+    void setFrom_namesCutOffRowsWithTheBadOnes();
 };
 
 void TestCtlCommandLine::help_isShownForEveryCommand_data()
@@ -192,6 +195,14 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: from an empty name") << "set --from=" << QByteArray("--from needs the name");
     QTest::newRow("set: from with an ID")
         << "set 1A --from a.csv" << QByteArray("unexpected argument '1A' with --from");
+    QTest::newRow("set: force alone") << "set --force" << QByteArray("set needs an ID");
+    QTest::newRow("set: a loopback address") << "set 1A --static 127.0.0.1 255.0.0.0 127.0.0.2"
+                                             << QByteArray("korvelctl: The address 127.0.0.1 is a loopback address");
+    QTest::newRow("set: the subnet's broadcast address, once normalised")
+        << "set 1A --static 10.77.000.255 255.255.255.0 10.77.0.1"
+        << QByteArray("The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24");
+    QTest::newRow("set: a cut-off value refused before the cut-off")
+        << "set 1A --static 127.0.0.1 255.0.0.0 127.0.0 --force" << QByteArray("the gateway \"127.0.0\" is not");
     QTest::newRow("set: from missing file")
         << "set --from /nonexistent/korvel.csv" << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
 }
@@ -359,6 +370,56 @@ void TestCtlCommandLine::setFrom_namesEveryRefusedRow()
              lines[0].constData());
     QVERIFY2(lines[1].contains(": line 3: the ID \"\\x1b[2J\" is not a device ID"), lines[1].constData());
     QCOMPARE(lines[2], QByteArray("Nothing was sent."));
+}
+
+void TestCtlCommandLine::setForce_keepsSettingsThatCutTheDeviceOff_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("force");
+
+    QTest::newRow("sound, not forced") << "set 1A --static 10.77.0.5 255.255.255.0 10.77.0.1" << false;
+    QTest::newRow("forced last") << "set 1A --static 10.77.0.255 255.255.255.0 10.77.0.1 --force" << true;
+    QTest::newRow("forced between") << "set 1A --force --static 10.77.0.255 255.255.255.0 10.77.0.1" << true;
+    QTest::newRow("forced first") << "set --force 1A --static 10.77.0.255 255.255.255.0 10.77.0.1" << true;
+}
+
+void TestCtlCommandLine::setForce_keepsSettingsThatCutTheDeviceOff()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, force);
+
+    const auto set = invocation<SetInvocation>(read(line));
+    QCOMPARE(set.force, force);
+    QCOMPARE(set.changes.size(), 1);
+    QCOMPARE(set.changes.first().ID, QByteArray("1A"));
+    QCOMPARE(set.changes.first().IPv4Address, force ? QByteArray("10.77.0.255") : QByteArray("10.77.0.5"));
+}
+
+void TestCtlCommandLine::setFrom_namesCutOffRowsWithTheBadOnes()
+{
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("00A1B2,0,10.77.0.20,255.255.255.0,10.77.0.1\n1F,0,10.77.0.21,255.255.255.1,10.77.0.1\n"
+               "2E,0,224.0.0.1,255.255.255.0,0.0.0.0\n");
+    file.close();
+
+    const EarlyExit exit = earlyExit(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
+    QCOMPARE(exit.status, int(InvalidArguments));
+    const QList<QByteArray> lines = exit.standardError.split('\n');
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines[0].contains(": line 2: the mask \"255.255.255.1\" is not a valid subnet mask"),
+             lines[0].constData());
+    QVERIFY2(lines[1].endsWith(": line 3: The address 224.0.0.1 is a multicast address, so the device would drop off "
+                               "the network."),
+             lines[1].constData());
+    QCOMPARE(lines[2], QByteArray("Nothing was sent."));
+
+    const auto forced = earlyExit(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName(), QStringLiteral("--force")}));
+    QCOMPARE(forced.status, int(InvalidArguments));
+    QVERIFY2(forced.standardError.contains(": line 2: the mask"), forced.standardError.constData());
+    QVERIFY2(!forced.standardError.contains("line 3"), forced.standardError.constData());
 }
 
 QTEST_APPLESS_MAIN(TestCtlCommandLine)

@@ -13,6 +13,7 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -83,8 +84,9 @@ struct Run
 Run run(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
 {
     const auto invocation = readCommandLine(arguments);
-    if (!std::holds_alternative<Invocation>(invocation))
-        qFatal("refused: %s", std::get<EarlyExit>(invocation).standardError.constData());
+    // A refused command line runs nothing: what the program would print and its status.
+    if (const EarlyExit *exit = std::get_if<EarlyExit>(&invocation))
+        return {exit->status, exit->standardOutput, exit->standardError, 0};
     QBuffer output, errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
@@ -124,6 +126,9 @@ private slots:
     void set_exitStatusFollowsTheConfirmation_data();
     void set_exitStatusFollowsTheConfirmation();
     void setFrom_configuresEachDeviceInTurn();
+    void set_cutOffSettings_goOutOnlyWithForce_data();
+    void set_cutOffSettings_goOutOnlyWithForce();
+    void setFrom_withACutOffRow_sendsNothingUnlessForced();
     void show_reportsSettingsAddressesAndVerdicts();
     void show_ofADeviceThatDoesNotAnswer_exitsWith3();
 };
@@ -263,6 +268,77 @@ void TestCtlCommands::setFrom_configuresEachDeviceInTurn()
     const QByteArrayList log = simulator.log();
     QVERIFY(log.contains("applied 0A static 192.0.2.15 255.255.255.0 192.0.2.1"));
     QVERIFY(log.contains("applied 0C dhcp"));
+}
+
+void TestCtlCommands::set_cutOffSettings_goOutOnlyWithForce_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("reason"); // empty: sent
+
+    const QStringList broadcast{"set", "00A1B2", "--static", "10.77.0.255", "255.255.255.0", "10.77.0.1"};
+    const QStringList loopback{"set", "00A1B2", "--static", "127.0.0.1", "255.0.0.0", "127.0.0.2"};
+    QTest::newRow("the subnet's broadcast address")
+        << broadcast
+        << QByteArray("korvelctl: The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so "
+                      "the device would drop off the network.\n");
+    QTest::newRow("loopback") << loopback
+                              << QByteArray("korvelctl: The address 127.0.0.1 is a loopback address, so the device "
+                                            "would drop off the network.\n");
+    QTest::newRow("the subnet's broadcast address, forced") << broadcast + QStringList{"--force"} << QByteArray();
+    QTest::newRow("loopback, forced before the ID") << QStringList{"set", "--force"} + loopback.mid(1) << QByteArray();
+}
+
+void TestCtlCommands::set_cutOffSettings_goOutOnlyWithForce()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, reason);
+    Simulator devices({"--device", "00A1B2,0,10.77.0.5,255.255.255.0,10.77.0.1,Lab"});
+
+    const Run result = run(devices.links(), arguments);
+    const QStringList values = arguments.mid(arguments.indexOf(u"--static"_s) + 1, 3);
+    const QByteArray settings = values.join(u' ').toLatin1();
+    if (!reason.isEmpty()) {
+        QCOMPARE(result.status, int(InvalidArguments));
+        QVERIFY(result.output.isEmpty());
+        QVERIFY2(result.errors.startsWith(reason), result.errors.constData());
+        QVERIFY2(result.errors.contains("Nothing was sent; --force"), result.errors.constData());
+        QCOMPARE(devices.received(), QByteArrayList());
+        QVERIFY(!devices.log().join('\n').contains("applied"));
+        return;
+    }
+    QCOMPARE(result.status, int(Success));
+    QCOMPARE(result.output, "00A1B2: confirmed static " + settings + '\n');
+    QVERIFY(result.errors.isEmpty());
+    QCOMPARE(devices.received().count("00A1B2 5 0 " + settings + '\0'), 3);
+    QVERIFY(devices.log().contains("applied 00A1B2 static " + settings));
+}
+
+void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
+{
+    Simulator simulator({"--device", "0A,1,10.77.0.5,255.255.255.0,10.77.0.1,First", "--device",
+                         "0B,1,10.77.0.6,255.255.255.0,10.77.0.1,Second"});
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("ID,DHCP,address,mask,gateway\n0A,0,10.77.0.15,255.255.255.0,10.77.0.1\n"
+               "0B,0,127.0.0.1,255.0.0.0,127.0.0.2\n");
+    file.close();
+
+    const Run refused = run(simulator.links(), {"set", "--from", file.fileName()});
+    QCOMPARE(refused.status, int(InvalidArguments));
+    QVERIFY(refused.output.isEmpty());
+    QCOMPARE(refused.errors, "korvelctl: " + file.fileName().toUtf8()
+                                 + ": line 3: The address 127.0.0.1 is a loopback address, so the device would drop "
+                                   "off the network.\nNothing was sent.\n");
+    QCOMPARE(simulator.received(), QByteArrayList());
+
+    const Run forced = run(simulator.links(), {"set", "--from", file.fileName(), "--force"});
+    QCOMPARE(forced.status, int(Success));
+    QCOMPARE(forced.output, QByteArray("[1/2] 0A: confirmed static 10.77.0.15 255.255.255.0 10.77.0.1\n"
+                                       "[2/2] 0B: confirmed static 127.0.0.1 255.0.0.0 127.0.0.2\n"
+                                       "2 devices: 2 confirmed, 0 not confirmed, 0 not sent\n"));
+    const QByteArrayList log = simulator.log();
+    QVERIFY(log.contains("applied 0A static 10.77.0.15 255.255.255.0 10.77.0.1"));
+    QVERIFY(log.contains("applied 0B static 127.0.0.1 255.0.0.0 127.0.0.2"));
 }
 
 void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()

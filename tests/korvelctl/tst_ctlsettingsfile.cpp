@@ -30,6 +30,7 @@ private slots:
     void rows_areRefusedWithTheirLine_data();
     void rows_areRefusedWithTheirLine();
     void everyRefusedRow_isNamed();
+    void cutOffRows_areRefusedUnlessTheyAreToBeSent();
     void loadSettingsFile_refusesAFileTooLarge();
 };
 
@@ -179,6 +180,26 @@ void TestCtlSettingsFile::everyRefusedRow_isNamed()
     QCOMPARE(refusals.size(), 2);
     QVERIFY(refusals[0].startsWith(u"line 2: "));
     QVERIFY(refusals[1].startsWith(u"line 4: "));
+}
+
+void TestCtlSettingsFile::cutOffRows_areRefusedUnlessTheyAreToBeSent()
+{
+    const QByteArray contents = "1F,0,10.77.0.5,255.255.255.0,10.77.0.1\n2E,0,10.77.0.255,255.255.255.0,10.77.0.1\n"
+                                "3D,1,127.0.0.1,255.0.0.0,127.0.0.2\n4C,0,10.77.0.6,255.255.255.0,10.78.0.1\n";
+    const auto refused = readSettingsFile(contents);
+    QVERIFY(std::holds_alternative<QStringList>(refused));
+    QCOMPARE(std::get<QStringList>(refused),
+             QStringList({"line 2: The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so the "
+                          "device would drop off the network.",
+                          "line 4: The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device "
+                          "could not reach other networks."}));
+
+    const auto sent = readSettingsFile(contents, CutOffSettings::Sent);
+    QVERIFY(std::holds_alternative<QList<TKorvelDevice>>(sent));
+    const QList<TKorvelDevice> changes = std::get<QList<TKorvelDevice>>(sent);
+    QCOMPARE(changes.size(), 4);
+    QCOMPARE(changes[1].IPv4Address, QByteArray("10.77.0.255"));
+    QCOMPARE(changes[3].IPv4Gateway, QByteArray("10.78.0.1"));
 }
 
 void TestCtlSettingsFile::loadSettingsFile_refusesAFileTooLarge()

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "devicenetwork.h"
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
-#include "main_dlg.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,0 +1,174 @@
+#include "korveldevice.h"
+#include "loopbacklinks.h"
+#include "settingssave.h"
+#include "simulatorprocess.h"
+#include "udpendpoint.h"
+
+#include <QTest>
+
+namespace {
+
+TKorvelDevice change(const char *id, bool dhcp, const char *address = "", const char *mask = "",
+                     const char *gateway = "")
+{
+    TKorvelDevice device;
+    device.ID = id;
+    device.DHCP = dhcp;
+    device.IPv4Address = address;
+    device.IPv4SubnetMask = mask;
+    device.IPv4Gateway = gateway;
+    return device;
+}
+
+QByteArray commandBytes(const TKorvelDevice &sent)
+{
+    const QByteArray text = sent.DHCP ? sent.ID + " 5 1"
+                                      : sent.ID + " 5 0 " + sent.IPv4Address + ' ' + sent.IPv4SubnetMask + ' '
+                                            + sent.IPv4Gateway;
+    return text + '\0';
+}
+
+} // namespace
+
+class TestSettingsSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reasonToAsk_namesWhatWouldCutTheDeviceOff_data();
+    void reasonToAsk_namesWhatWouldCutTheDeviceOff();
+    void saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data();
+    void saveSettings_sendsThriceAndReportsWhatTheDeviceSays();
+    void saveSettings_thatCannotSend_givesTheReason_data();
+    void saveSettings_thatCannotSend_givesTheReason();
+};
+
+using Result = SaveOutcome::Result;
+
+void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff_data()
+{
+    QTest::addColumn<TKorvelDevice>("change");
+    QTest::addColumn<QString>("reason"); // empty: nothing to ask
+
+    QTest::newRow("sound") << change("0A", false, "10.77.0.5", "255.255.255.0", "10.77.0.1") << QString();
+    QTest::newRow("no gateway") << change("0A", false, "10.77.0.5", "255.255.255.0", "0.0.0.0") << QString();
+    QTest::newRow("DHCP, whatever the record holds")
+        << change("0A", true, "127.0.0.1", "255.255.255.1", "") << QString();
+    QTest::newRow("broadcast address of the subnet")
+        << change("0A", false, "10.77.0.255", "255.255.255.0", "10.77.0.1")
+        << QStringLiteral("The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so the device "
+                          "would drop off the network.");
+    QTest::newRow("loopback") << change("0A", false, "127.0.0.1", "255.0.0.0", "127.0.0.2")
+                              << QStringLiteral("The address 127.0.0.1 is a loopback address, so the device would "
+                                                "drop off the network.");
+    QTest::newRow("gateway outside")
+        << change("0A", false, "10.77.0.5", "255.255.255.0", "10.78.0.1")
+        << QStringLiteral("The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device could "
+                          "not reach other networks.");
+    QTest::newRow("no address at all") << change("0A", false, "", "255.255.255.0", "10.77.0.1")
+                                       << QStringLiteral("The address \"\" is not a valid IPv4 address.");
+    QTest::newRow("a mask the editor refuses")
+        << change("0A", false, "10.77.0.5", "255.255.255.1", "10.77.0.1")
+        << QStringLiteral("The subnet mask \"255.255.255.1\" is not a valid subnet mask.");
+    QTest::newRow("a gateway that is no address") << change("0A", false, "10.77.0.5", "255.255.255.0", "router")
+                                                  << QStringLiteral("The gateway \"router\" is not a valid IPv4 "
+                                                                    "address.");
+}
+
+void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff()
+{
+    QFETCH(TKorvelDevice, change);
+    QFETCH(QString, reason);
+
+    QCOMPARE(reasonToAsk(change).value_or(QString()), reason);
+}
+
+void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data()
+{
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<TKorvelDevice>("sent");
+    QTest::addColumn<Result>("result");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QByteArray>("reportedAddress");
+
+    const QStringList device{"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,Lab"};
+    const TKorvelDevice toStatic = change("0a", false, "192.0.2.50", "255.255.255.0", "192.0.2.1");
+    QTest::newRow("static, confirmed") << device << toStatic << Result::Confirmed
+                                       << "The new IP settings have been saved successfully."
+                                       << QByteArray("192.0.2.50");
+    QTest::newRow("DHCP, confirmed") << QStringList{"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Lab"}
+                                     << change("0A", true) << Result::Confirmed
+                                     << "The new IP settings have been saved successfully." << QByteArray("192.0.2.5");
+    QTest::newRow("applied one reply late, confirmed")
+        << device + QStringList{"--apply-late", "0A"} << toStatic << Result::Confirmed
+        << "The new IP settings have been saved successfully." << QByteArray("192.0.2.50");
+    QTest::newRow("ignored, other settings")
+        << device + QStringList{"--ignore-commands", "0A"} << toStatic << Result::OtherSettings
+        << "The new IP settings were sent (static address 192.0.2.50, subnet mask 255.255.255.0, gateway 192.0.2.1), "
+           "but the device still reports DHCP, with address 192.0.2.5, subnet mask 255.255.255.0, gateway 192.0.2.1."
+        << QByteArray("192.0.2.5");
+    QTest::newRow("nobody with that ID, no reply")
+        << device << change("0B", true) << Result::NoReply
+        << "The new IP settings were sent (DHCP), but the device has not confirmed them yet. A new search in a few "
+           "seconds will show whether it took them."
+        << QByteArray();
+}
+
+void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(TKorvelDevice, sent);
+    QFETCH(Result, result);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, reportedAddress);
+    SimulatorProcess devices(simulator);
+    UdpEndpoint endpoint(devices.network(0).links());
+    endpoint.renew();
+
+    const SaveOutcome outcome = saveSettings(endpoint, sent);
+    QCOMPARE(outcome.result, result);
+    QCOMPARE(outcome.message, message);
+    QVERIFY(outcome.refusal.isEmpty());
+    QCOMPARE(outcome.reported.address, reportedAddress);
+
+    // The three commands come first, then the confirmation's requests from a socket of its own.
+    const QByteArrayList received = devices.received();
+    QVERIFY2(received.size() >= 4, qPrintable(QString::number(received.size())));
+    QCOMPARE(received.mid(0, 3), QByteArrayList(3, commandBytes(sent)));
+    QCOMPARE(received.count(commandBytes(sent)), 3);
+    QVERIFY(received.mid(3).contains(QByteArray("0 1 ")));
+    const QList<qint64> at = devices.receivedAtMs();
+    QVERIFY(at[1] - at[0] >= 45);
+    QVERIFY(at[2] - at[1] >= 45);
+}
+
+void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason_data()
+{
+    QTest::addColumn<bool>("withInterface");
+    QTest::addColumn<QString>("refusal"); // empty: the system's own words
+    // The system refuses datagrams to port 0.
+    QTest::newRow("refused by the system") << true << QString();
+    QTest::newRow("no interface to send on") << false << QStringLiteral("no network interface can reach the devices");
+}
+
+void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
+{
+    QFETCH(bool, withInterface);
+    QFETCH(QString, refusal);
+    DeviceLinks links = loopbackLinks(0);
+    if (!withInterface)
+        links.interfaces.clear();
+    UdpEndpoint endpoint(links);
+    endpoint.renew();
+
+    const SaveOutcome outcome = saveSettings(endpoint, change("0A", true));
+    QCOMPARE(outcome.result, Result::Refused);
+    QVERIFY(!outcome.refusal.isEmpty());
+    if (!refusal.isEmpty())
+        QCOMPARE(outcome.refusal, refusal);
+    QCOMPARE(outcome.message, "The new IP settings could not be sent: " + outcome.refusal);
+    QCOMPARE(outcome.reported.address, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestSettingsSave)
+#include "tst_settingssave.moc"
