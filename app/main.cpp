@@ -20,6 +20,8 @@ int main(int argc, char *argv[])
 
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+    // Wayland desktops find the window's desktop entry, and so its icon and name, by this ID.
+    QApplication::setDesktopFileName(QStringLiteral("com.korvel.administrator"));
     QApplication::setWindowIcon(applicationIcon());
     return runMainWindow(DeviceNetwork{&workstationLinks});
 }

@@ -15,6 +15,8 @@ GREY = (86, 86, 86)
 TEAL = (13, 73, 80)
 ICON_SIZE, ICON_SQUARE = 67, 43
 THEME_SIZES = (16, 22, 24, 32, 48, 64, 128, 256)
+# The desktop entry and the AppStream metainfo carry this name too.
+APP_ID = "com.korvel.administrator"
 
 
 def square_design(size, square):
@@ -92,9 +94,9 @@ def main():
 
     themed = here / "icons"
     themed.mkdir(exist_ok=True)
-    (themed / "korvel-admin.svg").write_bytes(svg())
+    (themed / f"{APP_ID}.svg").write_bytes(svg())
     for size in THEME_SIZES:
-        (themed / f"korvel-admin-{size}.png").write_bytes(png(square_design(size, theme_square(size))))
+        (themed / f"{APP_ID}-{size}.png").write_bytes(png(square_design(size, theme_square(size))))
 
 
 if __name__ == "__main__":

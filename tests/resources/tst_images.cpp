@@ -16,7 +16,7 @@ const QString ThemeIcons = QStringLiteral(KORVEL_THEME_ICONS);
 
 QString themeIcon(int size)
 {
-    return QStringLiteral("%1/korvel-admin-%2.png").arg(ThemeIcons).arg(size);
+    return QStringLiteral("%1/com.korvel.administrator-%2.png").arg(ThemeIcons).arg(size);
 }
 
 QString describe(QRgb pixel)
@@ -200,7 +200,7 @@ void TestImages::icoShowsTheAppIcon()
 
 void TestImages::scalableIconDrawsTheDesign()
 {
-    QFile file(ThemeIcons + QStringLiteral("/korvel-admin.svg"));
+    QFile file(ThemeIcons + QStringLiteral("/com.korvel.administrator.svg"));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.fileName()));
     QXmlStreamReader svg(&file);
     QVERIFY(svg.readNextStartElement());
