@@ -21,5 +21,5 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
     QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     QApplication::setWindowIcon(applicationIcon());
-    return runMainWindow(DeviceNetwork{&workstationLinks});
+    return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings);
 }

@@ -2,7 +2,7 @@
 
 #include "commandline.h"
 #include "deviceinspection.h"
-#include "devicelinks.h"
+#include "devicenetwork.h"
 
 #include <QIODevice>
 
@@ -11,12 +11,13 @@
 class UdpEndpoint;
 
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
-// handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests;
-// webPort and webRoute, the web probes' port and where their attempts go, likewise.
+// handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
+// read anew at every command; webPort and webRoute, the web probes' port and where their attempts
+// go, likewise.
 class DeviceCommands
 {
 public:
-    DeviceCommands(DeviceLinks links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
+    DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
                    WebProbe::Route webRoute = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
@@ -24,6 +25,9 @@ public:
     int run(const Invocation &invocation);
 
 private:
+    // Starts a search on the links as they are now; says on errors why a copy did not go out.
+    // False when none did.
+    bool sendSearch();
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
@@ -33,7 +37,7 @@ private:
     void print(const QByteArray &text);
     void complain(const QString &line);
 
-    DeviceLinks links;
+    LinkSource links;
     QIODevice &output;
     QIODevice &errors;
     quint16 webPort;

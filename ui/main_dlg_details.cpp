@@ -71,10 +71,10 @@ void TMain_Dlg::Devices_LVClick()
     // The renewal drops what is queued: list the replies that came in first.
     // The bound keeps a flood from holding the window here.
     for (int read = 0; read < MaxQueuedReplies; ++read) {
-        const QByteArray datagram = UDPSocket->receive(0);
-        if (datagram.isEmpty())
+        const std::optional<HeardReply> reply = listNextReply(*UDPSocket, *Devices);
+        if (!reply)
             break;
-        listReply(datagram);
+        listReply(*reply);
     }
     ResetUDPSocket();
     UDPSocket->send(DeviceProtocol::ipv6Query(device.ID));

@@ -4,6 +4,7 @@
 // program's namespace of a private test network (run-window-test.sh); each
 // CTest case runs one test function in a network of its own.
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "messageboxwatcher.h"
 #include "namespacedevice.h"
 #include "testnetwork.h"
@@ -167,7 +168,7 @@ void TestWindowOnTestNetwork::saveStatic(const QString &address, const QString &
 void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
     // The program's own destination and web port, out of this namespace's links.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }},
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, ShortSearchTimings,
                                          [this](const QUrl &url) {
                                              opened << url;
                                              return true;

@@ -2,6 +2,7 @@
 // can watch how the process ends. Argument: "cancel" answers the report box
 // with Cancel; "nested" throws again while the box is open.
 #include "applicationshell.h"
+#include "shortsearchtimings.h"
 #include "exceptionreport.h"
 #include "loopbacklinks.h"
 
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
     answer.start(50);
 
     // Port 9 on loopback: nobody answers the search.
-    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)});
+    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)}, ShortSearchTimings);
     std::puts("window torn down");
     return status;
 }

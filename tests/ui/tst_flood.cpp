@@ -1,4 +1,5 @@
 #include "kernelsockets.h"
+#include "shortsearchtimings.h"
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
@@ -235,7 +236,7 @@ void TestFlood::init()
     device = std::make_unique<LoopbackDevice>();
     DeviceNetwork network = device->network();
     network.webPort = ClosedWebPort;
-    window = std::make_unique<TMain_Dlg>(network);
+    window = std::make_unique<TMain_Dlg>(network, ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));

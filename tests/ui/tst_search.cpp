@@ -1,4 +1,5 @@
 #include "loopbackdevice.h"
+#include "shortsearchtimings.h"
 #include "main_dlg.h"
 #include "windowcontrols.h"
 
@@ -57,7 +58,7 @@ private:
 void TestSearch::init()
 {
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network());
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
 }
 
 void TestSearch::cleanup()
@@ -119,7 +120,7 @@ void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
     // The same interface handed in twice stands for two links that both reach the device.
     DeviceLinks links = device->network().links();
     links.interfaces.append(links.interfaces.constFirst());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 twice");
@@ -238,7 +239,7 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
     const QString prefix = QStringLiteral("The search could not be sent: ");
     QVERIFY2(status().startsWith(prefix), qPrintable(status()));
