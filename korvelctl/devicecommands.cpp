@@ -1,8 +1,8 @@
 #include "devicecommands.h"
 
 #include "deviceinspection.h"
-#include "deviceprotocol.h"
 #include "devicelist.h"
+#include "deviceprotocol.h"
 #include "devicesearch.h"
 #include "settingsconfirmation.h"
 #include "settingssender.h"

@@ -122,8 +122,8 @@ void TestDeviceSearch::listNextReply_listsOneDatagramPerCall_data()
     QTest::addColumn<int>("outcome");
     QTest::addColumn<QByteArray>("name"); // of the new record, when listed
 
-    QTest::newRow("six tokens") << QByteArray("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 Name") << int(DeviceList::Outcome::Added)
-                                << QByteArray("Name");
+    QTest::newRow("six tokens") << QByteArray("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 Name")
+                                << int(DeviceList::Outcome::Added) << QByteArray("Name");
     QTest::newRow("five tokens") << QByteArray("0C 1 127.0.0.12 255.0.0.0 127.0.0.1")
                                  << int(DeviceList::Outcome::TooFewTokens) << QByteArray();
     QTest::newRow("listed ID in another case") << QByteArray("0a 0 127.0.0.99 255.0.0.0 127.0.0.1 copy")
@@ -200,15 +200,17 @@ void TestDeviceSearch::bothWaysOfListing_listTheSameDevices()
         LoopbackPeer::settle();
     };
 
-    // The window's way: one datagram per tick.
+    // The window's way: one datagram per tick (an empty one reads as nothing).
     UdpEndpoint windowEndpoint;
     DeviceList windowDevices;
     answerSearch(windowEndpoint);
     QList<ListedDevice> polled;
-    while (const std::optional<HeardReply> reply = listNextReply(windowEndpoint, windowDevices)) {
-        if (reply->device)
+    for (qsizetype tick = 0; tick < replies.size(); ++tick) {
+        const std::optional<HeardReply> reply = listNextReply(windowEndpoint, windowDevices);
+        if (reply && reply->device)
             polled.append({*reply->device, reply->interfaceName});
     }
+    QCOMPARE(listNextReply(windowEndpoint, windowDevices), std::nullopt);
 
     // korvelctl's way: everything until the wait ends.
     UdpEndpoint commandEndpoint;
@@ -239,9 +241,8 @@ void TestDeviceSearch::listRepliesUntil_stopsAtTheDeviceWanted()
     device.answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 wanted");
     device.answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 after");
 
-    const HeardDevices heard = listRepliesUntil(endpoint, devices, 10s, [](const ListedDevice &listed) {
-        return listed.device.ID == "0B";
-    });
+    const HeardDevices heard = listRepliesUntil(endpoint, devices, 10s,
+                                                [](const ListedDevice &listed) { return listed.device.ID == "0B"; });
     QCOMPARE(ids(heard.devices), QByteArrayList({"0A", "0B"}));
     QCOMPARE(heard.devices.last().device.Name, QByteArray("wanted"));
 }

@@ -2,9 +2,9 @@
 // can watch how the process ends. Argument: "cancel" answers the report box
 // with Cancel; "nested" throws again while the box is open.
 #include "applicationshell.h"
-#include "shortsearchtimings.h"
 #include "exceptionreport.h"
 #include "loopbacklinks.h"
+#include "shortsearchtimings.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -74,7 +74,7 @@ void TestDetails::startWindow(const QStringList &simulatorArguments, int devices
     });
     window->show();
     QVERIFY(simulator->waitForReceived(1));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), devices, devices * 500 + 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), devices, ticksMs(devices) + 3000);
 }
 
 void TestDetails::clickDevice(int row)

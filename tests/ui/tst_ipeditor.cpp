@@ -1,8 +1,8 @@
 #include "kernelsockets.h"
-#include "shortsearchtimings.h"
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
@@ -94,7 +94,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::Standa
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), int(devices.size()) * 500 + 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), ticksMs(int(devices.size())) + 3000);
 }
 
 void TestIPv4Editor::clickDevice(int row)
@@ -279,7 +279,7 @@ void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
     const QHostAddress address(QString::fromLatin1(window.left(window.lastIndexOf(':'))));
     LoopbackDevice other;
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
-    QTest::qWait(700); // one tick reads it
+    QTest::qWait(ticksMs(3)); // a tick reads it
     save();
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));

@@ -1,6 +1,6 @@
 #include "loopbackdevice.h"
-#include "shortsearchtimings.h"
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "windowcontrols.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "main_dlg.h"
-#include "shortsearchtimings.h"
 #include "messageboxwatcher.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 
 #include <QApplication>
