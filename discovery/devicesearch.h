@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 
 // The search both programs run: the links read anew, the DiscoveryRequest sent on them, and
 // every reply read, validated and listed by the same code, whether the window takes one reply
