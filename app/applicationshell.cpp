@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QThreadPool>
 
-int runMainWindow(DeviceNetwork network)
+int runMainWindow(DeviceNetwork network, SearchTimings timings)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ExceptionReport::applicationEnding);
 
@@ -15,7 +15,7 @@ int runMainWindow(DeviceNetwork network)
     // the frame lines alone. The window paints nothing that needs more.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
-    TMain_Dlg Main_Dlg(std::move(network));
+    TMain_Dlg Main_Dlg(std::move(network), timings);
     if (const QScreen *screen = Main_Dlg.screen())
         Main_Dlg.move(screen->availableGeometry().center() - Main_Dlg.rect().center());
     Main_Dlg.show();

@@ -1,5 +1,7 @@
 #include "benchwindow.h"
 
+#include "applicationshell.h"
+
 #include "metrics.h"
 
 #include <QEventLoop>
@@ -45,7 +47,7 @@ bool EventStamp::eventFilter(QObject *object, QEvent *event)
 }
 
 BenchWindow::BenchWindow(const DeviceNetwork &network)
-    : window(std::make_unique<TMain_Dlg>(network, [](const QUrl &) { return false; }))
+    : window(std::make_unique<TMain_Dlg>(network, ProgramSearchTimings, [](const QUrl &) { return false; }))
     , list(window->findChild<QListWidget *>(QStringLiteral("Devices_LV")))
     , pages(window->findChild<QTabWidget *>(QStringLiteral("PageControl1")))
     , pollTimer(window->findChild<QTimer *>(QStringLiteral("PollTimer1")))

@@ -22,5 +22,5 @@ int main(int argc, char *argv[])
         return 2;
     }
     const FirstExposure exposure;
-    return printPeakMemory(runMainWindow(DeviceNetwork{loopbackLinkSource(devicePort)}));
+    return printPeakMemory(runMainWindow(DeviceNetwork{loopbackLinkSource(devicePort)}, ProgramSearchTimings));
 }

@@ -58,7 +58,18 @@ UdpEndpoint::UdpEndpoint(DeviceLinks links, QueueLimits queueLimits)
 {
 }
 
+UdpEndpoint::UdpEndpoint(QueueLimits queueLimits)
+    : UdpEndpoint(DeviceLinks(DeviceProtocol::Destination{}, {}), queueLimits)
+{
+}
+
 UdpEndpoint::~UdpEndpoint() = default;
+
+void UdpEndpoint::renew(DeviceLinks links)
+{
+    deviceLinks = std::move(links);
+    renew();
+}
 
 void UdpEndpoint::renew()
 {

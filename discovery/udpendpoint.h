@@ -64,12 +64,16 @@ class UdpEndpoint
 {
 public:
     explicit UdpEndpoint(DeviceLinks links, QueueLimits limits = {});
+    // With no interface to send on until renew() hands it links.
+    explicit UdpEndpoint(QueueLimits limits = {});
     ~UdpEndpoint();
     Q_DISABLE_COPY_MOVE(UdpEndpoint)
 
     // Closes the socket with everything queued for it, in the system and here,
     // and opens a fresh one on a new local port.
     void renew();
+    // The same, and from now on sends on these links.
+    void renew(DeviceLinks links);
 
     // Sends the payload as one datagram out of each interface of the links.
     SendResult send(const QByteArray &payload);
@@ -89,7 +93,7 @@ private:
     void takeArrivals();
     void keep(const QNetworkDatagram &datagram);
 
-    const DeviceLinks deviceLinks;
+    DeviceLinks deviceLinks;
     const QueueLimits limits;
     std::unique_ptr<QUdpSocket> socket;
     std::deque<ReceivedDatagram> queue;

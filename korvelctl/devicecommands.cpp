@@ -2,6 +2,7 @@
 
 #include "detailsoutput.h"
 #include "deviceinspection.h"
+#include "devicelist.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
 #include "settingssave.h"
@@ -34,6 +35,21 @@ TKorvelDevice asEdited(TKorvelDevice device)
     return device;
 }
 
+// The lines that say what became of the search's copies: one per refused interface, or that
+// there was no interface to send on. Empty when every copy went out.
+QStringList sendRefusals(const SendResult &result)
+{
+    if (result.noInterface())
+        return {QStringLiteral("no network interface can reach devices: none is up, running, able to broadcast, "
+                               "not loopback and holding an IPv4 address")};
+    QStringList refusals;
+    for (const SendResult::Copy &copy : result.copies) {
+        if (copy.refusal)
+            refusals.append(QStringLiteral("%1: the system refused to send: %2").arg(copy.link.name, *copy.refusal));
+    }
+    return refusals;
+}
+
 // With several devices, the status that matters most: a refusal, then a missing confirmation.
 int worse(int a, int b)
 {
@@ -43,14 +59,14 @@ int worse(int a, int b)
 
 } // namespace
 
-DeviceCommands::DeviceCommands(DeviceLinks deviceLinks, QIODevice &output, QIODevice &errors, quint16 webPort,
-                               WebProbe::Route webRoute)
-    : links(std::move(deviceLinks))
+DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, quint16 webPort,
+                               AddressRoute webRoute)
+    : links(std::move(linkSource))
     , output(output)
     , errors(errors)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
-    , endpoint(std::make_unique<UdpEndpoint>(links))
+    , endpoint(std::make_unique<UdpEndpoint>())
 {
 }
 
@@ -85,15 +101,22 @@ void DeviceCommands::complain(const QString &line)
         file->flush();
 }
 
+bool DeviceCommands::sendSearch()
+{
+    const SendResult sent = startSearch(*endpoint, links);
+    for (const QString &refusal : sendRefusals(sent))
+        complain(refusal);
+    return sent.sentOnSome();
+}
+
 int DeviceCommands::list(const ListInvocation &invocation)
 {
-    const SearchOutcome search = searchDevices(*endpoint, invocation.wait);
-    for (const QString &refusal : search.refusals)
-        complain(refusal);
-    if (!search.sent)
+    if (!sendSearch())
         return SendRefused;
+    DeviceList devices;
+    const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait);
     if (search.full)
-        complain(QStringLiteral("stopped reading replies at %1 devices").arg(SearchOutcome::MaxDevices));
+        complain(QStringLiteral("stopped reading replies at %1 devices").arg(HeardDevices::MaxDevices));
     if (search.devices.isEmpty())
         complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
     print(formatDevices(search.devices, invocation.format));
@@ -102,13 +125,12 @@ int DeviceCommands::list(const ListInvocation &invocation)
 
 int DeviceCommands::show(const ShowInvocation &invocation)
 {
-    const SearchOutcome search = searchDevices(*endpoint, invocation.wait, [&](const ListedDevice &listed) {
+    if (!sendSearch())
+        return SendRefused;
+    DeviceList devices;
+    const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait, [&](const ListedDevice &listed) {
         return DeviceProtocol::sameId(listed.device.ID, invocation.id);
     });
-    for (const QString &refusal : search.refusals)
-        complain(refusal);
-    if (!search.sent)
-        return SendRefused;
     if (search.devices.isEmpty() || !DeviceProtocol::sameId(search.devices.last().device.ID, invocation.id)) {
         complain(QStringLiteral("no device with the ID %1 answered within %2 s")
                      .arg(QString::fromLatin1(invocation.id))
@@ -124,6 +146,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 
 int DeviceCommands::set(const SetInvocation &invocation)
 {
+    endpoint->renew(links());
     if (!invocation.fromFile)
         return configure(invocation.changes.first(), {});
 

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "commandline.h"
-#include "devicelinks.h"
-#include "webprobe.h"
+#include "devicenetwork.h"
 
 #include <QIODevice>
 
@@ -11,19 +10,23 @@
 class UdpEndpoint;
 
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
-// handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests;
-// webPort and webRoute, the web probes' port and where their attempts go, likewise.
+// handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
+// read anew at every command; webPort and webRoute, the web probes' port and where their attempts
+// go, likewise.
 class DeviceCommands
 {
 public:
-    DeviceCommands(DeviceLinks links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
-                   WebProbe::Route webRoute = {});
+    DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
+                   AddressRoute webRoute = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
     int run(const Invocation &invocation);
 
 private:
+    // Starts a search on the links as they are now; says on errors why a copy did not go out.
+    // False when none did.
+    bool sendSearch();
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
@@ -33,10 +36,10 @@ private:
     void print(const QByteArray &text);
     void complain(const QString &line);
 
-    DeviceLinks links;
+    LinkSource links;
     QIODevice &output;
     QIODevice &errors;
     quint16 webPort;
-    WebProbe::Route webRoute;
+    AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;
 };

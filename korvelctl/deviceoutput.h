@@ -1,17 +1,10 @@
 #pragma once
 
-#include "korveldevice.h"
+#include "devicesearch.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
-
-// A device as one search heard it: its record and the interface its reply came in on.
-struct ListedDevice
-{
-    TKorvelDevice device;
-    QString interfaceName;
-};
 
 enum class ListFormat { Table, Json, Csv };
 

@@ -20,6 +20,6 @@ int main(int argc, char *argv[])
     QFile output, errors;
     if (!output.open(stdout, QIODevice::WriteOnly) || !errors.open(stderr, QIODevice::WriteOnly))
         return SendRefused;
-    DeviceCommands commands(workstationLinks(), output, errors);
+    DeviceCommands commands(&workstationLinks, output, errors);
     return commands.run(std::get<Invocation>(invocation));
 }

@@ -15,10 +15,6 @@
 #include <QUrl>
 
 namespace {
-constexpr int PollIntervalMs = 500;
-// How long devices have to answer before an empty list means nobody did.
-constexpr int AnswerTimeMs = 5000;
-
 // The picture is drawn for 100 % and for 200 % scaling.
 QIcon sharpDevicePicture()
 {
@@ -29,7 +25,7 @@ QIcon sharpDevicePicture()
 }
 } // namespace
 
-TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent)
+TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMain_Dlg>())
     , PollTimer1(new QTimer(this))
@@ -41,9 +37,9 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener, QWidget *parent
     ui->setupUi(this);
     setUpControls();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
-    PollTimer1->setInterval(PollIntervalMs);
+    PollTimer1->setInterval(timings.pollInterval);
     AnswerTimer->setObjectName(QStringLiteral("AnswerTimer"));
-    AnswerTimer->setInterval(AnswerTimeMs);
+    AnswerTimer->setInterval(timings.answerTime);
     AnswerTimer->setSingleShot(true);
     followPalette();
     bindEvents();
@@ -162,7 +158,8 @@ void TMain_Dlg::showEvent(QShowEvent *event)
 
 void TMain_Dlg::FormCreate()
 {
-    UDPSocket = std::make_unique<UdpEndpoint>(network.links());
+    // The links are read at each search, the first one included.
+    UDPSocket = std::make_unique<UdpEndpoint>();
     ResetUDPSocket();
     Devices = std::make_unique<DeviceList>();
     SelectedDevice = nullptr;

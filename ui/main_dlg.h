@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicenetwork.h"
+#include "devicesearch.h"
 #include "searchstatus.h"
 
 #include <QIcon>
@@ -31,7 +32,8 @@ class TMain_Dlg : public QWidget
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
 
-    explicit TMain_Dlg(DeviceNetwork network, UrlOpener urlOpener = defaultUrlOpener(), QWidget *parent = nullptr);
+    TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener = defaultUrlOpener(),
+              QWidget *parent = nullptr);
     ~TMain_Dlg() override;
     Q_DISABLE_COPY_MOVE(TMain_Dlg)
 
@@ -60,7 +62,7 @@ private:
     void ClearDevices();
     void Search_BTNClick();
     void PollTimer1Timer();
-    void listReply(const QByteArray &datagram);
+    void listReply(const HeardReply &reply);
     void AnswerTimerTimer();
     void showSearchStatus();
     QList<QLabel *> valueLabels() const;

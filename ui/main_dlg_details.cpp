@@ -72,10 +72,10 @@ void TMain_Dlg::Devices_LVClick()
     // The inspection renews the endpoint, which drops what is queued: list the replies that came in first.
     // The bound keeps a flood from holding the window here.
     for (int read = 0; read < MaxQueuedReplies; ++read) {
-        const QByteArray datagram = UDPSocket->receive(0);
-        if (datagram.isEmpty())
+        const std::optional<HeardReply> reply = listNextReply(*UDPSocket, *Devices);
+        if (!reply)
             break;
-        listReply(datagram);
+        listReply(*reply);
     }
     const WebAccess access = inspectDevice(*UDPSocket, device, network.webPort, network.webRoute);
 

@@ -25,8 +25,8 @@ void TMain_Dlg::Search_BTNClick()
     // The items go before the records, so no item outlives its record.
     ui->Devices_LV->clear();
     ClearDevices();
-    ResetUDPSocket();
-    searchStatus = SearchStatus{UDPSocket->send(DeviceProtocol::discoveryRequest()).failure()};
+    // The links as they are now, so an interface that came up since the last search is searched too.
+    searchStatus = SearchStatus{startSearch(*UDPSocket, network.links).failure()};
     AnswerTimer->start();
     showSearchStatus();
     // A running timer keeps its rhythm.
@@ -42,25 +42,23 @@ void TMain_Dlg::ClearDevices()
 
 void TMain_Dlg::PollTimer1Timer()
 {
-    const QByteArray datagram = UDPSocket->receive(0);
-    if (!datagram.isEmpty())
-        listReply(datagram);
+    if (const std::optional<HeardReply> reply = listNextReply(*UDPSocket, *Devices))
+        listReply(*reply);
 }
 
-void TMain_Dlg::listReply(const QByteArray &datagram)
+void TMain_Dlg::listReply(const HeardReply &reply)
 {
-    const DeviceList::ReplyResult result = Devices->addFromReply(datagram);
-    if (result.outcome == DeviceList::Outcome::InvalidId)
-        qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << datagram.left(64);
-    if (!result.device)
+    if (reply.outcome == DeviceList::Outcome::InvalidId)
+        qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
+    if (!reply.device)
         return;
     auto *item = new QListWidgetItem(devicePicture, QString(), ui->Devices_LV);
-    DisplayText::show(item, result.device->Name);
+    DisplayText::show(item, reply.device->Name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     // One grid cell each, the caption centred below the picture: the list lays
     // out every entry again for each new one, and so measures no caption.
     item->setSizeHint(ui->Devices_LV->gridSize());
-    item->setData(DeviceIdRole, result.device->ID);
+    item->setData(DeviceIdRole, reply.device->ID);
     searchStatus.listedDevices = Devices->size();
     showSearchStatus();
 }

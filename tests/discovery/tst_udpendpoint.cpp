@@ -90,6 +90,7 @@ private slots:
     void ownQueue_isBoundedAndCountsWhatItDrops_data();
     void ownQueue_isBoundedAndCountsWhatItDrops();
     void sendBeforeRenewal_isRefusedOnEveryInterface();
+    void renewWithLinks_sendsOnThemFromThenOn();
 };
 
 void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination_data()
@@ -397,6 +398,27 @@ void TestUdpEndpoint::sendBeforeRenewal_isRefusedOnEveryInterface()
     QVERIFY(result.allRefused());
     QVERIFY(!result.refusalReason().isEmpty());
     QVERIFY(device.idle());
+}
+
+void TestUdpEndpoint::renewWithLinks_sendsOnThemFromThenOn()
+{
+    LoopbackPeer device;
+    UdpEndpoint endpoint;
+    endpoint.renew();
+    QVERIFY(endpoint.links().interfaces.isEmpty());
+    QVERIFY(endpoint.send("before").noInterface());
+    QVERIFY(device.idle());
+
+    endpoint.renew(device.links());
+    QCOMPARE(endpoint.links().destination.port, device.socket.localPort());
+    QCOMPARE(endpoint.links().interfaces, QList<LinkInterface>{loopbackInterface()});
+    QVERIFY(endpoint.send("after").sentOnSome());
+    QCOMPARE(device.take().data(), QByteArray("after"));
+
+    // A plain renewal keeps the links it was last given.
+    endpoint.renew();
+    QVERIFY(endpoint.send("again").sentOnSome());
+    QCOMPARE(device.take().data(), QByteArray("again"));
 }
 
 QTEST_GUILESS_MAIN(TestUdpEndpoint)

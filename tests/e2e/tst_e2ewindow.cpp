@@ -6,6 +6,7 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "namespacedevice.h"
+#include "shortsearchtimings.h"
 #include "testnetwork.h"
 #include "windowcontrols.h"
 
@@ -168,7 +169,7 @@ void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
     // The program's own destination and web port, out of this namespace's links.
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }},
-                                         [this](const QUrl &url) {
+                                         ShortSearchTimings, [this](const QUrl &url) {
                                              opened << url;
                                              return true;
                                          });
@@ -177,8 +178,8 @@ void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 
 void TestWindowOnTestNetwork::waitForListed(int count)
 {
-    // One entry per 500 ms tick.
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), count, count * 500 + 5000);
+    // One entry per tick.
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), count, ticksMs(count) + 5000);
 }
 
 void TestWindowOnTestNetwork::clickDevice(const QString &caption)
@@ -244,7 +245,7 @@ void TestWindowOnTestNetwork::everyDevice_isListedOnceInArrivalOrder()
     waitForListed(count);
     qInfo("%d devices listed %.1f s after the window was shown", count, double(sinceShown.elapsed()) / 1000);
 
-    QTest::qWait(1500); // three more ticks: the duplicate is read and ignored
+    QTest::qWait(ticksMs(5)); // more ticks: the duplicate is read and ignored
     QCOMPARE(captions(), arrivalOrder);
 }
 
@@ -338,7 +339,7 @@ void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed
     QCOMPARE(devices[1]->webConnections(), QByteArrayList());
 
     // The late reply is read by the poll timer and, too short for a device, ignored.
-    QTest::qWait(1500);
+    QTest::qWait(ticksMs(5));
     QCOMPARE(captions(), QStringList({deviceName(0), deviceName(2)}));
 }
 
@@ -448,7 +449,7 @@ void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn()
     NamespaceDevice *second = startDeviceAt(1, {"--device", deviceArgument(network.devices[1], 1)});
     startWindow(links);
     waitForListed(int(listed.size()));
-    QTest::qWait(1500); // three more ticks: nothing else comes
+    QTest::qWait(ticksMs(5)); // more ticks: nothing else comes
     QStringList expected = listed;
     std::reverse(expected.begin(), expected.end());
     QCOMPARE(captions(), expected);

@@ -81,20 +81,26 @@ struct Run
     qint64 tookMs;
 };
 
-Run run(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
+Run run(DeviceCommands &commands, QBuffer &output, QBuffer &errors, const QStringList &arguments)
 {
     const auto invocation = readCommandLine(arguments);
     // A refused command line runs nothing: what the program would print and its status.
     if (const EarlyExit *exit = std::get_if<EarlyExit>(&invocation))
         return {exit->status, exit->standardOutput, exit->standardError, 0};
-    QBuffer output, errors;
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(links, output, errors, webPort, LoopbackRoute::target);
+    const qint64 printed = output.data().size(), complained = errors.data().size();
     QElapsedTimer clock;
     clock.start();
     const int status = commands.run(std::get<Invocation>(invocation));
-    return {status, output.data(), errors.data(), clock.elapsed()};
+    return {status, output.data().mid(printed), errors.data().mid(complained), clock.elapsed()};
+}
+
+Run run(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
+{
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    DeviceCommands commands([links] { return links; }, output, errors, webPort, LoopbackRoute::target);
+    return run(commands, output, errors, arguments);
 }
 
 QByteArray device(int index)
@@ -123,6 +129,7 @@ private slots:
     void list_readsEveryReplyWithoutPacing();
     void list_withNoInterface_sendsNothingAndSaysSo();
     void list_thatNobodyAnswers_printsTheEmptyListAndSaysSo();
+    void everyCommand_readsTheLinksAnew();
     void set_exitStatusFollowsTheConfirmation_data();
     void set_exitStatusFollowsTheConfirmation();
     void setFrom_configuresEachDeviceInTurn();
@@ -198,6 +205,36 @@ void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
     QCOMPARE(result.output, QByteArray("[]\n"));
     QCOMPARE(result.errors, QByteArray("korvelctl: no device answered within 0.3 s\n"));
     QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
+}
+
+void TestCtlCommands::everyCommand_readsTheLinksAnew()
+{
+    Simulator simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    DeviceLinks links = simulator.links();
+    links.interfaces.clear();
+    int reads = 0;
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    DeviceCommands commands(
+        [&] {
+            ++reads;
+            return links;
+        },
+        output, errors, 80, LoopbackRoute::target);
+
+    const Run before = run(commands, output, errors, {"list", "--format", "csv", "--wait", "0.2"});
+    QCOMPARE(before.status, int(SendRefused));
+    QVERIFY(simulator.received().isEmpty());
+
+    // The interface comes up between two commands of the same program.
+    links = simulator.links();
+    const Run after = run(commands, output, errors, {"list", "--format", "csv", "--wait", "0.3"});
+    QCOMPARE(after.status, int(Success));
+    QVERIFY2(after.output.contains("\r\n100000A,0A,Reception,1,"), after.output.constData());
+    const Run set = run(commands, output, errors, {"set", "0A", "--dhcp"});
+    QCOMPARE(set.status, int(Success));
+    QCOMPARE(reads, 3);
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()

@@ -4,6 +4,7 @@
 #include "applicationshell.h"
 #include "exceptionreport.h"
 #include "loopbacklinks.h"
+#include "shortsearchtimings.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,7 +37,7 @@ int main(int argc, char *argv[])
     answer.start(50);
 
     // Port 9 on loopback: nobody answers the search.
-    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)});
+    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)}, ShortSearchTimings);
     std::puts("window torn down");
     return status;
 }

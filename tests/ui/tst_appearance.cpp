@@ -1,5 +1,6 @@
 #include "legiblecolours.h"
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 #include "windowcontrols.h"
@@ -125,7 +126,8 @@ void TestAppearance::showSelectedDevice()
     QVERIFY(web->open("192.0.2.5"));
     simulator = std::make_unique<SimulatorProcess>(QStringList{
         "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), [](const QUrl &) { return true; });
+    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings,
+                                         [](const QUrl &) { return true; });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     auto *list = window->findChild<QListWidget *>("Devices_LV");

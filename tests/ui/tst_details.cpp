@@ -1,4 +1,5 @@
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 #include "windowcontrols.h"
@@ -67,13 +68,13 @@ void TestDetails::cleanup()
 void TestDetails::startWindow(const QStringList &simulatorArguments, int devices)
 {
     simulator = std::make_unique<SimulatorProcess>(simulatorArguments);
-    window = std::make_unique<TMain_Dlg>(simulator->network(web().port()), [this](const QUrl &url) {
+    window = std::make_unique<TMain_Dlg>(simulator->network(web().port()), ShortSearchTimings, [this](const QUrl &url) {
         opened << url;
         return true;
     });
     window->show();
     QVERIFY(simulator->waitForReceived(1));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), devices, devices * 500 + 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), devices, ticksMs(devices) + 3000);
 }
 
 void TestDetails::clickDevice(int row)

@@ -2,6 +2,7 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortsearchtimings.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -235,7 +236,7 @@ void TestFlood::init()
     device = std::make_unique<LoopbackDevice>();
     DeviceNetwork network = device->network();
     network.webPort = ClosedWebPort;
-    window = std::make_unique<TMain_Dlg>(network);
+    window = std::make_unique<TMain_Dlg>(network, ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
@@ -264,8 +265,8 @@ void TestFlood::clickSearchAndTakeRequest()
 
 // Every datagram of the flood goes through the tick handler: the test sends
 // it in chunks the receive queue holds, each closed by a new valid device, and
-// lets the poll timer run without its 500 ms pause (ten thousand ticks would
-// take over an hour) until that device is listed: datagrams are read in
+// lets the poll timer run without its pause (ten thousand ticks at the
+// program's 500 ms would take over an hour) until that device is listed: datagrams are read in
 // arrival order, so the window has then read the whole chunk.
 void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
 {
@@ -298,7 +299,7 @@ void TestFlood::flood_leavesEveryValidDeviceListedOnceAndTheWindowWorking()
         QVERIFY2(spinUntil([&] { return list()->count() == flood.expected.size(); }, 10000),
                  qPrintable(QStringLiteral("the window left its queue unread after %1 datagrams").arg(sent)));
     }
-    pollTimer->setInterval(500);
+    pollTimer->setInterval(ShortSearchTimings.pollInterval);
     qInfo("Flood of %d datagrams and %d closing ones, %lld bytes; %lld valid devices", FloodSize, closings, floodBytes,
           qint64(flood.expected.size()));
     QCOMPARE(KernelSockets::queueOf(windowPort()).drops, 0);

@@ -1,5 +1,6 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
@@ -135,7 +136,7 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
                          (DeviceId + " 1 " + address + ' ' + mask + ' ' + gateway + ' ' + name).toHex());
     }
     simulator = std::make_unique<SimulatorProcess>(arguments);
-    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort));
+    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort), ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QVERIFY(simulator->waitForReceived(1));

@@ -2,6 +2,7 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
@@ -89,11 +90,11 @@ void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::Standa
         arguments << "--device" << device;
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
-    window = std::make_unique<TMain_Dlg>(simulator->network(9));
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), int(devices.size()) * 500 + 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), ticksMs(int(devices.size())) + 3000);
 }
 
 void TestIPv4Editor::clickDevice(int row)
@@ -278,7 +279,7 @@ void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
     const QHostAddress address(QString::fromLatin1(window.left(window.lastIndexOf(':'))));
     LoopbackDevice other;
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
-    QTest::qWait(700); // one tick reads it
+    QTest::qWait(ticksMs(3)); // a tick reads it
     save();
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
@@ -308,7 +309,7 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"
                                 : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9));
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
@@ -331,7 +332,7 @@ void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()
 {
     simulator = std::make_unique<SimulatorProcess>(
         QStringList{"--device", "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "--apply-late", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9));
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
@@ -350,7 +351,7 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
 {
     // Played in-process, the device cannot answer while Save holds the window.
     LoopbackDevice device;
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QCOMPARE(device.take().data(), QByteArray("0 1 "));
@@ -406,7 +407,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, ShortSearchTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every

@@ -1,5 +1,6 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "windowcontrols.h"
 
 #include <QApplication>
@@ -141,7 +142,7 @@ private:
 void TestLayout::init()
 {
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network());
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
 }
 
 void TestLayout::cleanup()

@@ -1,5 +1,6 @@
 #include "devicecommands.h"
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 
@@ -31,7 +32,7 @@ struct Shown
 
 Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
 {
-    TMain_Dlg window(simulator.network(webPort), [](const QUrl &) { return true; });
+    TMain_Dlg window(simulator.network(webPort), ShortSearchTimings, [](const QUrl &) { return true; });
     window.show();
     auto *list = window.findChild<QListWidget *>("Devices_LV");
     if (!QTest::qWaitFor([&] { return list->count() == 1; }, 3500))
@@ -59,7 +60,7 @@ QByteArray showOutput(const SimulatorProcess &simulator, quint16 webPort, const 
     QBuffer output, errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(simulator.network(webPort).links(), output, errors, webPort, LoopbackRoute::target);
+    DeviceCommands commands(simulator.network(webPort).links, output, errors, webPort, LoopbackRoute::target);
     if (commands.run(std::get<Invocation>(invocation)) != Success)
         qFatal("show failed: %s", errors.data().constData());
     return output.data();

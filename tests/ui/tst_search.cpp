@@ -1,13 +1,16 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
+#include "shortsearchtimings.h"
 #include "windowcontrols.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 using namespace WindowControls;
@@ -44,6 +47,7 @@ private slots:
     void statusLine_saysWhenNobodyAnswered();
     void statusLine_givesTheReasonOfARefusedSearch_data();
     void statusLine_givesTheReasonOfARefusedSearch();
+    void linkThatComesUp_isSearchedAtTheNextSearch();
 
 private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
@@ -57,7 +61,7 @@ private:
 void TestSearch::init()
 {
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network());
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
 }
 
 void TestSearch::cleanup()
@@ -94,9 +98,15 @@ void TestSearch::replies_areListedOnePerTickInArrivalOrder()
     device->answer("0C 0 127.0.0.12 255.0.0.0 127.0.0.1 third");
 
     // Each count must be seen on its own: several devices never appear in one tick.
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
+    // The count after every tick: several devices never appear in one tick.
+    auto *pollTimer = window->findChild<QTimer *>("PollTimer1");
+    QCOMPARE(pollTimer->intervalAsDuration(), ShortSearchTimings.pollInterval);
+    QList<int> counts;
+    connect(pollTimer, &QTimer::timeout, this, [&] { counts.append(list()->count()); });
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 3000);
+    for (qsizetype tick = 1; tick < counts.size(); ++tick)
+        QVERIFY2(counts[tick] - counts[tick - 1] <= 1, qPrintable(QString::number(counts[tick])));
+    QVERIFY(counts.contains(1) && counts.contains(2));
     QCOMPARE(captions(list()), QStringList({"first", "second", "third"}));
     QVERIFY(!list()->item(0)->icon().isNull());
     QVERIFY(!(list()->item(0)->flags() & Qt::ItemIsEditable));
@@ -119,7 +129,7 @@ void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
     // The same interface handed in twice stands for two links that both reach the device.
     DeviceLinks links = device->network().links();
     links.interfaces.append(links.interfaces.constFirst());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 twice");
@@ -128,7 +138,7 @@ void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
     QVERIFY(device->idle());
 
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
-    QTest::qWait(1000); // two more ticks read the second reply
+    QTest::qWait(ticksMs(4)); // more ticks read the second reply
     QCOMPARE(captions(list()), QStringList{"twice"});
 }
 
@@ -160,7 +170,7 @@ void TestSearch::secondSearch_listsOnlyItsOwnDevices()
     device->answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 new");
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 old one");
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
-    QTest::qWait(1200); // the second reply of the first search never shows up
+    QTest::qWait(ticksMs(4)); // the second reply of the first search never shows up
     QCOMPARE(captions(list()), QStringList({"new", "old one"}));
 }
 
@@ -203,7 +213,7 @@ void TestSearch::statusLine_countsTheListedDevices()
     QCOMPARE(status(), QStringLiteral("1 device"));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 3000);
     QCOMPARE(status(), QStringLiteral("3 devices"));
-    QTest::qWait(5500); // past the answer time, the count stays
+    QTest::qWait(int(ShortSearchTimings.answerTime.count()) + ticksMs(2)); // past the answer time, the count stays
     QCOMPARE(status(), QStringLiteral("3 devices"));
 
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
@@ -212,10 +222,14 @@ void TestSearch::statusLine_countsTheListedDevices()
 
 void TestSearch::statusLine_saysWhenNobodyAnswered()
 {
+    QElapsedTimer sinceShown;
+    sinceShown.start();
     showAndTakeRequest();
-    QTest::qWait(4000);
     QCOMPARE(status(), QStringLiteral("Searching\u2026"));
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("No device answered."), 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("No device answered."), 5000);
+    // The time handed in, not less (a coarse timer may fire a little early).
+    QVERIFY2(sinceShown.elapsed() >= ShortSearchTimings.answerTime.count() * 9 / 10,
+             qPrintable(QString::number(sinceShown.elapsed())));
 
     // A late answer is still listed, and counted.
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 late");
@@ -238,15 +252,43 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }});
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
     const QString prefix = QStringLiteral("The search could not be sent: ");
     QVERIFY2(status().startsWith(prefix), qPrintable(status()));
     QVERIFY2(status().size() > prefix.size() + 3, qPrintable(status()));
     if (!reason.isEmpty())
         QCOMPARE(status(), prefix + reason);
-    QTest::qWait(5500);
+    QTest::qWait(int(ShortSearchTimings.answerTime.count()) + ticksMs(2));
     QVERIFY2(status().startsWith(prefix), qPrintable(status()));
+}
+
+void TestSearch::linkThatComesUp_isSearchedAtTheNextSearch()
+{
+    // The window keeps running while the machine's links change under it.
+    DeviceLinks links = device->network().links();
+    const QList<LinkInterface> loopback = links.interfaces;
+    links.interfaces.clear();
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings);
+    window->show();
+    QCOMPARE(status(), QStringLiteral("The search could not be sent: no network interface can reach the devices"));
+    QVERIFY(device->idle());
+
+    links.interfaces = loopback;
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("Searching\u2026"));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 came up");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 device"), 3000);
+    QCOMPARE(captions(list()), QStringList{"came up"});
+
+    // When it goes again, the next search says so and names no link.
+    links.interfaces.clear();
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(status(), QStringLiteral("The search could not be sent: no network interface can reach the devices"));
+    QVERIFY(!status().contains(loopback.first().name));
+    QCOMPARE(list()->count(), 0);
+    QVERIFY(device->idle());
 }
 
 QTEST_MAIN(TestSearch)

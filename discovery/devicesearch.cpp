@@ -1,0 +1,84 @@
+#include "devicesearch.h"
+
+#include "deviceprotocol.h"
+
+#include <QDeadlineTimer>
+
+#include <deque>
+
+namespace {
+
+constexpr std::size_t MaxBacklog = 32768;
+constexpr std::size_t ListingSlice = 64;
+
+QString interfaceName(const DeviceLinks &links, int index)
+{
+    for (const LinkInterface &link : links.interfaces) {
+        if (link.index == index)
+            return link.name;
+    }
+    return index > 0 ? QString::number(index) : QString();
+}
+
+HeardReply listReply(const UdpEndpoint &endpoint, DeviceList &devices, ReceivedDatagram datagram)
+{
+    const DeviceList::ReplyResult result = devices.addFromReply(datagram.payload);
+    return {std::move(datagram.payload), result.outcome, result.device,
+            result.device ? interfaceName(endpoint.links(), datagram.interfaceIndex) : QString()};
+}
+
+} // namespace
+
+SendResult startSearch(UdpEndpoint &endpoint, const LinkSource &links)
+{
+    endpoint.renew(links());
+    return endpoint.send(DeviceProtocol::discoveryRequest());
+}
+
+std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devices)
+{
+    std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(0);
+    if (!datagram || datagram->payload.isEmpty())
+        return std::nullopt;
+    return listReply(endpoint, devices, std::move(*datagram));
+}
+
+HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
+                              const std::function<bool(const ListedDevice &)> &enough)
+{
+    HeardDevices heard;
+    // Listing costs more than reading, and grows with the list: in a burst the system's queue is
+    // emptied first, and what came in is listed in slices between reads, in arrival order.
+    std::deque<ReceivedDatagram> backlog;
+    const auto listSome = [&](std::size_t slice) {
+        for (; slice > 0 && !backlog.empty(); --slice) {
+            const HeardReply reply = listReply(endpoint, devices, std::move(backlog.front()));
+            backlog.pop_front();
+            if (!reply.device)
+                continue;
+            heard.devices.append({*reply.device, reply.interfaceName});
+            if (enough && enough(heard.devices.last()))
+                return true;
+            if (heard.devices.size() == HeardDevices::MaxDevices) {
+                heard.full = true;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    const QDeadlineTimer deadline(wait, Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        if (backlog.size() < MaxBacklog) {
+            const int waitMs = backlog.empty() ? int(deadline.remainingTime()) : 0;
+            if (std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(waitMs)) {
+                backlog.push_back(std::move(*datagram));
+                continue;
+            }
+        }
+        if (listSome(ListingSlice))
+            return heard;
+    }
+    listSome(backlog.size());
+    return heard;
+}

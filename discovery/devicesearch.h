@@ -1,0 +1,73 @@
+#pragma once
+
+#include "devicelist.h"
+#include "devicenetwork.h"
+#include "korveldevice.h"
+#include "udpendpoint.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// The search both programs run: the links read anew, the DiscoveryRequest sent on them, and
+// every reply read, validated and listed by the same code, whether the window takes one reply
+// per poll or korvelctl every reply as it arrives.
+
+// A device as one search heard it: its record and the interface its reply came in on.
+struct ListedDevice
+{
+    TKorvelDevice device;
+    QString interfaceName;
+};
+
+// How the window paces a search: one reply read per poll, and how long devices have to answer
+// before an empty list means nobody did. Both are handed in by whoever makes the window.
+struct SearchTimings
+{
+    constexpr SearchTimings(std::chrono::milliseconds pollInterval, std::chrono::milliseconds answerTime)
+        : pollInterval(pollInterval)
+        , answerTime(answerTime)
+    {
+    }
+
+    std::chrono::milliseconds pollInterval;
+    std::chrono::milliseconds answerTime;
+};
+
+// What became of one datagram taken from the endpoint.
+struct HeardReply
+{
+    QByteArray payload;
+    DeviceList::Outcome outcome;
+    TKorvelDevice *device = nullptr; // the new record when it was listed
+    QString interfaceName;           // the interface it came in on; empty when the system did not say
+};
+
+// What korvelctl's wait heard: each device once (the first reply of an ID counts, letter case
+// ignored), in arrival order.
+struct HeardDevices
+{
+    // A flood of made-up IDs over a long wait must not grow the list without end.
+    static constexpr qsizetype MaxDevices = 65536;
+
+    QList<ListedDevice> devices;
+    bool full = false; // reading stopped at MaxDevices
+};
+
+// Reads the links as they are now, renews the endpoint on them (whatever was queued is dropped)
+// and sends the DiscoveryRequest once out of each of their interfaces. failure() of the result
+// is the reason when nothing went out.
+SendResult startSearch(UdpEndpoint &endpoint, const LinkSource &links);
+
+// Takes at most one datagram, without waiting, and lists it when it is a reply of a device not
+// listed yet. None when nothing was queued.
+std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devices);
+
+// Lists every reply as it arrives, with no pacing, until the wait ends or enough() says the
+// device just listed is the one wanted.
+HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
+                              const std::function<bool(const ListedDevice &)> &enough = {});

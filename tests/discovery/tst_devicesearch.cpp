@@ -1,0 +1,264 @@
+#include "devicesearch.h"
+#include "loopbacklinks.h"
+
+#include <QNetworkDatagram>
+#include <QTest>
+#include <QUdpSocket>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A device on loopback played by the test: the search never blocks before its wait, so the
+// test answers the request in between.
+class LoopbackPeer
+{
+public:
+    LoopbackPeer()
+    {
+        if (!socket.bind(QHostAddress::LocalHost, 0))
+            qFatal("cannot bind a loopback peer: %s", qPrintable(socket.errorString()));
+    }
+    DeviceLinks links() const { return loopbackLinks(socket.localPort()); }
+
+    QNetworkDatagram take()
+    {
+        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(2000))
+            return {};
+        return lastRequest = socket.receiveDatagram();
+    }
+    bool idle() { return !socket.hasPendingDatagrams() && !socket.waitForReadyRead(100); }
+    void answer(const QByteArray &payload)
+    {
+        socket.writeDatagram(payload, lastRequest.senderAddress(), quint16(lastRequest.senderPort()));
+    }
+    // Waits until the endpoint's system queue holds what was answered, so a read without waiting finds it.
+    static void settle() { QTest::qWait(50); }
+
+    QUdpSocket socket;
+    QNetworkDatagram lastRequest;
+};
+
+QByteArrayList ids(const QList<ListedDevice> &devices)
+{
+    QByteArrayList list;
+    for (const ListedDevice &listed : devices)
+        list << listed.device.ID;
+    return list;
+}
+
+} // namespace
+
+class TestDeviceSearch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startSearch_readsTheLinksAtEverySearch();
+    void startSearch_dropsTheRepliesOfTheSearchBefore();
+    void listNextReply_listsOneDatagramPerCall_data();
+    void listNextReply_listsOneDatagramPerCall();
+    void bothWaysOfListing_listTheSameDevices_data();
+    void bothWaysOfListing_listTheSameDevices();
+    void listRepliesUntil_stopsAtTheDeviceWanted();
+    void listRepliesUntil_withNobodyAnswering_listsNothing();
+};
+
+void TestDeviceSearch::startSearch_readsTheLinksAtEverySearch()
+{
+    LoopbackPeer device;
+    DeviceLinks links = device.links();
+    links.interfaces.clear();
+    int reads = 0;
+    const LinkSource source = [&] {
+        ++reads;
+        return links;
+    };
+    UdpEndpoint endpoint;
+
+    const SendResult none = startSearch(endpoint, source);
+    QCOMPARE(none.failure(), QStringLiteral("no network interface can reach the devices"));
+    QVERIFY(device.idle());
+
+    // The interface came up since: the next search goes out of it.
+    links = device.links();
+    const SendResult sent = startSearch(endpoint, source);
+    QCOMPARE(sent.failure(), std::nullopt);
+    QCOMPARE(device.take().data(), QByteArray("0 1 "));
+    QCOMPARE(endpoint.links().interfaces, links.interfaces);
+    QCOMPARE(reads, 2);
+
+    // And a link that has gone is left out again.
+    links.interfaces.clear();
+    QVERIFY(startSearch(endpoint, source).noInterface());
+    QVERIFY(endpoint.links().interfaces.isEmpty());
+    QVERIFY(device.idle());
+}
+
+void TestDeviceSearch::startSearch_dropsTheRepliesOfTheSearchBefore()
+{
+    LoopbackPeer device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    const LinkSource source = [&] { return device.links(); };
+
+    QVERIFY(startSearch(endpoint, source).sentOnSome());
+    device.take();
+    const quint16 firstPort = device.lastRequest.senderPort();
+    device.answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 old");
+    LoopbackPeer::settle();
+
+    QVERIFY(startSearch(endpoint, source).sentOnSome());
+    device.take();
+    QVERIFY(device.lastRequest.senderPort() != firstPort);
+    device.answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 new");
+    const HeardDevices heard = listRepliesUntil(endpoint, devices, 300ms);
+    QCOMPARE(ids(heard.devices), QByteArrayList{"0B"});
+}
+
+void TestDeviceSearch::listNextReply_listsOneDatagramPerCall_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<QByteArray>("name"); // of the new record, when listed
+
+    QTest::newRow("six tokens") << QByteArray("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 Name")
+                                << int(DeviceList::Outcome::Added) << QByteArray("Name");
+    QTest::newRow("five tokens") << QByteArray("0C 1 127.0.0.12 255.0.0.0 127.0.0.1")
+                                 << int(DeviceList::Outcome::TooFewTokens) << QByteArray();
+    QTest::newRow("listed ID in another case") << QByteArray("0a 0 127.0.0.99 255.0.0.0 127.0.0.1 copy")
+                                               << int(DeviceList::Outcome::Duplicate) << QByteArray();
+    QTest::newRow("ID not hexadecimal") << QByteArray("12G4 1 127.0.0.12 255.0.0.0 127.0.0.1 broken")
+                                        << int(DeviceList::Outcome::InvalidId) << QByteArray();
+}
+
+void TestDeviceSearch::listNextReply_listsOneDatagramPerCall()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(int, outcome);
+    QFETCH(QByteArray, name);
+
+    LoopbackPeer device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());
+    device.take();
+    QCOMPARE(listNextReply(endpoint, devices), std::nullopt);
+
+    device.answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 First");
+    device.answer(reply);
+    LoopbackPeer::settle();
+
+    const std::optional<HeardReply> first = listNextReply(endpoint, devices);
+    QVERIFY(first);
+    QCOMPARE(first->outcome, DeviceList::Outcome::Added);
+    QCOMPARE(first->device->Name, QByteArray("First"));
+    QCOMPARE(first->interfaceName, QStringLiteral("lo"));
+    QCOMPARE(devices.size(), 1);
+
+    const std::optional<HeardReply> second = listNextReply(endpoint, devices);
+    QVERIFY(second);
+    QCOMPARE(int(second->outcome), outcome);
+    QCOMPARE(second->payload, reply);
+    QCOMPARE(second->device != nullptr, !name.isEmpty());
+    if (second->device)
+        QCOMPARE(second->device->Name, name);
+    QCOMPARE(devices.size(), name.isEmpty() ? 1 : 2);
+    QCOMPARE(devices.at(0)->IPv4Address, QByteArray("127.0.0.10"));
+    QCOMPARE(listNextReply(endpoint, devices), std::nullopt);
+}
+
+void TestDeviceSearch::bothWaysOfListing_listTheSameDevices_data()
+{
+    QTest::addColumn<QByteArrayList>("replies");
+    QTest::addColumn<QByteArrayList>("listed");
+
+    QTest::newRow("arrival order") << QByteArrayList{"0B 0 127.0.0.11 255.0.0.0 127.0.0.1 second",
+                                                     "0A 1 127.0.0.10 255.0.0.0 127.0.0.1 first"}
+                                   << QByteArrayList{"0B", "0A"};
+    QTest::newRow("first reply of an ID wins") << QByteArrayList{"00a1b2 1 127.0.0.10 255.0.0.0 127.0.0.1 original",
+                                                                 "00A1B2 0 127.0.0.99 255.0.0.0 127.0.0.1 copy"}
+                                               << QByteArrayList{"00a1b2"};
+    QTest::newRow("short, empty and invalid replies")
+        << QByteArrayList{"0B 0 127.0.0.11 255.0.0.0 127.0.0.1", "", "123456789 1 127.0.0.10 255.0.0.0 127.0.0.1 long",
+                          "000000000001 1 127.0.0.12 255.0.0.0 127.0.0.1 fine"}
+        << QByteArrayList{"000000000001"};
+}
+
+void TestDeviceSearch::bothWaysOfListing_listTheSameDevices()
+{
+    QFETCH(QByteArrayList, replies);
+    QFETCH(QByteArrayList, listed);
+
+    LoopbackPeer device;
+    const LinkSource source = [&] { return device.links(); };
+    const auto answerSearch = [&](UdpEndpoint &endpoint) {
+        QVERIFY(startSearch(endpoint, source).sentOnSome());
+        device.take();
+        for (const QByteArray &reply : replies)
+            device.answer(reply);
+        LoopbackPeer::settle();
+    };
+
+    // The window's way: one datagram per tick (an empty one reads as nothing).
+    UdpEndpoint windowEndpoint;
+    DeviceList windowDevices;
+    answerSearch(windowEndpoint);
+    QList<ListedDevice> polled;
+    for (qsizetype tick = 0; tick < replies.size(); ++tick) {
+        const std::optional<HeardReply> reply = listNextReply(windowEndpoint, windowDevices);
+        if (reply && reply->device)
+            polled.append({*reply->device, reply->interfaceName});
+    }
+    QCOMPARE(listNextReply(windowEndpoint, windowDevices), std::nullopt);
+
+    // korvelctl's way: everything until the wait ends.
+    UdpEndpoint commandEndpoint;
+    DeviceList commandDevices;
+    answerSearch(commandEndpoint);
+    const HeardDevices waited = listRepliesUntil(commandEndpoint, commandDevices, 200ms);
+
+    QCOMPARE(ids(polled), listed);
+    QCOMPARE(ids(waited.devices), listed);
+    QVERIFY(!waited.full);
+    for (qsizetype i = 0; i < listed.size(); ++i) {
+        QCOMPARE(waited.devices[i].device.Serial, polled[i].device.Serial);
+        QCOMPARE(waited.devices[i].device.Name, polled[i].device.Name);
+        QCOMPARE(waited.devices[i].device.IPv4Address, polled[i].device.IPv4Address);
+        QCOMPARE(waited.devices[i].interfaceName, QStringLiteral("lo"));
+        QCOMPARE(polled[i].interfaceName, QStringLiteral("lo"));
+    }
+}
+
+void TestDeviceSearch::listRepliesUntil_stopsAtTheDeviceWanted()
+{
+    LoopbackPeer device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());
+    device.take();
+    device.answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 one");
+    device.answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 wanted");
+    device.answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 after");
+
+    const HeardDevices heard = listRepliesUntil(endpoint, devices, 10s,
+                                                [](const ListedDevice &listed) { return listed.device.ID == "0B"; });
+    QCOMPARE(ids(heard.devices), QByteArrayList({"0A", "0B"}));
+    QCOMPARE(heard.devices.last().device.Name, QByteArray("wanted"));
+}
+
+void TestDeviceSearch::listRepliesUntil_withNobodyAnswering_listsNothing()
+{
+    LoopbackPeer device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());
+    QCOMPARE(device.take().data(), QByteArray("0 1 "));
+    const HeardDevices heard = listRepliesUntil(endpoint, devices, 200ms);
+    QVERIFY(heard.devices.isEmpty());
+    QVERIFY(!heard.full);
+    QCOMPARE(devices.size(), 0);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceSearch)
+#include "tst_devicesearch.moc"
