@@ -12,12 +12,6 @@
 
 namespace {
 
-bool steersTerminal(char32_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E)
-           || (c >= 0x2066 && c <= 0x2069);
-}
-
 bool isUtf8(const QByteArray &text)
 {
     return QString::fromUtf8(text).toUtf8() == text;
