@@ -6,15 +6,23 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
+// Every character of the text, a leading byte-order mark too (QString::fromUtf8 drops it).
+QString charactersOf(const QByteArray &text)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(text);
+}
+
 bool isUtf8(const QByteArray &text)
 {
-    return QString::fromUtf8(text).toUtf8() == text;
+    return charactersOf(text).toUtf8() == text;
 }
 
 } // namespace
@@ -28,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray safe = terminalSafe(text);
     FUZZ_CHECK(isUtf8(safe));
     bool plain = isUtf8(text) && !text.contains('\\');
-    for (const char32_t c : QString::fromUtf8(safe).toUcs4()) {
+    for (const char32_t c : charactersOf(safe).toUcs4()) {
         FUZZ_CHECK(!steersTerminal(c));
     }
-    for (const char32_t c : QString::fromUtf8(text).toUcs4())
+    for (const char32_t c : charactersOf(text).toUcs4())
         plain = plain && !steersTerminal(c);
     FUZZ_CHECK(plain == (safe == text));
 
