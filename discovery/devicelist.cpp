@@ -5,15 +5,6 @@
 
 namespace {
 constexpr qsizetype ReplyTokens = 6;
-
-QByteArray foldedId(QByteArray id)
-{
-    for (char &c : id) {
-        if (c >= 'a' && c <= 'z')
-            c = char(c - 0x20);
-    }
-    return id;
-}
 } // namespace
 
 DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
@@ -35,7 +26,7 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
     device->IPv4SubnetMask = tokens[3];
     device->IPv4Gateway = tokens[4];
     device->Name = tokens.mid(ReplyTokens - 1).join(' ');
-    byFoldedId.insert(foldedId(device->ID), device.get());
+    byFoldedId.insert(DeviceProtocol::foldedId(device->ID), device.get());
     records.push_back(std::move(device));
     return {Outcome::Added, records.back().get()};
 }
@@ -49,5 +40,5 @@ void DeviceList::clear()
 
 TKorvelDevice *DeviceList::findById(const QByteArray &id) const
 {
-    return byFoldedId.value(foldedId(id));
+    return byFoldedId.value(DeviceProtocol::foldedId(id));
 }

@@ -62,11 +62,18 @@ QByteArrayList splitTokens(const QByteArray &payload)
     return tokens;
 }
 
+QByteArray foldedId(QByteArray id)
+{
+    for (char &c : id) {
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 0x20);
+    }
+    return id;
+}
+
 bool sameId(const QByteArray &a, const QByteArray &b)
 {
-    // Only a-z and A-Z fold: bytes from 0x80 up are compared as they are.
-    const auto fold = [](char c) { return c >= 'A' && c <= 'Z' ? char(c | 0x20) : c; };
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) { return fold(x) == fold(y); });
+    return foldedId(a) == foldedId(b);
 }
 
 } // namespace DeviceProtocol

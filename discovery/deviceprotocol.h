@@ -31,7 +31,10 @@ QByteArray dhcpCommand(const QByteArray &id);
 // and the quotes stay in the token; the text ends at the first zero byte.
 QByteArrayList splitTokens(const QByteArray &payload);
 
-// Device IDs are compared ignoring ASCII letter case only.
+// Device IDs are compared ignoring ASCII letter case only: the ID with a-z folded to A-Z,
+// every other byte (0x80 and up included) as it is. Two IDs are the same when their folded
+// forms are equal; a lookup keyed by the folded form follows the same rule.
+QByteArray foldedId(QByteArray id);
 bool sameId(const QByteArray &a, const QByteArray &b);
 
 } // namespace DeviceProtocol

@@ -1,5 +1,7 @@
 #include "numericaddress.h"
 
+#include "deviceaddress.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -27,41 +29,9 @@ std::optional<QHostAddress> numericAddress(const QByteArray &text, QAbstractSock
     }
 }
 
-namespace {
-
-bool isDeviceUnicastIPv4(quint32 address)
-{
-    const quint32 firstOctet = address >> 24;
-    // 0.0.0.0/8 is "this network", 127.0.0.0/8 loopback, 224.0.0.0/4 multicast; 240.0.0.0/4 is
-    // reserved and holds 255.255.255.255.
-    return firstOctet != 0 && firstOctet != 127 && firstOctet < 224;
-}
-
-} // namespace
-
 bool isDeviceUnicast(const QHostAddress &address)
 {
-    switch (address.protocol()) {
-    case QAbstractSocket::IPv4Protocol:
-        return isDeviceUnicastIPv4(address.toIPv4Address());
-    case QAbstractSocket::IPv6Protocol: {
-        const Q_IPV6ADDR bytes = address.toIPv6Address();
-        // A dual-stack socket carries ::ffff:a.b.c.d to a.b.c.d over IPv4.
-        bool ok = false;
-        const quint32 mapped = address.toIPv4Address(&ok);
-        if (ok)
-            return isDeviceUnicastIPv4(mapped);
-        if (bytes[0] == 0xff)
-            return false;
-        for (int i = 0; i < 15; ++i) {
-            if (bytes[i] != 0)
-                return true;
-        }
-        return bytes[15] > 1; // :: and ::1
-    }
-    default:
-        return false;
-    }
+    return addressKind(address) == AddressKind::Unicast;
 }
 
 std::optional<QHostAddress> webProbeTarget(const QByteArray &text, QAbstractSocket::NetworkLayerProtocol family)

@@ -11,9 +11,8 @@
 // Any other family yields nothing.
 std::optional<QHostAddress> numericAddress(const QByteArray &text, QAbstractSocket::NetworkLayerProtocol family);
 
-// Whether a device on the LAN can hold the address as its own unicast address. Loopback, unspecified,
-// multicast and broadcast addresses (and their IPv4-mapped forms) name the workstation itself or many
-// hosts at once: a device that reports one must not lead the probe or a link there.
+// Whether a device on the LAN can hold the address as its own unicast address (addressKind()):
+// a device that reports any other kind must not lead the probe or a link there.
 bool isDeviceUnicast(const QHostAddress &address);
 
 // The address the web probe may connect to for a device text: numeric, of the family, and one a device can hold.

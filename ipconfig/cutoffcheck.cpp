@@ -1,7 +1,9 @@
 #include "cutoffcheck.h"
 
+#include "deviceaddress.h"
 #include "validateip.h"
 
+#include <QHostAddress>
 #include <QStringList>
 
 namespace {
@@ -22,7 +24,7 @@ std::optional<quint32> valueOf(const QByteArray &text, bool isMask)
 
 QString dotted(quint32 value)
 {
-    return QString::asprintf("%u.%u.%u.%u", value >> 24, (value >> 16) & 0xFF, (value >> 8) & 0xFF, value & 0xFF);
+    return QHostAddress(value).toString();
 }
 
 int prefixLength(quint32 mask)
@@ -36,16 +38,20 @@ int prefixLength(quint32 mask)
 // What makes an address unusable for a host anywhere, as the end of a sentence.
 std::optional<QString> unusableAnywhere(quint32 value)
 {
-    if (value == 0)
+    switch (addressKind(QHostAddress(value))) {
+    case AddressKind::Unicast:
+        return std::nullopt;
+    case AddressKind::Unspecified:
         return QStringLiteral("is the unspecified address");
-    if (value == 0xFFFFFFFFu)
+    case AddressKind::Broadcast:
         return QStringLiteral("is the broadcast address");
-    if (value >> 24 == 127)
+    case AddressKind::Loopback:
         return QStringLiteral("is a loopback address");
-    if (value >> 28 == 0xE)
+    case AddressKind::Multicast:
         return QStringLiteral("is a multicast address");
-    if (value >> 28 == 0xF || value >> 24 == 0)
+    case AddressKind::Reserved:
         return QStringLiteral("is a reserved address");
+    }
     return std::nullopt;
 }
 
@@ -93,7 +99,7 @@ std::optional<QString> cutOffReason(const QByteArray &address, const QByteArray 
         return std::nullopt;
     if (const std::optional<QString> fault = subnetEdge(*router, *netmask))
         return sentence("gateway", *router, *fault);
-    if ((*router & *netmask) != (*host & *netmask)) {
+    if (!QHostAddress(*router).isInSubnet(QHostAddress(*host), prefixLength(*netmask))) {
         const QString subnet = QStringLiteral("%1/%2").arg(dotted(*host & *netmask)).arg(prefixLength(*netmask));
         return sentence("gateway", *router, QStringLiteral("lies outside the device's subnet %1").arg(subnet));
     }

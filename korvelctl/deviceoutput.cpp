@@ -100,21 +100,16 @@ QByteArray csv(const QList<ListedDevice> &devices)
     return text;
 }
 
-bool needsUnicodeEscape(char16_t c)
-{
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E)
-           || (c >= 0x2066 && c <= 0x2069);
-}
-
 } // namespace
 
 QByteArray jsonString(const QByteArray &text)
 {
     QString escaped;
+    // Every character that steers a terminal is a single UTF-16 unit.
     for (const QChar c : QString::fromUtf8(text)) {
         if (c == u'"' || c == u'\\')
             escaped += u'\\' + QString(c);
-        else if (needsUnicodeEscape(c.unicode()))
+        else if (steersTerminal(c.unicode()))
             escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
         else
             escaped += c;

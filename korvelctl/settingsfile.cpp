@@ -3,10 +3,18 @@
 #include "deviceprotocol.h"
 
 #include <QFile>
+#include <QHash>
 
 namespace {
 
 constexpr int ColumnCount = 5;
+constexpr QByteArrayView Utf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Whether the byte at pos ends a line: LF, a CR not followed by LF (the CR of a CRLF leaves it to the LF).
+bool endsLine(const QByteArray &text, qsizetype pos)
+{
+    return text[pos] == '\n' || (text[pos] == '\r' && (pos + 1 == text.size() || text[pos + 1] != '\n'));
+}
 
 std::optional<bool> readDhcp(const QByteArray &field)
 {
@@ -48,7 +56,7 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
                 quoted = false;
                 wasQuoted = true;
             } else {
-                if (c == '\n')
+                if (endsLine(text, pos))
                     ++line;
                 field += c;
             }
@@ -61,8 +69,8 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
         } else if (c == ',') {
             record.fields.append(std::exchange(field, {}));
             wasQuoted = false;
-        } else if (c == '\n' || (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')) {
-            if (c == '\r')
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
                 ++pos;
             record.fields.append(std::exchange(field, {}));
             records.append(std::exchange(record, {++line, {}}));
@@ -84,7 +92,8 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
 
 std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents, CutOffSettings cutOff)
 {
-    auto parsed = readCsv(contents);
+    auto parsed = readCsv(contents.startsWith(Utf8ByteOrderMark) ? contents.sliced(Utf8ByteOrderMark.size())
+                                                                 : contents);
     if (const QString *failure = std::get_if<QString>(&parsed))
         return QStringList{*failure};
     QList<CsvRecord> records = std::get<QList<CsvRecord>>(std::move(parsed));
@@ -93,6 +102,8 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
 
     QList<TKorvelDevice> changes;
     QStringList refusals;
+    // By folded ID, the line it first came on, whether that row was accepted or not.
+    QHash<QByteArray, int> firstLineOfId;
     for (const CsvRecord &record : std::as_const(records)) {
         if (isBlank(record))
             continue;
@@ -105,6 +116,11 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
             continue;
         }
         const QByteArray id = record.fields[0].trimmed();
+        const QByteArray foldedId = DeviceProtocol::foldedId(id);
+        auto first = firstLineOfId.constFind(foldedId);
+        if (first == firstLineOfId.cend())
+            first = firstLineOfId.insert(foldedId, record.line);
+        const int firstLine = *first;
         const std::optional<bool> dhcp = readDhcp(record.fields[1]);
         if (!dhcp) {
             refuse(QStringLiteral("the DHCP column holds neither 1 nor 0"));
@@ -116,11 +132,10 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
             refuse(*reason);
             continue;
         }
-        const bool listed = std::any_of(changes.cbegin(), changes.cend(), [&](const TKorvelDevice &earlier) {
-            return DeviceProtocol::sameId(earlier.ID, id);
-        });
-        if (listed) {
-            refuse(QStringLiteral("the ID %1 comes twice in the file").arg(QString::fromLatin1(id)));
+        if (firstLine != record.line) {
+            refuse(QStringLiteral("the ID %1 comes twice in the file (first on line %2)")
+                       .arg(QString::fromLatin1(id))
+                       .arg(firstLine));
             continue;
         }
         changes.append(std::get<TKorvelDevice>(std::move(change)));

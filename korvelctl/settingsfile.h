@@ -11,7 +11,7 @@
 #include <variant>
 
 // The rows of an RFC 4180 text, each with the line it starts on. A field may be quoted;
-// CRLF and LF both end a row. An unterminated quote, or a quote inside an unquoted field,
+// CRLF, LF and a lone CR each end a row. An unterminated quote, or a quote inside an unquoted field,
 // gives the reason instead.
 struct CsvRecord
 {
@@ -21,10 +21,11 @@ struct CsvRecord
 std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
 
 // The changes a settings file asks for, one per row, in file order: columns ID, DHCP (1 or 0,
-// also yes or no), address, mask, gateway; an optional first row of column names (its first
-// field is "ID"); blank lines skipped. Every row is checked as settingsChange() checks, cut-off
-// settings as cutOff says, and no ID may come twice: all the reasons are returned, one per
-// refused row, or the changes. Reasons show the file's texts as terminalSafe() does.
+// also yes or no), address, mask, gateway; an optional UTF-8 byte-order mark; an optional first
+// row of column names (its first field is "ID"); blank lines skipped. Every row is checked as
+// settingsChange() checks, cut-off settings as cutOff says, and no ID may come twice (a later row naming the first
+// one's line, even when that one was refused): all the reasons are returned, one per refused row, or the changes. The
+// check takes time in proportion to the file's size. Reasons show the file's texts as terminalSafe() does.
 std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents,
                                                                  CutOffSettings cutOff = CutOffSettings::Refused);
 

@@ -47,6 +47,8 @@ std::optional<Decoded> decodeAt(const QByteArray &text, qsizetype pos)
     return Decoded{codePoint, length};
 }
 
+} // namespace
+
 bool steersTerminal(char32_t c)
 {
     return c < 0x20 || (c >= 0x7F && c <= 0x9F) // C0, DEL, C1
@@ -54,8 +56,6 @@ bool steersTerminal(char32_t c)
            || (c >= 0x2028 && c <= 0x202E)      // separators, embeddings, overrides
            || (c >= 0x2066 && c <= 0x2069);     // isolates
 }
-
-} // namespace
 
 QByteArray terminalSafe(const QByteArray &text)
 {

@@ -2,9 +2,13 @@
 
 #include <QByteArray>
 
+// Whether a character could steer a terminal that prints it: C0 and C1 controls, DEL,
+// bidirectional marks, embeddings, overrides and isolates, line and paragraph separators.
+// Every output of korvelctl escapes these, each in its own notation.
+bool steersTerminal(char32_t c);
+
 // Device texts are bytes chosen by whoever answers a search. Before one reaches
-// a terminal, every byte or character that could steer it (C0 and C1 controls,
-// DEL, bidirectional overrides, line and paragraph separators) and every byte
-// that is not UTF-8 is written as an escape: \xNN for a byte, \u{XXXX} for a
+// a terminal, every character that steersTerminal() names and every byte that
+// is not UTF-8 is written as an escape: \xNN for a byte, \u{XXXX} for a
 // character. A backslash becomes \\, so the escaped text reads back unambiguously.
 QByteArray terminalSafe(const QByteArray &text);

@@ -86,6 +86,9 @@ void TestDeviceProtocol::sameId_foldsAsciiLettersOnly_data()
     QTest::newRow("leading zero counts") << QByteArray("0A") << QByteArray("A") << false;
     QTest::newRow("Latin-1 letters do not fold") << QByteArray("\xe4") << QByteArray("\xc4") << false;
     QTest::newRow("@ is not `") << QByteArray("@") << QByteArray("`") << false;
+    QTest::newRow("[ is not {") << QByteArray("[") << QByteArray("{") << false;
+    QTest::newRow("first and last letter") << QByteArray("az") << QByteArray("AZ") << true;
+    QTest::newRow("bytes from 0x80 as they are") << QByteArray("\xc1\xe1") << QByteArray("\xe1\xc1") << false;
 }
 
 void TestDeviceProtocol::sameId_foldsAsciiLettersOnly()
@@ -94,6 +97,7 @@ void TestDeviceProtocol::sameId_foldsAsciiLettersOnly()
     QFETCH(QByteArray, b);
     QFETCH(bool, same);
     QCOMPARE(sameId(a, b), same);
+    QCOMPARE(foldedId(a) == foldedId(b), same);
 }
 
 void TestDeviceProtocol::serialNumber_isIdPlusOffsetInUpperHex_data()

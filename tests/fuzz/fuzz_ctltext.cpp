@@ -6,21 +6,23 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QStringDecoder>
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-bool steersTerminal(char32_t c)
+// Every character of the text, a leading byte-order mark too (QString::fromUtf8 drops it).
+QString charactersOf(const QByteArray &text)
 {
-    return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x200E || c == 0x200F || (c >= 0x2028 && c <= 0x202E)
-           || (c >= 0x2066 && c <= 0x2069);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(text);
 }
 
 bool isUtf8(const QByteArray &text)
 {
-    return QString::fromUtf8(text).toUtf8() == text;
+    return charactersOf(text).toUtf8() == text;
 }
 
 } // namespace
@@ -34,10 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray safe = terminalSafe(text);
     FUZZ_CHECK(isUtf8(safe));
     bool plain = isUtf8(text) && !text.contains('\\');
-    for (const char32_t c : QString::fromUtf8(safe).toUcs4()) {
+    for (const char32_t c : charactersOf(safe).toUcs4()) {
         FUZZ_CHECK(!steersTerminal(c));
     }
-    for (const char32_t c : QString::fromUtf8(text).toUcs4())
+    for (const char32_t c : charactersOf(text).toUcs4())
         plain = plain && !steersTerminal(c);
     FUZZ_CHECK(plain == (safe == text));
 

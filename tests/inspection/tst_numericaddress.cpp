@@ -132,6 +132,18 @@ void TestNumericAddress::deviceUnicast_isWhatADeviceOnTheLanCanHold_data()
     QTest::newRow("mapped unspecified") << QByteArray("::ffff:0.0.0.0") << v6 << false;
     QTest::newRow("mapped multicast") << QByteArray("::ffff:239.1.2.3") << v6 << false;
     QTest::newRow("mapped broadcast") << QByteArray("::ffff:255.255.255.255") << v6 << false;
+    QTest::newRow("IPv4 this network, last") << QByteArray("0.255.255.255") << v4 << false;
+    QTest::newRow("IPv4 reserved, just below broadcast") << QByteArray("255.255.255.254") << v4 << false;
+    QTest::newRow("IPv4 reserved, other") << QByteArray("250.1.2.3") << v4 << false;
+    QTest::newRow("IPv4 private, just below multicast") << QByteArray("223.0.0.1") << v4 << true;
+    QTest::newRow("mapped reserved") << QByteArray("::ffff:240.0.0.1") << v6 << false;
+    QTest::newRow("mapped this network") << QByteArray("::ffff:0.1.2.3") << v6 << false;
+    QTest::newRow("IPv4-compatible form is IPv6") << QByteArray("::127.0.0.1") << v6 << true;
+    QTest::newRow("::ffff alone is IPv6") << QByteArray("::ffff") << v6 << true;
+    QTest::newRow("NAT64 prefix") << QByteArray("64:ff9b::7f00:1") << v6 << true;
+    QTest::newRow("site-local IPv6") << QByteArray("fec0::1") << v6 << true;
+    QTest::newRow("just above unspecified and loopback") << QByteArray("::1:0") << v6 << true;
+    QTest::newRow("IPv6 multicast, first") << QByteArray("ff00::") << v6 << false;
 }
 
 void TestNumericAddress::deviceUnicast_isWhatADeviceOnTheLanCanHold()

@@ -38,6 +38,9 @@ void TestCutOffCheck::settings_data()
     sound("highest unicast address", "223.255.255.254", "255.255.255.0", "223.255.255.1");
     sound("unnormalised texts", "010.77.0.005", "255.255.255.000", "10.77.0.01");
     sound("texts that are no addresses", "printer", "255.255.255.0", "router");
+    sound("a /0 subnet holds every gateway", "10.77.0.5", "0.0.0.0", "192.168.3.1");
+    sound("the device's own address as gateway", "10.77.0.5", "255.255.255.0", "10.77.0.5");
+    sound("just above this network", "1.0.0.1", "255.255.255.0", "1.0.0.254");
 
     cutOff("unspecified address", "0.0.0.0", "255.255.255.0", "0.0.0.0",
            "The address 0.0.0.0 is the unspecified address, so the device would drop off the network.");
@@ -88,6 +91,16 @@ void TestCutOffCheck::settings_data()
     cutOff("gateway beside a /32 host", "10.77.0.5", "255.255.255.255", "10.77.0.6",
            "The gateway 10.77.0.6 lies outside the device's subnet 10.77.0.5/32, so the device could not reach other "
            "networks.");
+    cutOff("reserved, just below broadcast", "255.255.255.254", "255.255.255.0", "0.0.0.0",
+           "The address 255.255.255.254 is a reserved address, so the device would drop off the network.");
+    cutOff("end of this network", "0.255.255.255", "255.0.0.0", "0.0.0.0",
+           "The address 0.255.255.255 is a reserved address, so the device would drop off the network.");
+    cutOff("gateway is reserved", "10.77.0.5", "255.255.255.0", "240.0.0.1",
+           "The gateway 240.0.0.1 is a reserved address, so the device could not reach other networks.");
+    cutOff("gateway in this network", "10.77.0.5", "255.255.255.0", "0.0.0.1",
+           "The gateway 0.0.0.1 is a reserved address, so the device could not reach other networks.");
+    cutOff("gateway is the end of loopback", "10.77.0.5", "255.255.255.0", "127.255.255.255",
+           "The gateway 127.255.255.255 is a loopback address, so the device could not reach other networks.");
     cutOff("the address is named before the gateway", "127.0.0.1", "255.255.255.0", "224.0.0.1",
            "The address 127.0.0.1 is a loopback address, so the device would drop off the network.");
 }

@@ -43,6 +43,8 @@ class TestCtlOutput : public QObject
     Q_OBJECT
 
 private slots:
+    void steersTerminal_isEscapedByEveryFormat_data();
+    void steersTerminal_isEscapedByEveryFormat();
     void terminalSafe_escapes_data();
     void terminalSafe_escapes();
     void table_alignsEveryColumn();
@@ -56,6 +58,32 @@ private slots:
     void csv_quotesAsRfc4180();
     void csv_readsBackEveryHostileName();
 };
+
+void TestCtlOutput::steersTerminal_isEscapedByEveryFormat_data()
+{
+    QTest::addColumn<char32_t>("character");
+    QTest::addColumn<bool>("steers");
+
+    const auto row = [](char32_t character, bool steers) {
+        QTest::addRow("U+%04X", unsigned(character)) << character << steers;
+    };
+    for (const char32_t c :
+         {0x00, 0x1B, 0x1F, 0x7F, 0x80, 0x9B, 0x9F, 0x200E, 0x200F, 0x2028, 0x2029, 0x202A, 0x202E, 0x2066, 0x2069})
+        row(c, true);
+    for (const char32_t c : {0x20, 0x7E, 0xA0, 0x200D, 0x2010, 0x2027, 0x202F, 0x2065, 0x206A, 0xFEFF, 0x1F600})
+        row(c, false);
+}
+
+void TestCtlOutput::steersTerminal_isEscapedByEveryFormat()
+{
+    QFETCH(char32_t, character);
+    QFETCH(bool, steers);
+
+    QCOMPARE(steersTerminal(character), steers);
+    const QByteArray text = "a" + QString::fromUcs4(&character, 1).toUtf8() + "b";
+    QCOMPARE(terminalSafe(text) != text, steers);
+    QCOMPARE(jsonString(text) != '"' + text + '"', steers);
+}
 
 void TestCtlOutput::terminalSafe_escapes_data()
 {

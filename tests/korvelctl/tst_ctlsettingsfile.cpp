@@ -25,11 +25,8 @@ private slots:
     void readCsv_refusesMalformedQuotes_data();
     void readCsv_refusesMalformedQuotes();
     void rows_areReadInFileOrderAndNormalised();
-    void header_andBlankLines_areSkipped_data();
-    void header_andBlankLines_areSkipped();
-    void rows_areRefusedWithTheirLine_data();
-    void rows_areRefusedWithTheirLine();
-    void everyRefusedRow_isNamed();
+    void settingsFile_givesItsChangesOrEveryRefusedRow_data();
+    void settingsFile_givesItsChangesOrEveryRefusedRow();
     void cutOffRows_areRefusedUnlessTheyAreToBeSent();
     void loadSettingsFile_refusesAFileTooLarge();
 };
@@ -111,75 +108,93 @@ void TestCtlSettingsFile::rows_areReadInFileOrderAndNormalised()
     QCOMPARE(changes[2].IPv4Gateway, QByteArray("0.0.0.0"));
 }
 
-void TestCtlSettingsFile::header_andBlankLines_areSkipped_data()
+void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
 {
     QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArrayList>("ids");   // of the changes, when the file is accepted
+    QTest::addColumn<QStringList>("refusals"); // every one, in file order, when it is refused
 
-    QTest::newRow("header") << QByteArray("ID,DHCP,address,mask,gateway\n1F,1,,,\n");
-    QTest::newRow("header in other case") << QByteArray("id,dhcp,Address,Mask,Gateway\r\n1F,1,,,\r\n");
-    QTest::newRow("blank lines") << QByteArray("\n1F,1,,,\n\n  \n");
-}
-
-void TestCtlSettingsFile::header_andBlankLines_areSkipped()
-{
-    QFETCH(QByteArray, contents);
-    const QList<TKorvelDevice> changes = changesOf(contents);
-    QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes[0].ID, QByteArray("1F"));
-}
-
-void TestCtlSettingsFile::rows_areRefusedWithTheirLine_data()
-{
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("reason");
-
+    const auto accepted = [](const char *name, const QByteArray &contents, const QByteArrayList &ids) {
+        QTest::newRow(name) << contents << ids << QStringList();
+    };
+    const auto refused = [](const char *name, const QByteArray &contents, const QStringList &refusals) {
+        QTest::newRow(name) << contents << QByteArrayList() << refusals;
+    };
+    const auto notAnId = [](int line, const QString &id) {
+        return QStringLiteral("line %1: the ID \"%2\" is not a device ID (a hexadecimal number of at most 8 "
+                              "significant digits)")
+            .arg(line)
+            .arg(id);
+    };
     const QByteArray good = "1F,0,10.0.0.5,255.0.0.0,10.0.0.1\n";
-    QTest::newRow("too few columns") << good + "2E,0,10.0.0.6,255.0.0.0\n"
-                                     << QStringLiteral(
-                                            "line 2: 4 columns instead of 5 (ID, DHCP, address, mask, gateway)");
-    QTest::newRow("too many columns") << good + "2E,1,,,,\n" << QStringLiteral("line 2: 6 columns instead of 5");
-    QTest::newRow("DHCP neither") << good + "2E,2,,,\n"
-                                  << QStringLiteral("line 2: the DHCP column holds neither 1 nor 0");
-    QTest::newRow("ID not hexadecimal") << good + "2X,1,,,\n"
-                                        << QStringLiteral("line 2: the ID \"2X\" is not a device ID");
-    QTest::newRow("ID empty") << good + ",1,,,\n" << QStringLiteral("line 2: the ID \"\" is not a device ID");
-    QTest::newRow("ID with a space") << good + "\"1 5\",1,,,\n" << QStringLiteral("line 2: the ID \"1 5\" is not");
-    QTest::newRow("address refused") << good + "2E,0,10.0.0,255.0.0.0,10.0.0.1\n"
-                                     << QStringLiteral("line 2: the address \"10.0.0\" is not a valid IPv4 address");
-    QTest::newRow("static without mask") << good + "2E,0,10.0.0.6,,10.0.0.1\n"
-                                         << QStringLiteral("line 2: the mask \"\" is not a valid subnet mask");
-    QTest::newRow("DHCP with a refused text") << good + "2E,1,10.0.0.300,,\n"
-                                              << QStringLiteral("line 2: the address \"10.0.0.300\" is not");
-    QTest::newRow("the same ID twice") << good + "1f,1,,,\n"
-                                       << QStringLiteral("line 2: the ID 1f comes twice in the file");
-    QTest::newRow("line after a quoted line break")
-        << QByteArray("1F,\"1\n\",,,\n2X,1,,,\n") << QStringLiteral("line 3: the ID \"2X\" is not");
-    QTest::newRow("no row") << QByteArray("ID,DHCP,address,mask,gateway\n")
-                            << QStringLiteral("the file holds no device");
-    QTest::newRow("empty file") << QByteArray() << QStringLiteral("the file holds no device");
+    const QByteArray bom = "\xEF\xBB\xBF";
+
+    accepted("header", "ID,DHCP,address,mask,gateway\n1F,1,,,\n", {"1F"});
+    accepted("header in other case", "id,dhcp,Address,Mask,Gateway\r\n1F,1,,,\r\n", {"1F"});
+    accepted("blank lines", "\n1F,1,,,\n\n  \n", {"1F"});
+    accepted("byte-order mark before the header", bom + "ID,DHCP,address,mask,gateway\n1F,1,,,\n", {"1F"});
+    accepted("byte-order mark before the first row", bom + "1F,1,,,\n", {"1F"});
+    accepted("CR line ends", "ID,DHCP,address,mask,gateway\r1F,1,,,\r2E,0,10.0.0.6,255.0.0.0,10.0.0.1\r", {"1F", "2E"});
+    accepted("blank line of a lone CR", "1F,1,,,\r\r2E,1,,,", {"1F", "2E"});
+    accepted("byte-order mark and CR line ends", bom + "ID,DHCP,address,mask,gateway\r1F,1,,,\r", {"1F"});
+    accepted("LF, CRLF and CR in one file", "1F,1,,,\n2E,1,,,\r\n3D,1,,,\r4C,1,,,", {"1F", "2E", "3D", "4C"});
+    accepted("a leading zero makes another ID", "1F,1,,,\n01F,1,,,\n", {"1F", "01F"});
+
+    refused("too few columns", good + "2E,0,10.0.0.6,255.0.0.0\n",
+            {QStringLiteral("line 2: 4 columns instead of 5 (ID, DHCP, address, mask, gateway)")});
+    refused("too many columns", good + "2E,1,,,,\n",
+            {QStringLiteral("line 2: 6 columns instead of 5 (ID, DHCP, address, mask, gateway)")});
+    refused("DHCP neither", good + "2E,2,,,\n", {QStringLiteral("line 2: the DHCP column holds neither 1 nor 0")});
+    refused("ID not hexadecimal", good + "2X,1,,,\n", {notAnId(2, u"2X"_qs)});
+    refused("ID empty", good + ",1,,,\n", {notAnId(2, QString())});
+    refused("ID with a space", good + "\"1 5\",1,,,\n", {notAnId(2, u"1 5"_qs)});
+    refused("address refused", good + "2E,0,10.0.0,255.0.0.0,10.0.0.1\n",
+            {QStringLiteral("line 2: the address \"10.0.0\" is not a valid IPv4 address")});
+    refused("static without mask", good + "2E,0,10.0.0.6,,10.0.0.1\n",
+            {QStringLiteral("line 2: the mask \"\" is not a valid subnet mask")});
+    refused("DHCP with a refused text", good + "2E,1,10.0.0.300,,\n",
+            {QStringLiteral("line 2: the address \"10.0.0.300\" is not a valid IPv4 address")});
+    refused("the same ID twice", good + "1f,1,,,\n",
+            {QStringLiteral("line 2: the ID 1f comes twice in the file (first on line 1)")});
+    refused("three times, each naming the first", "ID,DHCP,address,mask,gateway\n1F,1,,,\n1f,1,,,\n 1F ,1,,,\n",
+            {QStringLiteral("line 3: the ID 1f comes twice in the file (first on line 2)"),
+             QStringLiteral("line 4: the ID 1F comes twice in the file (first on line 2)")});
+    refused("the twin of a refused row", "1F,2,,,\n1f,1,,,\n",
+            {QStringLiteral("line 1: the DHCP column holds neither 1 nor 0"),
+             QStringLiteral("line 2: the ID 1f comes twice in the file (first on line 1)")});
+    refused("line after a quoted line break", "1F,\"1\n\",,,\n2X,1,,,\n", {notAnId(3, u"2X"_qs)});
+    refused("line after a quoted CRLF", "1F,\"1\r\n\",,,\r\n2X,1,,,\r\n", {notAnId(3, u"2X"_qs)});
+    refused("line after a quoted lone CR", "1F,\"1\r\",,,\r2X,1,,,\r", {notAnId(3, u"2X"_qs)});
+    refused("lines counted over CR line ends", "1F,1,,,\r\r2X,1,,,\r", {notAnId(3, u"2X"_qs)});
+    refused("lines counted over mixed line ends", "1F,1,,,\n2E,1,,,\r\n3D,1,,,\r4X,1,,,\n", {notAnId(4, u"4X"_qs)});
+    refused("only the first byte-order mark is taken", bom + bom + "1F,1,,,\n",
+            {notAnId(1, QString::fromUtf8(bom + "1F"))});
+    refused("every refused row is named", good + "2E,0,1.2.3,255.0.0.0,1.2.3.4\n3D,1,,,\n4C,9,,,\n",
+            {QStringLiteral("line 2: the address \"1.2.3\" is not a valid IPv4 address"),
+             QStringLiteral("line 4: the DHCP column holds neither 1 nor 0")});
+    refused("no row", "ID,DHCP,address,mask,gateway\n", {QStringLiteral("the file holds no device")});
+    refused("byte-order mark alone", bom, {QStringLiteral("the file holds no device")});
+    refused("empty file", QByteArray(), {QStringLiteral("the file holds no device")});
 }
 
-void TestCtlSettingsFile::rows_areRefusedWithTheirLine()
+void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow()
 {
     QFETCH(QByteArray, contents);
-    QFETCH(QString, reason);
+    QFETCH(QByteArrayList, ids);
+    QFETCH(QStringList, refusals);
 
     const auto result = readSettingsFile(contents);
-    QVERIFY(std::holds_alternative<QStringList>(result));
-    const QStringList refusals = std::get<QStringList>(result);
-    QCOMPARE(refusals.size(), 1);
-    QVERIFY2(refusals.first().startsWith(reason), qPrintable(refusals.first()));
-}
-
-void TestCtlSettingsFile::everyRefusedRow_isNamed()
-{
-    const auto result = readSettingsFile("1F,0,10.0.0.5,255.0.0.0,10.0.0.1\n2E,0,1.2.3,255.0.0.0,1.2.3.4\n"
-                                         "3D,1,,,\n4C,9,,,\n");
-    QVERIFY(std::holds_alternative<QStringList>(result));
-    const QStringList refusals = std::get<QStringList>(result);
-    QCOMPARE(refusals.size(), 2);
-    QVERIFY(refusals[0].startsWith(u"line 2: "));
-    QVERIFY(refusals[1].startsWith(u"line 4: "));
+    if (!refusals.isEmpty()) {
+        QVERIFY(std::holds_alternative<QStringList>(result));
+        QCOMPARE(std::get<QStringList>(result), refusals);
+        return;
+    }
+    if (const QStringList *unexpected = std::get_if<QStringList>(&result))
+        QFAIL(qPrintable(unexpected->join(u"; ")));
+    QByteArrayList changedIds;
+    for (const TKorvelDevice &change : std::get<QList<TKorvelDevice>>(result))
+        changedIds.append(change.ID);
+    QCOMPARE(changedIds, ids);
 }
 
 void TestCtlSettingsFile::cutOffRows_areRefusedUnlessTheyAreToBeSent()
