@@ -3,17 +3,41 @@
 #include "deviceprotocol.h"
 #include "serialnumber.h"
 
+#include <algorithm>
+
 namespace {
 constexpr qsizetype ReplyTokens = 6;
 } // namespace
 
-DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
+namespace {
+
+bool sameInterface(const QList<LinkInterface> &interfaces, const LinkInterface &link)
+{
+    return std::any_of(interfaces.begin(), interfaces.end(),
+                       [&](const LinkInterface &known) { return known.index == link.index; });
+}
+
+} // namespace
+
+DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, const Origin &origin)
 {
     const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram);
     if (tokens.size() < ReplyTokens)
         return {Outcome::TooFewTokens};
-    if (findById(tokens[0]))
-        return {Outcome::Duplicate};
+    if (TKorvelDevice *listed = findById(tokens[0])) {
+        if (listed->ID == tokens[0] && listed->source == origin.source) {
+            if (origin.link.index > 0 && !sameInterface(listed->interfaces, origin.link))
+                listed->interfaces.append(origin.link);
+            return {Outcome::Duplicate};
+        }
+        const DeviceTwin twin{tokens[0], origin.source, origin.link};
+        const bool known = std::any_of(listed->twins.begin(), listed->twins.end(), [&](const DeviceTwin &other) {
+            return other.id == twin.id && other.source == twin.source && other.link.index == twin.link.index;
+        });
+        if (!known && listed->twins.size() < MaxTwins)
+            listed->twins.append(twin);
+        return {Outcome::Twin};
+    }
     const std::optional<QByteArray> serial = serialNumberFromId(tokens[0]);
     if (!serial)
         return {Outcome::InvalidId};
@@ -26,6 +50,10 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram)
     device->IPv4SubnetMask = tokens[3];
     device->IPv4Gateway = tokens[4];
     device->Name = tokens.mid(ReplyTokens - 1).join(' ');
+    device->reported = {device->DHCP, device->IPv4Address, device->IPv4SubnetMask, device->IPv4Gateway};
+    device->source = origin.source;
+    if (origin.link.index > 0)
+        device->interfaces.append(origin.link);
     byFoldedId.insert(DeviceProtocol::foldedId(device->ID), device.get());
     records.push_back(std::move(device));
     return {Outcome::Added, records.back().get()};

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QString>
 #include <memory>
 #include <vector>
@@ -13,8 +14,17 @@
 class DeviceList
 {
 public:
-    // What became of one datagram handed to addFromReply().
-    enum class Outcome { Added, TooFewTokens, Duplicate, InvalidId };
+    // What became of one datagram handed to addFromReply(). A reply of a listed device again is a
+    // Duplicate (its record gains the interface when it is a new one); a Twin is kept on the record it
+    // shares its ID with.
+    enum class Outcome { Added, TooFewTokens, Duplicate, Twin, InvalidId };
+
+    // Where a reply came from; unknown when the caller cannot say.
+    struct Origin
+    {
+        QHostAddress source;
+        LinkInterface link;
+    };
 
     struct ReplyResult
     {
@@ -22,10 +32,13 @@ public:
         TKorvelDevice *device = nullptr; // the new record when Added
     };
 
+    // A flood of made-up twins must not grow a record without end.
+    static constexpr qsizetype MaxTwins = 64;
+
     // Reads a DiscoveryReply. A reply that does not make a complete record
     // (too few tokens, an ID already listed, an ID that is not a hexadecimal
-    // number) leaves the list as it was.
-    ReplyResult addFromReply(const QByteArray &datagram);
+    // number) adds no record.
+    ReplyResult addFromReply(const QByteArray &datagram, const Origin &origin = {});
 
     // Frees the records from the last to the first.
     void clear();

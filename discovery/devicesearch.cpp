@@ -11,20 +11,20 @@ namespace {
 constexpr std::size_t MaxBacklog = 32768;
 constexpr std::size_t ListingSlice = 64;
 
-QString interfaceName(const DeviceLinks &links, int index)
+LinkInterface linkOf(const DeviceLinks &links, int index)
 {
     for (const LinkInterface &link : links.interfaces) {
         if (link.index == index)
-            return link.name;
+            return link;
     }
-    return index > 0 ? QString::number(index) : QString();
+    return {index, index > 0 ? QString::number(index) : QString()};
 }
 
 HeardReply listReply(const UdpEndpoint &endpoint, DeviceList &devices, ReceivedDatagram datagram)
 {
-    const DeviceList::ReplyResult result = devices.addFromReply(datagram.payload);
-    return {std::move(datagram.payload), result.outcome, result.device,
-            result.device ? interfaceName(endpoint.links(), datagram.interfaceIndex) : QString()};
+    const LinkInterface link = linkOf(endpoint.links(), datagram.interfaceIndex);
+    const DeviceList::ReplyResult result = devices.addFromReply(datagram.payload, {datagram.sender, link});
+    return {std::move(datagram.payload), result.outcome, result.device, result.device ? link.name : QString()};
 }
 
 } // namespace

@@ -1,7 +1,29 @@
 #pragma once
 
+#include "devicelinks.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QHostAddress>
+#include <QList>
+
+// IPv4 settings as a device reports them in its DiscoveryReply.
+struct ReportedSettings
+{
+    bool dhcp = false;
+    QByteArray address;
+    QByteArray subnetMask;
+    QByteArray gateway;
+};
+
+// Another device that answers to a listed ID: from another source address, or with the ID in other
+// letter case. Commands carry only the ID, so what reaches one reaches both.
+struct DeviceTwin
+{
+    QByteArray id; // as the twin sent it
+    QHostAddress source;
+    LinkInterface link; // where its reply arrived
+};
 
 // One discovered device. Texts are kept as the device sent them and go back
 // to it byte for byte; only what is put on screen is decoded.
@@ -16,4 +38,12 @@ struct TKorvelDevice
     QByteArray IPv4Gateway;
     QByteArrayList IPv6Addresses;
     QByteArray IPv6WebAddress;
+
+    // Kept beside the fields above, which the editor changes: what the device itself reported,
+    // the source address its DiscoveryReply came from, every workstation interface on which
+    // replies from that source arrived, and the twins heard during the same search.
+    ReportedSettings reported;
+    QHostAddress source;
+    QList<LinkInterface> interfaces;
+    QList<DeviceTwin> twins;
 };

@@ -1,20 +1,12 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "korveldevice.h"
 
 #include <QByteArray>
 #include <QString>
 
 struct TKorvelDevice;
-
-// IPv4 settings as a device reports them in its DiscoveryReply.
-struct ReportedSettings
-{
-    bool dhcp = false;
-    QByteArray address;
-    QByteArray subnetMask;
-    QByteArray gateway;
-};
 
 // What the device said after Save.
 struct SettingsConfirmation

@@ -14,6 +14,7 @@ private slots:
     void addFromReply_leavesTheListAlone_data();
     void addFromReply_leavesTheListAlone();
     void duplicates_keepTheFirstReply();
+    void repliesOfOneId_areOneDeviceOrItsTwins();
     void clear_emptiesTheList();
 };
 
@@ -68,8 +69,8 @@ void TestDeviceList::addFromReply_leavesTheListAlone_data()
     QTest::newRow("invalid hexadecimal ID") << QByteArray("12G4 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
     QTest::newRow("nine significant digits")
         << QByteArray("123456789 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
-    QTest::newRow("listed ID in other case")
-        << QByteArray("00A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Duplicate;
+    QTest::newRow("listed ID in other case: a twin")
+        << QByteArray("00A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Twin;
 }
 
 void TestDeviceList::addFromReply_leavesTheListAlone()
@@ -105,6 +106,43 @@ void TestDeviceList::clear_emptiesTheList()
     devices.clear();
     QCOMPARE(devices.size(), 0);
     QCOMPARE(devices.addFromReply("0A 1 10.0.0.5 255.0.0.0 10.0.0.1 one").outcome, Outcome::Added);
+}
+
+void TestDeviceList::repliesOfOneId_areOneDeviceOrItsTwins()
+{
+    const QHostAddress device(QStringLiteral("10.77.0.40")), other(QStringLiteral("10.77.0.41"));
+    const LinkInterface eth0{2, QStringLiteral("eth0")}, wlan0{3, QStringLiteral("wlan0")};
+    DeviceList list;
+    const QByteArray reply = "0D0D0D 0 10.77.0.40 255.255.255.0 10.77.0.1 Hall";
+    TKorvelDevice *record = list.addFromReply(reply, {device, eth0}).device;
+    QVERIFY(record);
+    QCOMPARE(record->source, device);
+    QCOMPARE(record->reported.address, QByteArray("10.77.0.40"));
+
+    // The same device heard on a second interface of the workstation, and again on the first.
+    QCOMPARE(list.addFromReply(reply, {device, wlan0}).outcome, Outcome::Duplicate);
+    QCOMPARE(list.addFromReply(reply, {device, eth0}).outcome, Outcome::Duplicate);
+    QCOMPARE(record->interfaces, (QList<LinkInterface>{eth0, wlan0}));
+    QVERIFY(record->twins.isEmpty());
+
+    // Another source with the ID, and the ID in other letter case from the device's own address.
+    QCOMPARE(list.addFromReply("0D0D0D 0 10.77.0.41 255.255.255.0 10.77.0.1 Other", {other, eth0}).outcome,
+             Outcome::Twin);
+    QCOMPARE(list.addFromReply("0d0d0d 0 10.77.0.41 255.255.255.0 10.77.0.1 Other", {device, wlan0}).outcome,
+             Outcome::Twin);
+    QCOMPARE(list.addFromReply("0D0D0D 0 10.77.0.41 255.255.255.0 10.77.0.1 Other", {other, eth0}).outcome,
+             Outcome::Twin);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(record->twins.size(), 2);
+    QCOMPARE(record->twins[0].source, other);
+    QCOMPARE(record->twins[0].link, eth0);
+    QCOMPARE(record->twins[1].id, QByteArray("0d0d0d"));
+    QCOMPARE(record->interfaces.size(), 2);
+    QCOMPARE(record->Name, QByteArray("Hall"));
+
+    for (quint32 host = 1; host <= DeviceList::MaxTwins + 10; ++host)
+        list.addFromReply(reply, {QHostAddress(0x0A4E0000 + host), eth0});
+    QCOMPARE(record->twins.size(), DeviceList::MaxTwins);
 }
 
 QTEST_APPLESS_MAIN(TestDeviceList)

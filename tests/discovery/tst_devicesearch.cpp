@@ -126,8 +126,8 @@ void TestDeviceSearch::listNextReply_listsOneDatagramPerCall_data()
                                 << int(DeviceList::Outcome::Added) << QByteArray("Name");
     QTest::newRow("five tokens") << QByteArray("0C 1 127.0.0.12 255.0.0.0 127.0.0.1")
                                  << int(DeviceList::Outcome::TooFewTokens) << QByteArray();
-    QTest::newRow("listed ID in another case") << QByteArray("0a 0 127.0.0.99 255.0.0.0 127.0.0.1 copy")
-                                               << int(DeviceList::Outcome::Duplicate) << QByteArray();
+    QTest::newRow("listed ID in another case: a twin")
+        << QByteArray("0a 0 127.0.0.99 255.0.0.0 127.0.0.1 copy") << int(DeviceList::Outcome::Twin) << QByteArray();
     QTest::newRow("ID not hexadecimal") << QByteArray("12G4 1 127.0.0.12 255.0.0.0 127.0.0.1 broken")
                                         << int(DeviceList::Outcome::InvalidId) << QByteArray();
 }
