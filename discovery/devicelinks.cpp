@@ -1,6 +1,7 @@
 #include "devicelinks.h"
 
 #include <QNetworkInterface>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -18,7 +19,12 @@ InterfaceDescription describeInterface(const QNetworkInterface &networkInterface
 {
     const QNetworkInterface::InterfaceFlags flags = networkInterface.flags();
     const QList<QNetworkAddressEntry> entries = networkInterface.addressEntries();
-    return {{networkInterface.index(), networkInterface.name()},
+    QList<InterfaceNetwork> networks;
+    for (const QNetworkAddressEntry &entry : entries) {
+        if (entry.ip().protocol() == QAbstractSocket::IPv4Protocol)
+            networks.append({entry.ip(), entry.prefixLength()});
+    }
+    return {{networkInterface.index(), networkInterface.name(), networks},
             flags.testFlag(QNetworkInterface::IsUp),
             flags.testFlag(QNetworkInterface::IsRunning),
             flags.testFlag(QNetworkInterface::CanBroadcast),
@@ -26,4 +32,24 @@ InterfaceDescription describeInterface(const QNetworkInterface &networkInterface
             std::any_of(entries.begin(), entries.end(), [](const QNetworkAddressEntry &entry) {
                 return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
             })};
+}
+
+QHash<QString, QHostAddress> defaultGateways(const QByteArray &routeTable)
+{
+    // Iface Destination Gateway Flags ...: addresses in hexadecimal, the bytes in network order read as a host-order
+    // number.
+    constexpr int RouteGateway = 0x2;
+    QHash<QString, QHostAddress> gateways;
+    const QList<QByteArray> lines = routeTable.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        bool numeric = false;
+        if (fields.size() < 4 || fields[1] != "00000000" || !(fields[3].toUInt(&numeric, 16) & RouteGateway))
+            continue;
+        const quint32 gateway = fields[2].toUInt(&numeric, 16);
+        if (!numeric || gateway == 0 || gateways.contains(QString::fromLatin1(fields[0])))
+            continue;
+        gateways.insert(QString::fromLatin1(fields[0]), QHostAddress(qFromBigEndian(gateway)));
+    }
+    return gateways;
 }

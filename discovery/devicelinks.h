@@ -2,16 +2,38 @@
 
 #include "deviceprotocol.h"
 
+#include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
 class QNetworkInterface;
 
-// One interface the device traffic leaves through.
+// One IPv4 network configured on an interface: the workstation's own address in it and its prefix length.
+struct InterfaceNetwork
+{
+    QHostAddress address;
+    int prefixLength = 0;
+
+    friend bool operator==(const InterfaceNetwork &, const InterfaceNetwork &) = default;
+};
+
+// One interface the device traffic leaves through, with the IPv4 networks the workstation holds on it
+// and its default gateway there (null when it has none), which decide whether a device fits.
 struct LinkInterface
 {
-    int index = 0;
+    LinkInterface(int index = 0, QString name = {}, QList<InterfaceNetwork> networks = {}, QHostAddress gateway = {})
+        : index(index)
+        , name(std::move(name))
+        , networks(std::move(networks))
+        , gateway(std::move(gateway))
+    {
+    }
+
+    int index;
     QString name;
+    QList<InterfaceNetwork> networks;
+    QHostAddress gateway;
 
     friend bool operator==(const LinkInterface &, const LinkInterface &) = default;
 };
@@ -47,5 +69,8 @@ struct InterfaceDescription
 // able to broadcast, not loopback, holding an IPv4 address; in the given order.
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces);
 
-// The description of an interface the caller has enumerated.
+// The description of an interface the caller has enumerated, its IPv4 networks included.
 InterfaceDescription describeInterface(const QNetworkInterface &networkInterface);
+
+// Each interface's IPv4 default gateway, by interface name, from the text of /proc/net/route.
+QHash<QString, QHostAddress> defaultGateways(const QByteArray &routeTable);

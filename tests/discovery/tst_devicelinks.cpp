@@ -10,6 +10,7 @@ private slots:
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices_data();
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices();
     void qualifyingInterfaces_keepTheGivenOrder();
+    void defaultGateways_areReadFromTheRouteTable();
 };
 
 namespace {
@@ -65,6 +66,21 @@ void TestDeviceLinks::qualifyingInterfaces_keepTheGivenOrder()
         {3, QStringLiteral("wlan0")}, {2, QStringLiteral("eth0")}, {7, QStringLiteral("br0")}};
     QCOMPARE(qualifyingInterfaces(machine), qualifying);
     QCOMPARE(qualifyingInterfaces({}), QList<LinkInterface>{});
+}
+
+void TestDeviceLinks::defaultGateways_areReadFromTheRouteTable()
+{
+    // As the kernel writes it: a second default route on eth0 (higher metric) does not replace the first; a
+    // default route without a gateway (a point-to-point link) names none; other routes are not defaults.
+    const QByteArray table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
+                             "eth0\t00000000\t014D000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
+                             "eth0\t00000000\t024D000A\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
+                             "eth0\t004D000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
+                             "ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"
+                             "wlan0\t0000A8C0\t0105A8C0\t0003\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+    const QHash<QString, QHostAddress> gateways = defaultGateways(table);
+    QCOMPARE(gateways.size(), 1);
+    QCOMPARE(gateways.value(QStringLiteral("eth0")), QHostAddress(QStringLiteral("10.0.77.1")));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLinks)

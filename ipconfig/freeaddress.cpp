@@ -1,0 +1,148 @@
+#include "freeaddress.h"
+
+#include "networkfit.h"
+#include "validateip.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QNetworkDatagram>
+#include <QNetworkProxy>
+#include <QThread>
+#include <QUdpSocket>
+
+namespace {
+
+constexpr qsizetype Batch = 16;
+constexpr quint16 DiscardPort = 9;
+constexpr std::chrono::milliseconds TablePollInterval{50};
+// Below /31 a subnet has a network and a broadcast address of its own.
+constexpr int LongestPrefixWithEdges = 30;
+// ATF_COM: the kernel has the host's hardware address.
+constexpr uint ArpComplete = 0x2;
+
+quint32 maskOf(int prefixLength)
+{
+    return prefixLength <= 0 ? 0 : ~quint32(0) << (32 - std::min(prefixLength, 32));
+}
+
+QByteArray dotted(quint32 address)
+{
+    return QHostAddress(address).toString().toLatin1();
+}
+
+} // namespace
+
+std::optional<InterfaceNetwork> proposalNetwork(const LinkInterface &link)
+{
+    if (link.networks.isEmpty())
+        return std::nullopt;
+    if (!link.gateway.isNull()) {
+        for (const InterfaceNetwork &network : link.networks) {
+            if (link.gateway.isInSubnet(network.address, network.prefixLength))
+                return network;
+        }
+    }
+    return link.networks.constFirst();
+}
+
+QList<QHostAddress> candidateAddresses(const InterfaceNetwork &network, const QHostAddress &gateway,
+                                       const QSet<quint32> &taken, qsizetype count)
+{
+    const quint32 mask = maskOf(network.prefixLength);
+    const quint32 first = network.address.toIPv4Address() & mask;
+    const quint32 last = first | ~mask;
+    const bool edges = network.prefixLength <= LongestPrefixWithEdges;
+
+    QList<QHostAddress> candidates;
+    for (quint64 value = edges ? last - 1 : last; value >= (edges ? first + 1 : first) && candidates.size() < count;
+         --value) {
+        const quint32 address = quint32(value);
+        if (QHostAddress(address) != gateway && !taken.contains(address))
+            candidates.append(QHostAddress(address));
+        if (value == 0)
+            break;
+    }
+    return candidates;
+}
+
+QList<Neighbour> parseArpTable(const QByteArray &text)
+{
+    // IP address, HW type, Flags, HW address, Mask, Device; the first line names them.
+    QList<Neighbour> neighbours;
+    const QList<QByteArray> lines = text.split('\n');
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QList<QByteArray> fields = lines[i].simplified().split(' ');
+        if (fields.size() < 6)
+            continue;
+        const QHostAddress address(QString::fromLatin1(fields[0]));
+        bool numeric = false;
+        const uint flags = fields[2].toUInt(&numeric, 16);
+        if (address.protocol() != QAbstractSocket::IPv4Protocol || !numeric)
+            continue;
+        neighbours.append({address, QString::fromLatin1(fields[5]), (flags & ArpComplete) != 0});
+    }
+    return neighbours;
+}
+
+void SystemNeighbourProbe::touch(const LinkInterface &link, const QHostAddress &address)
+{
+    QUdpSocket socket;
+    socket.setProxy(QNetworkProxy::NoProxy);
+    QNetworkDatagram datagram(QByteArray(), address, DiscardPort);
+    datagram.setInterfaceIndex(uint(link.index));
+    socket.writeDatagram(datagram);
+}
+
+QList<Neighbour> SystemNeighbourProbe::neighbours()
+{
+    QFile table(QStringLiteral("/proc/net/arp"));
+    return table.open(QIODevice::ReadOnly) ? parseArpTable(table.readAll()) : QList<Neighbour>();
+}
+
+std::variant<AddressProposal, QString> proposeFreeAddress(const LinkInterface &link,
+                                                          const QList<QByteArray> &deviceAddresses,
+                                                          NeighbourProbe &probe, std::chrono::milliseconds wait)
+{
+    const std::optional<InterfaceNetwork> network = proposalNetwork(link);
+    if (!network)
+        return QStringLiteral("%1 holds no IPv4 network of the workstation's.").arg(link.name);
+
+    QSet<quint32> taken;
+    for (const InterfaceNetwork &own : link.networks)
+        taken.insert(own.address.toIPv4Address());
+    for (const QByteArray &text : deviceAddresses) {
+        QString normalized;
+        if (ValidateIP(QString::fromLatin1(text), false, normalized))
+            taken.insert(QHostAddress(normalized).toIPv4Address());
+    }
+    const QList<QHostAddress> candidates = candidateAddresses(*network, link.gateway, taken, Batch);
+    for (const QHostAddress &candidate : candidates)
+        probe.touch(link, candidate);
+
+    QSet<quint32> open;
+    for (const QHostAddress &candidate : candidates)
+        open.insert(candidate.toIPv4Address());
+    QSet<quint32> held;
+    const auto readTable = [&] {
+        for (const Neighbour &neighbour : probe.neighbours()) {
+            if (neighbour.complete && neighbour.interfaceName == link.name
+                && open.contains(neighbour.address.toIPv4Address()))
+                held.insert(neighbour.address.toIPv4Address());
+        }
+    };
+    // A host answers ARP within milliseconds; silence is only known once the wait is over.
+    readTable();
+    const QDeadlineTimer deadline(wait);
+    while (!deadline.hasExpired() && held.size() < open.size()) {
+        QThread::msleep(ulong(std::min<qint64>(TablePollInterval.count(), deadline.remainingTime())));
+        readTable();
+    }
+    for (const QHostAddress &candidate : candidates) {
+        if (held.contains(candidate.toIPv4Address()))
+            continue;
+        return AddressProposal{candidate.toString().toLatin1(), dotted(maskOf(network->prefixLength)),
+                               link.gateway.isNull() ? QByteArray("0.0.0.0") : link.gateway.toString().toLatin1(),
+                               networkText(*network)};
+    }
+    return QStringLiteral("No free address was found near the top of %1.").arg(networkText(*network));
+}
