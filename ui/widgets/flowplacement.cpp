@@ -1,6 +1,7 @@
 #include "flowplacement.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -71,10 +72,16 @@ FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceT
 
 bool FlowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == container && !placing
-        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show
-            || event->type() == QEvent::FontChange))
+    if (watched != container || placing)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show) {
+        // What shows the container may still change its texts: placed once
+        // that has run, before the first paint, with the layout requests the
+        // changes post.
+        QCoreApplication::postEvent(container, new QEvent(QEvent::LayoutRequest));
+    } else if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange) {
         place();
+    }
     return QObject::eventFilter(watched, event);
 }
 
