@@ -96,6 +96,8 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
                  {"start-up: exec -> window exposed, korvel-admin", "shown_ms", ms},
                  {"start-up: exec -> window exposed, " + bare, "bare_shown_ms", ms},
                  {"start-up: the same, one control of each kind / " + bare, "controls_shown_ratio", times},
+                 {"start-up: korvel-admin / one control of each kind", "shown_ratio_to_controls", times},
+                 {"start-up: exec -> window exposed, one control of each kind", "controls_shown_ms", ms},
                  {"memory: peak resident, korvel-admin / " + bare, "peak_rss_ratio", times},
                  {"memory: peak resident, korvel-admin", "peak_rss_mb", mib},
                  {"memory: peak resident, " + bare, "bare_peak_rss_mb", mib},

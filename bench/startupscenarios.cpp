@@ -107,6 +107,9 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
     metrics.set(QStringLiteral("bare_shown_ms"), bare.shownMs);
     metrics.set(QStringLiteral("shown_ratio"), korvel.shownMs / bare.shownMs);
     metrics.set(QStringLiteral("controls_shown_ratio"), controls.shownMs / bare.shownMs);
+    metrics.set(QStringLiteral("controls_shown_ms"), controls.shownMs);
+    // What the window itself adds to start-up, over Qt's own controls.
+    metrics.set(QStringLiteral("shown_ratio_to_controls"), korvel.shownMs / controls.shownMs);
     metrics.set(QStringLiteral("peak_rss_mb"), korvel.peakRssMb);
     metrics.set(QStringLiteral("bare_peak_rss_mb"), bare.peakRssMb);
     metrics.set(QStringLiteral("peak_rss_ratio"), korvel.peakRssMb / bare.peakRssMb);

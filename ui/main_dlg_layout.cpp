@@ -1,11 +1,12 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
-#include "labelautosize.h"
 #include "normalisingedit.h"
 #include "pictureabovecaption.h"
 #include "pngresource.h"
 #include "typinglimit.h"
+
+#include <QApplication>
 
 namespace {
 constexpr int DevicesListWidth = 130;
@@ -26,7 +27,10 @@ void keepTabStopOnCheck(QRadioButton *button)
 void TMain_Dlg::setUpControls()
 {
     // Not in the description, whose loader would probe every image plug-in.
-    setWindowIcon(applicationIcon());
+    // The program gives the application this icon before the window, and a
+    // window without one of its own shows the application's: decoded once.
+    if (QApplication::windowIcon().isNull())
+        setWindowIcon(applicationIcon());
 
     // The list keeps its width when the window grows; the pages take the rest.
     ui->Splitter1->setStretchFactor(0, 0);
@@ -49,7 +53,6 @@ void TMain_Dlg::setUpControls()
         button->adjustSize();
     }
 
-    for (QWidget *container : {ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel})
-        new LabelAutoSize(container);
+    // Also keeps every label as large as its text.
     placeForTheFont();
 }

@@ -115,6 +115,8 @@ private slots:
     void valueLabels_growToTheirText_data();
     void valueLabels_growToTheirText();
     void valueLabels_onAHiddenPageFitTheirTextWhenShown();
+    void captions_takeTheSizeOfTheirText_data();
+    void captions_takeTheSizeOfTheirText();
     void ipv6Note_hasSixLinesAndNoWordWrap();
 
     void editCaptions_areTheirEditsBuddies_data();
@@ -562,6 +564,43 @@ void TestLayout::valueLabels_onAHiddenPageFitTheirTextWhenShown()
     find<QTabWidget>("PageControl1")->setCurrentIndex(0);
     QTRY_COMPARE(shown->size(), shown->sizeHint());
     QVERIFY(shown->width() > 200);
+}
+
+void TestLayout::captions_takeTheSizeOfTheirText_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("font");
+    for (const int page : {0, 1}) {
+        QTest::addRow("page %d, the platform's font", page) << page << QString();
+        QTest::addRow("page %d, bold and larger", page) << page << QString("bold");
+    }
+}
+
+// Measured as Qt measures a label, also after a change of font.
+void TestLayout::captions_takeTheSizeOfTheirText()
+{
+    QFETCH(int, page);
+    QFETCH(QString, font);
+
+    showOnPage(page);
+    QWidget *sheet = find<QTabWidget>("PageControl1")->widget(page);
+    const QList<QLabel *> captions = sheet->findChildren<QLabel *>();
+    if (!font.isEmpty()) {
+        for (QLabel *caption : captions) {
+            QFont larger = caption->font();
+            larger.setBold(true);
+            larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            caption->setFont(larger);
+        }
+    }
+    int withText = 0;
+    for (QLabel *caption : captions) {
+        if (caption->text().isEmpty())
+            continue;
+        ++withText;
+        QTRY_COMPARE(caption->size(), caption->sizeHint());
+    }
+    QVERIFY(withText >= 8);
 }
 
 void TestLayout::ipv6Note_hasSixLinesAndNoWordWrap()

@@ -1,6 +1,7 @@
 #include "flowplacement.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,14 +17,28 @@ constexpr int MinimumGap = 4;
 // What an address edit must show whole.
 const QString WidestAddress = QStringLiteral("255.255.255.255");
 
+// What QLabel::sizeHint() gives for a plain-text caption with no frame,
+// margin, indent or mnemonic, from one text layout instead of its three.
+// Anything else asks the label itself.
+QSize captionSize(const QLabel &label)
+{
+    const QString text = label.text();
+    const bool plainCaption = !text.isEmpty() && label.textFormat() == Qt::PlainText && !label.wordWrap()
+                              && label.frameWidth() == 0 && label.margin() == 0 && label.indent() <= 0
+                              && label.contentsMargins().isNull() && label.minimumSize().isNull()
+                              && !text.contains(u'&');
+    if (!plainCaption)
+        return label.sizeHint();
+    const int flags = int(label.alignment() & ~(Qt::AlignVCenter | Qt::AlignHCenter)) | Qt::TextExpandTabs;
+    return label.fontMetrics().boundingRect(0, 0, 2000, 2000, flags, text).size();
+}
+
 // The size a control needs in its current font; the design size where that
 // is enough, so the design's own font changes nothing.
 QSize neededSize(QWidget *widget, QSize design)
 {
     const QFontMetrics metrics = widget->fontMetrics();
     const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
-    if (qobject_cast<QLabel *>(widget))
-        return widget->sizeHint();
     if (qobject_cast<QLineEdit *>(widget))
         return design.expandedTo(
             {metrics.horizontalAdvance(WidestAddress) + 2 * frame + 8, metrics.height() + 2 * frame + 2});
@@ -50,24 +65,48 @@ FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceT
     , container(container)
 {
     for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        controls.push_back({child, child->geometry(), child->geometry(), deviceTexts.contains(child)});
+        controls.push_back(
+            {child, child->geometry(), child->geometry(), deviceTexts.contains(child), {}, {}, {}, false});
     container->installEventFilter(this);
 }
 
 bool FlowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == container && !placing
-        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show
-            || event->type() == QEvent::FontChange))
+    if (watched != container || placing)
+        return QObject::eventFilter(watched, event);
+    if (event->type() == QEvent::Show) {
+        // What shows the container may still change its texts: placed once
+        // that has run, before the first paint, with the layout requests the
+        // changes post.
+        QCoreApplication::postEvent(container, new QEvent(QEvent::LayoutRequest));
+    } else if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::FontChange) {
         place();
+    }
     return QObject::eventFilter(watched, event);
+}
+
+// A label is measured again only when its text or font has changed since.
+QSize FlowPlacement::labelSize(Control &control)
+{
+    const auto *label = static_cast<const QLabel *>(control.widget);
+    const QString fontKey = label->font().key();
+    if (!control.measured || control.measuredText != label->text() || control.measuredFont != fontKey) {
+        control.measuredSize = captionSize(*label);
+        control.measuredText = label->text();
+        control.measuredFont = fontKey;
+        control.measured = true;
+    }
+    return control.measuredSize;
 }
 
 void FlowPlacement::place()
 {
     placing = true;
-    for (Control &control : controls)
-        control.placed = QRect(control.design.topLeft(), neededSize(control.widget, control.design.size()));
+    for (Control &control : controls) {
+        const QSize needed = qobject_cast<QLabel *>(control.widget) ? labelSize(control)
+                                                                    : neededSize(control.widget, control.design.size());
+        control.placed = QRect(control.design.topLeft(), needed);
+    }
     placeColumns();
     placeRows();
 

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QString>
 
 #include <vector>
 
@@ -13,7 +14,9 @@ class QWidget;
 // running texts together: a control moves right by what the controls before it
 // on its row grew, a row moves down by what the rows above it grew, and the
 // container asks for the size its controls then need. With a font the design
-// fits, every control stays where the description puts it.
+// fits, every control stays where the description puts it. Labels take the
+// size of their text, as Qt gives them only inside a layout: a long device
+// value is never cut at the label's design width.
 class FlowPlacement : public QObject
 {
     Q_OBJECT
@@ -35,9 +38,15 @@ private:
         QRect design;
         QRect placed;
         bool deviceText;
+        // A label's size as last measured, and what it was measured for.
+        QSize measuredSize;
+        QString measuredText;
+        QString measuredFont;
+        bool measured;
     };
 
     void place();
+    static QSize labelSize(Control &control);
     void placeColumns();
     void placeRows();
 
