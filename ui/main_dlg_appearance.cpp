@@ -50,10 +50,17 @@ void TMain_Dlg::followPalette()
 // moves controls apart instead of running their texts together.
 void TMain_Dlg::placeForTheFont()
 {
+    const QList<QLabel *> values = valueLabels();
     QList<QWidget *> deviceTexts;
-    for (QLabel *label : valueLabels())
+    for (QLabel *label : values)
         if (label != ui->IPv4Status_ST && label != ui->IPv6Status_ST)
             deviceTexts << label;
-    for (QWidget *container : {ui->Panel1, ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel})
-        new FlowPlacement(container, deviceTexts);
+    for (QWidget *container : {ui->Panel1, ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel}) {
+        // Every other label there is a caption, but for the search's status line.
+        QList<QWidget *> captions;
+        for (QLabel *label : container->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
+            if (!values.contains(label) && label != ui->SearchStatus_ST)
+                captions << label;
+        new FlowPlacement(container, deviceTexts, captions);
+    }
 }

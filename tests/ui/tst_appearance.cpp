@@ -1,5 +1,6 @@
 #include "legiblecolours.h"
 #include "main_dlg.h"
+#include "screenpixels.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
@@ -14,9 +15,8 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 
-#include <map>
-
 using namespace LegibleColours;
+using namespace ScreenPixels;
 using namespace WindowControls;
 
 namespace {
@@ -41,37 +41,6 @@ QPalette darkPalette()
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(127, 127, 127));
     palette.setColor(QPalette::Disabled, QPalette::Text, QColor(127, 127, 127));
     return palette;
-}
-
-// The colour most pixels of an area have: what a transparent control is drawn on.
-QColor backgroundIn(const QImage &image, const QRect &area)
-{
-    std::map<QRgb, int> counts;
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++counts[image.pixel(x, y)];
-    return QColor::fromRgb(
-        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first);
-}
-
-// Whether the text colour is really drawn there, not merely set.
-bool drawnIn(const QImage &image, const QRect &area, const QColor &colour)
-{
-    for (int y = area.top(); y <= area.bottom(); ++y)
-        for (int x = area.left(); x <= area.right(); ++x) {
-            const QColor pixel = image.pixelColor(x, y);
-            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
-                    + std::abs(pixel.blue() - colour.blue())
-                < 30)
-                return true;
-        }
-    return false;
-}
-
-QRect inImage(const QWidget *widget, const QWidget *page, qreal ratio)
-{
-    const QRectF rect(widget->mapTo(page, QPoint(0, 0)), widget->size());
-    return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect() & QRect(QPoint(), page->size() * ratio);
 }
 
 } // namespace
@@ -137,14 +106,16 @@ void TestAppearance::showSelectedDevice()
     QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
 }
 
-// Each text against what the grab shows behind it: normal text at 4.5:1,
-// bold text at 3:1.
+// Each text against what a grab of the whole window shows behind it (a grab
+// of the page alone would fill it with its Window role, which the style need
+// not paint there): normal text at 4.5:1, bold text at 3:1.
 void TestAppearance::checkLegible(QWidget *page, const QList<QWidget *> &texts)
 {
-    const QImage shot = page->grab().toImage();
+    QWidget *window = page->window();
+    const QImage shot = window->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
     for (QWidget *text : texts) {
-        const QRect area = inImage(text, page, ratio);
+        const QRect area = inImage(text, window, ratio);
         QVERIFY2(!area.isEmpty(), qPrintable(text->objectName()));
         const QColor background = backgroundIn(shot, area);
         const auto *edit = qobject_cast<QLineEdit *>(text);

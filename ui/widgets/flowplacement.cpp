@@ -60,13 +60,20 @@ bool sameRow(const QRect &a, const QRect &b)
 
 } // namespace
 
-FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts)
+FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions)
     : QObject(container)
     , container(container)
 {
     for (QWidget *child : container->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        controls.push_back(
-            {child, child->geometry(), child->geometry(), deviceTexts.contains(child), {}, {}, {}, false});
+        controls.push_back({child,
+                            child->geometry(),
+                            child->geometry(),
+                            deviceTexts.contains(child),
+                            captions.contains(child),
+                            {},
+                            {},
+                            {},
+                            false});
     container->installEventFilter(this);
 }
 
@@ -144,7 +151,15 @@ void FlowPlacement::placeColumns()
             for (Control *before : order) {
                 if (before->design.right() >= (*member)->design.left() || !sameRow(before->design, (*member)->design))
                     continue;
-                const int gap = std::min((*member)->design.left() - before->design.right() - 1, MinimumGap);
+                // A caption keeps its gap to the next column; other room may be
+                // taken up.
+                const int designGap = (*member)->design.left() - before->design.right() - 1;
+                const bool nextColumn = std::none_of(order.begin(), order.end(), [&](auto *between) {
+                    return sameRow(between->design, (*member)->design)
+                           && between->design.left() > before->design.right()
+                           && between->design.right() < (*member)->design.left();
+                });
+                const int gap = before->caption && nextColumn ? designGap : std::min(designGap, MinimumGap);
                 left = std::max(left, before->placed.right() + 1 + std::max(gap, 0));
             }
         }

@@ -25,8 +25,10 @@ public:
     // Owned by and watching the container. The children's geometries at this
     // moment are the design's. Device texts may be of any length: the labels
     // that show them push what follows them but claim only their design size
-    // of the container's room.
-    FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts);
+    // of the container's room. A caption keeps its design gap to the next
+    // column on its row; other room between controls may be taken up, down to
+    // a minimum gap.
+    FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,6 +40,7 @@ private:
         QRect design;
         QRect placed;
         bool deviceText;
+        bool caption;
         // A label's size as last measured, and what it was measured for.
         QSize measuredSize;
         QString measuredText;

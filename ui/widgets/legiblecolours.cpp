@@ -2,15 +2,19 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace LegibleColours {
 
 namespace {
 
 const char *const WantedColourProperty = "legibleColours.wanted";
+const char *const MinimumProperty = "legibleColours.minimum";
 const QColor RefusedBackground(255, 0, 0);
 constexpr int LightnessSteps = 100;
 
@@ -24,6 +28,77 @@ double relativeLuminance(const QColor &colour)
     const QColor rgb = colour.toRgb();
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }
+
+// What the widget's ancestors paint where it stands, each drawing itself
+// alone: the colour most of those pixels have. A style may paint a page
+// with another colour than the Window role (Fusion fills a tab page with a
+// shade of Button).
+QColor paintedBehind(QWidget *widget)
+{
+    QList<QWidget *> ancestors;
+    for (QWidget *ancestor = widget; !ancestor->isWindow();) {
+        ancestor = ancestor->parentWidget();
+        ancestors.prepend(ancestor);
+    }
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(widget->palette().color(QPalette::Window));
+    for (QWidget *ancestor : ancestors) {
+        const QRect area(widget->mapTo(ancestor, QPoint()), widget->size());
+        ancestor->render(&image, QPoint(), QRegion(area),
+                         ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+    }
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y)];
+    return QColor::fromRgb(
+        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first);
+}
+
+// Until the window shows, its controls have no places to paint: the Window
+// role stands in, and the label's colour is chosen again when it shows.
+QColor background(QWidget *label)
+{
+    if (!label->window()->isVisible() || label->size().isEmpty())
+        return label->palette().color(QPalette::Window);
+    return paintedBehind(label);
+}
+
+// What stands behind a label changes with the state the window is drawn in:
+// a scheme may give a disabled or an inactive window other colours.
+class RefreshWhenRedrawn : public QObject
+{
+public:
+    explicit RefreshWhenRedrawn(QWidget *label)
+        : QObject(label)
+        , label(label)
+    {
+        label->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        // Once the change has reached every control and the places are settled.
+        if (watched == label && !pending
+            && (type == QEvent::Show || type == QEvent::EnabledChange || type == QEvent::ActivationChange)) {
+            pending = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    pending = false;
+                    refreshTextColour(label, label->property(MinimumProperty).toDouble());
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QWidget *const label;
+    bool pending = false;
+};
 
 } // namespace
 
@@ -46,7 +121,8 @@ QColor legibleOn(const QColor &wanted, const QColor &background, double minimum)
     for (int step = 1; step <= LightnessSteps; ++step) {
         const double share = double(step) / LightnessSteps;
         const double lightness = lighten ? from + (1.0 - from) * share : from * (1.0 - share);
-        const QColor candidate = QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).toRgb();
+        // Measured as it is drawn, in 8 bits a channel.
+        const QColor candidate(QColor::fromHslF(hsl.hslHueF(), hsl.hslSaturationF(), float(lightness)).rgb());
         if (contrastRatio(candidate, background) >= minimum)
             return candidate;
     }
@@ -64,9 +140,10 @@ void refreshTextColour(QWidget *label, double minimum)
     QPalette palette = label->palette();
     if (!label->property(WantedColourProperty).isValid())
         label->setProperty(WantedColourProperty, palette.color(QPalette::Active, QPalette::WindowText));
-    // A transparent label is drawn on the Window colour it inherits.
-    const QColor colour = legibleOn(label->property(WantedColourProperty).value<QColor>(),
-                                    palette.color(QPalette::Window), minimum);
+    if (!label->property(MinimumProperty).isValid())
+        new RefreshWhenRedrawn(label);
+    label->setProperty(MinimumProperty, minimum);
+    const QColor colour = legibleOn(label->property(WantedColourProperty).value<QColor>(), background(label), minimum);
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }

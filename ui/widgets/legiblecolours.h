@@ -25,7 +25,9 @@ double contrastRatio(const QColor &a, const QColor &b);
 QColor legibleOn(const QColor &wanted, const QColor &background, double minimum);
 
 // Gives a label on a transparent background the wanted colour, or its legible
-// neighbour, and remembers the wanted one for a later change of palette.
+// neighbour on what the window paints behind it, and remembers the wanted one:
+// the label is coloured again whenever it shows, is enabled or disabled, or
+// its window is activated or deactivated.
 void setTextColour(QWidget *label, const QColor &wanted, double minimum);
 // Applies the remembered colour again, against the label's current
 // background; a label without one keeps its own text colour as the wanted one.

@@ -1,0 +1,324 @@
+#include "legiblecolours.h"
+#include "main_dlg.h"
+#include "screenpixels.h"
+#include "shortsearchtimings.h"
+#include "simulatorprocess.h"
+#include "webinterfaces.h"
+#include "windowcontrols.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QListWidget>
+#include <QProcess>
+#include <QProxyStyle>
+#include <QSettings>
+#include <QStyle>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+// The window under every colour scheme qt6ct ships, with qt6ct as the
+// platform theme, as a desktop that uses it starts the program. A platform
+// theme is read once, when the application starts: each scheme and font size
+// runs this program again with the theme's configuration, and that run checks
+// the window it shows.
+
+using namespace LegibleColours;
+using namespace ScreenPixels;
+using namespace WindowControls;
+
+namespace {
+
+const QString SchemeFolder = QStringLiteral("/usr/share/qt6ct/colors");
+const char *const ThemedRun = "KORVEL_THEMED_RUN";
+const char *const ThemedWindowColour = "KORVEL_THEMED_WINDOW_COLOUR";
+const char *const ThemedPoints = "KORVEL_THEMED_POINTS";
+
+QString themePlugin()
+{
+    return QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platformthemes/libqt6ct.so");
+}
+
+// The configuration qt6ct's own dialog writes for a scheme, the Fusion style and a general font.
+bool writeQt6ctConfiguration(const QString &configHome, const QString &scheme, int points)
+{
+    if (!QDir().mkpath(configHome + "/qt6ct"))
+        return false;
+    QSettings settings(configHome + "/qt6ct/qt6ct.conf", QSettings::IniFormat);
+    settings.setValue("Appearance/color_scheme_path", scheme);
+    settings.setValue("Appearance/custom_palette", true);
+    settings.setValue("Appearance/style", "Fusion");
+    settings.setValue("Fonts/general", QFont("DejaVu Sans", points).toString());
+    settings.setValue("Fonts/fixed", QFont("DejaVu Sans Mono", points).toString());
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+// The geometry the layout description gives each control, by name.
+QHash<QString, QRect> designGeometries()
+{
+    QFile file(QStringLiteral(KORVEL_WINDOW_UI));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the layout description %s", KORVEL_WINDOW_UI);
+    QHash<QString, QRect> geometries;
+    QStringList widgets;
+    QXmlStreamReader xml(&file);
+    bool inGeometry = false;
+    QRect rect;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const auto name = xml.name();
+            if (name == QLatin1String("widget"))
+                widgets << xml.attributes().value("name").toString();
+            else if (name == QLatin1String("property"))
+                inGeometry = xml.attributes().value("name") == QLatin1String("geometry");
+            else if (inGeometry && name == QLatin1String("x"))
+                rect.moveLeft(xml.readElementText().toInt());
+            else if (inGeometry && name == QLatin1String("y"))
+                rect.moveTop(xml.readElementText().toInt());
+            else if (inGeometry && name == QLatin1String("width"))
+                rect.setWidth(xml.readElementText().toInt());
+            else if (inGeometry && name == QLatin1String("height"))
+                rect.setHeight(xml.readElementText().toInt());
+        } else if (xml.isEndElement()) {
+            if (xml.name() == QLatin1String("widget"))
+                widgets.removeLast();
+            else if (inGeometry && xml.name() == QLatin1String("property")) {
+                geometries.insert(widgets.last(), rect);
+                inGeometry = false;
+            }
+        }
+    }
+    if (xml.hasError())
+        qFatal("the layout description does not read: %s", qPrintable(xml.errorString()));
+    return geometries;
+}
+
+bool sameRow(const QRect &a, const QRect &b)
+{
+    return a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+} // namespace
+
+// Each row starts the program again under qt6ct and passes when that run passes.
+class TestColourSchemes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void window_isLegibleAndSpacedUnderEveryScheme_data();
+    void window_isLegibleAndSpacedUnderEveryScheme();
+};
+
+void TestColourSchemes::initTestCase()
+{
+    if (!QFile::exists(themePlugin()))
+        QSKIP(qPrintable("qt6ct is not installed (no " + themePlugin() + "); apt-get install qt6ct"));
+    if (QDir(SchemeFolder).entryList({"*.conf"}, QDir::Files).isEmpty())
+        QSKIP(qPrintable("qt6ct is installed without colour schemes in " + SchemeFolder));
+}
+
+void TestColourSchemes::window_isLegibleAndSpacedUnderEveryScheme_data()
+{
+    QTest::addColumn<QString>("scheme");
+    QTest::addColumn<int>("points");
+
+    for (const QFileInfo &scheme : QDir(SchemeFolder).entryInfoList({"*.conf"}, QDir::Files, QDir::Name))
+        for (const int points : {8, 11, 14})
+            QTest::addRow("%s, %d pt", qPrintable(scheme.baseName()), points) << scheme.filePath() << points;
+}
+
+void TestColourSchemes::window_isLegibleAndSpacedUnderEveryScheme()
+{
+    QFETCH(QString, scheme);
+    QFETCH(int, points);
+
+    const QTemporaryDir configHome;
+    QVERIFY(configHome.isValid());
+    QVERIFY(writeQt6ctConfiguration(configHome.path(), scheme, points));
+    const QStringList colours =
+        QSettings(scheme, QSettings::IniFormat).value("ColorScheme/active_colors").toStringList();
+    QVERIFY2(colours.size() > QPalette::Window, qPrintable(scheme + " has no active colours"));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QT_QPA_PLATFORMTHEME", "qt6ct");
+    environment.insert("XDG_CONFIG_HOME", configHome.path());
+    environment.remove("QT_STYLE_OVERRIDE");
+    environment.remove("QT_SCALE_FACTOR");
+    environment.insert("XDG_RUNTIME_DIR", configHome.path());
+    environment.insert(ThemedRun, "1");
+    environment.insert(ThemedWindowColour, colours.at(QPalette::Window).trimmed());
+    environment.insert(ThemedPoints, QString::number(points));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    run.start(QCoreApplication::applicationFilePath(), QStringList{});
+    QVERIFY(run.waitForFinished(120000));
+    const QString output = QString::fromLocal8Bit(run.readAll());
+    QVERIFY2(run.exitStatus() == QProcess::NormalExit && run.exitCode() == 0, qPrintable(output));
+    // Every check ran; none was skipped.
+    QVERIFY2(output.contains(QRegularExpression("Totals: [1-9]\\d* passed, 0 failed, 0 skipped")), qPrintable(output));
+}
+
+// The run under one scheme and font.
+class ThemedWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void theme_isTheConfiguredOne();
+    void texts_readOnWhatTheyStandOn();
+    void captions_keepTheirDesignGap_data();
+    void captions_keepTheirDesignGap();
+
+private:
+    std::unique_ptr<WebInterfaces> web;
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<TMain_Dlg> window;
+};
+
+// A device with a web interface over IPv4 only: one green and one red verdict.
+void ThemedWindow::initTestCase()
+{
+    web = std::make_unique<WebInterfaces>();
+    QVERIFY(web->open("192.0.2.5"));
+    simulator = std::make_unique<SimulatorProcess>(QStringList{
+        "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings,
+                                         [](const QUrl &) { return true; });
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // The active window's colours are the ones read.
+    QApplication::setActiveWindow(window.get());
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto *list = window->findChild<QListWidget *>("Devices_LV");
+    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 3000);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
+    QCoreApplication::processEvents();
+    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
+    QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->text(),
+             QStringLiteral("IPv6 unavailable or invalid configuration"));
+}
+
+// Without this the checks below could pass on Qt's own palette and font.
+void ThemedWindow::theme_isTheConfiguredOne()
+{
+    // qt6ct wraps the style it is told to use in a proxy of its own.
+    const auto *proxy = qobject_cast<const QProxyStyle *>(QApplication::style());
+    QCOMPARE((proxy ? proxy->baseStyle() : QApplication::style())->name(), QStringLiteral("fusion"));
+    QCOMPARE(QApplication::palette().color(QPalette::Active, QPalette::Window),
+             QColor(qEnvironmentVariable(ThemedWindowColour)));
+    QCOMPARE(QApplication::font().family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QApplication::font().pointSize(), qEnvironmentVariableIntValue(ThemedPoints));
+}
+
+// Every text on the Information page against the pixels the window shows
+// under it: normal text at 4.5:1, bold text (the verdicts among it) at 3:1.
+void ThemedWindow::texts_readOnWhatTheyStandOn()
+{
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(0);
+    QCoreApplication::processEvents();
+    const QImage shot = window->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    int checked = 0;
+    for (QLabel *label : window->findChild<QWidget *>("Information_TS")->findChildren<QLabel *>()) {
+        if (label->text().isEmpty())
+            continue;
+        const QRect area = inImage(label, window.get(), ratio);
+        QVERIFY2(!area.isEmpty(), qPrintable(label->objectName()));
+        const QColor background = backgroundIn(shot, area);
+        // As drawn, in 8 bits a channel.
+        const QColor foreground(label->palette().color(QPalette::WindowText).rgb());
+        const double minimum = label->font().bold() ? BoldTextContrast : TextContrast;
+        const double contrast = contrastRatio(foreground, background);
+        const QString figure = QStringLiteral("%1: %2 on %3 is %4:1")
+                                   .arg(label->objectName(), foreground.name(), background.name())
+                                   .arg(contrast, 0, 'f', 2);
+        QVERIFY2(contrast >= minimum, qPrintable(figure));
+        QVERIFY2(drawnIn(shot, area, foreground),
+                 qPrintable(label->objectName() + " is not drawn in " + foreground.name()));
+        ++checked;
+    }
+    QVERIFY(checked >= 20); // captions, headings, values, both verdicts and the link
+
+    // The verdicts keep the design's hues, moved only as far as the background needs.
+    for (const auto &[name, wanted] : {std::pair{"IPv4Status_ST", Green}, std::pair{"IPv6Status_ST", Red}}) {
+        auto *verdict = window->findChild<QLabel *>(name);
+        const QColor shown = verdict->palette().color(QPalette::WindowText);
+        const QColor background = backgroundIn(shot, inImage(verdict, window.get(), ratio));
+        QCOMPARE(shown.toHsl().hslHue(), wanted.toHsl().hslHue());
+        if (shown != wanted)
+            QCOMPARE(shown, legibleOn(wanted, background, BoldTextContrast));
+    }
+}
+
+void ThemedWindow::captions_keepTheirDesignGap_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("Information") << 0;
+    QTest::newRow("IP Configuration") << 1;
+}
+
+// A caption and the next column on its row stand at least as far apart as
+// the layout description sets them, however much the font grew.
+void ThemedWindow::captions_keepTheirDesignGap()
+{
+    QFETCH(int, page);
+
+    auto *pages = window->findChild<QTabWidget *>("PageControl1");
+    pages->setCurrentIndex(page);
+    QCoreApplication::processEvents();
+    const QHash<QString, QRect> design = designGeometries();
+    const QWidget *sheet = pages->widget(page);
+    QList<QWidget *> controls;
+    for (QWidget *child : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (design.contains(child->objectName()))
+            controls << child;
+    int pairs = 0;
+    for (QWidget *caption : controls) {
+        if (!qobject_cast<QLabel *>(caption) || ValueLabels.contains(caption->objectName()))
+            continue;
+        const QRect captionDesign = design.value(caption->objectName());
+        QWidget *next = nullptr;
+        for (QWidget *other : controls) {
+            const QRect otherDesign = design.value(other->objectName());
+            if (other != caption && sameRow(otherDesign, captionDesign) && otherDesign.left() > captionDesign.right()
+                && (!next || otherDesign.left() < design.value(next->objectName()).left()))
+                next = other;
+        }
+        if (!next)
+            continue;
+        const int designGap = design.value(next->objectName()).left() - captionDesign.right() - 1;
+        const int gap = next->x() - caption->geometry().right() - 1;
+        QVERIFY2(gap >= designGap, qPrintable(QStringLiteral("%1 and %2 stand %3 px apart, the design sets %4")
+                                                  .arg(caption->objectName(), next->objectName())
+                                                  .arg(gap)
+                                                  .arg(designGap)));
+        ++pairs;
+    }
+    QVERIFY(pairs >= 2);
+}
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsSet(ThemedRun)) {
+        QApplication application(argc, argv);
+        ThemedWindow run;
+        QTEST_SET_MAIN_SOURCE_PATH
+        return QTest::qExec(&run, argc, argv);
+    }
+    QCoreApplication application(argc, argv);
+    TestColourSchemes test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_colourschemes.moc"
