@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTest>
 
 #include <map>
 
