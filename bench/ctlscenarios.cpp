@@ -40,7 +40,7 @@ void measureCtlWaits(Metrics &metrics, const QCommandLineParser &)
     WebInterfaces web;
     if (!web.openUnanswering(QStringLiteral("192.0.2.5")) || !web.openUnanswering(QStringLiteral("2001:db8::7")))
         throw BenchFailure(QStringLiteral("cannot open web ports that never answer"));
-    SimulatorProcess simulator({"--device", "00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Bench device", "--ipv6",
+    SimulatorProcess simulator({"--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Bench device", "--ipv6",
                                 "00a1b2=2001:db8::7", "--ignore-commands", "00a1b2"});
 
     metrics.set(QStringLiteral("show_unanswering_ms"),

@@ -26,8 +26,12 @@ SimulatorProcess::SimulatorProcess(const QStringList &arguments)
     process.start(QStringLiteral(KORVEL_SIM_PATH),
                   QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + arguments);
     const QByteArray ready = nextLine();
-    if (!ready.startsWith("ready "))
+    if (!ready.startsWith("ready ")) {
+        // The destructor does not run for an object that never was.
+        process.kill();
+        process.waitForFinished(1000);
         throw std::runtime_error("korvel-sim did not start: " + ready.toStdString());
+    }
     udpPort = ready.mid(6).trimmed().toUShort();
 }
 
