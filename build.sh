@@ -30,10 +30,13 @@ Times are for a first run on a 16-core machine, packages already installed.
                      The program broadcasts on your network as soon as its
                      window opens: start it only where you administer devices.
                      $(wrap Installs: "${BUILD_PACKAGES[@]}")
-  test               What CI runs: the format check, every test with CTest,
-                     the suite again under AddressSanitizer and
-                     UndefinedBehaviorSanitizer, then each fuzz target for
-                     FUZZ_SECONDS seconds (now $FUZZ_SECONDS). About 9 minutes.
+  test               What CI runs: the format check; the suite, the suite
+                     under AddressSanitizer and UndefinedBehaviorSanitizer and
+                     the fuzzers built side by side, warnings as errors; then,
+                     in a fresh network namespace with only loopback, every
+                     test with CTest and the suite again under the sanitizers,
+                     while each fuzz target runs FUZZ_SECONDS seconds (now
+                     $FUZZ_SECONDS), all at once. About 3.5 minutes.
                      The end-to-end tests need root; without it they are
                      skipped, and the summary names each skipped test and why.
                      $(wrap Also installs: "${TEST_PACKAGES[@]}")
@@ -41,8 +44,9 @@ Times are for a first run on a 16-core machine, packages already installed.
                      shown on your display or saved as build/korvel-demo.png.
                      Needs root; touches no real network. About 70 seconds.
                      $(wrap Also installs: "${DEMO_PACKAGES[@]}")
-  bench [OPTIONS...] The benchmarks; OPTIONS go to bench/run.sh (e.g.
-                     --quick). About 4 minutes. Also installs: iproute2
+  bench [OPTIONS...] The benchmarks, in a fresh network namespace with only
+                     loopback; OPTIONS go to bench/run.sh (e.g. --quick).
+                     About 4 minutes. Also installs: iproute2
   package            Build the Debian package build/package/korvel-admin_*.deb
                      (every install rule of the project). About 65 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
@@ -50,7 +54,7 @@ Times are for a first run on a 16-core machine, packages already installed.
   uninstall          Remove the installed package (as root).
   help               This text.
 
-Environment: FUZZ_SECONDS, seconds per fuzz target in "test" (default 60).
+Environment: FUZZ_SECONDS, seconds of the fuzz targets in "test" (default 60).
 One test alone: ctest --test-dir build -R NAME --output-on-failure
 EOF
 }
