@@ -96,6 +96,22 @@ bool SimulatorProcess::waitForReceived(qsizetype count, int ms)
     return received().size() >= count;
 }
 
+QByteArrayList SimulatorProcess::waitForLinesStartingWith(const QByteArray &prefix, qsizetype count, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (linesStartingWith(prefix).size() < count && timer.elapsed() < ms)
+        QThread::msleep(10);
+    return linesStartingWith(prefix);
+}
+
+std::optional<int> SimulatorProcess::waitForExit(int ms)
+{
+    if (!process.waitForFinished(ms) || process.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return process.exitCode();
+}
+
 QByteArray SimulatorProcess::nextLine()
 {
     QElapsedTimer timer;
