@@ -17,11 +17,15 @@ mkdir -p "$work_dir"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+for target in "${targets[@]}"; do
+    binary=$build_dir/tests/fuzz/$target
+    [ -x "$binary" ] || { echo "missing $binary (configure with -DKORVEL_FUZZ=ON and build)" >&2; exit 2; }
+done
+
 # Side by side, one process each: the phase lasts SECONDS, not SECONDS per target.
 pids=()
 for target in "${targets[@]}"; do
     binary=$build_dir/tests/fuzz/$target
-    [ -x "$binary" ] || { echo "missing $binary (configure with -DKORVEL_FUZZ=ON and build)" >&2; exit 2; }
     # New inputs go to a scratch corpus; the committed seeds stay as they are.
     corpus=$work_dir/$target-corpus
     mkdir -p "$corpus"
