@@ -30,10 +30,13 @@ Times are for a first run on a 16-core machine, packages already installed.
                      The program broadcasts on your network as soon as its
                      window opens: start it only where you administer devices.
                      $(wrap Installs: "${BUILD_PACKAGES[@]}")
-  test               What CI runs: the format check, every test with CTest,
-                     the suite again under AddressSanitizer and
-                     UndefinedBehaviorSanitizer, then each fuzz target for
-                     FUZZ_SECONDS seconds (now $FUZZ_SECONDS). About 9 minutes.
+  test               What CI runs: the format check; the suite, the suite
+                     under AddressSanitizer and UndefinedBehaviorSanitizer and
+                     the fuzzers built side by side, warnings as errors; then,
+                     in a fresh network namespace with only loopback, every
+                     test with CTest and the suite again under the sanitizers,
+                     while each fuzz target runs FUZZ_SECONDS seconds (now
+                     $FUZZ_SECONDS), all at once. About 3.5 minutes.
                      The end-to-end tests need root; without it they are
                      skipped, and the summary names each skipped test and why.
                      $(wrap Also installs: "${TEST_PACKAGES[@]}")
@@ -41,8 +44,9 @@ Times are for a first run on a 16-core machine, packages already installed.
                      shown on your display or saved as build/korvel-demo.png.
                      Needs root; touches no real network. About 70 seconds.
                      $(wrap Also installs: "${DEMO_PACKAGES[@]}")
-  bench [OPTIONS...] The benchmarks; OPTIONS go to bench/run.sh (e.g.
-                     --quick). About 4 minutes. Also installs: iproute2
+  bench [OPTIONS...] The benchmarks, in a fresh network namespace with only
+                     loopback; OPTIONS go to bench/run.sh (e.g. --quick).
+                     About 4 minutes. Also installs: iproute2
   package            Build the Debian package build/package/korvel-admin_*.deb
                      (every install rule of the project). About 65 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
@@ -50,7 +54,7 @@ Times are for a first run on a 16-core machine, packages already installed.
   uninstall          Remove the installed package (as root).
   help               This text.
 
-Environment: FUZZ_SECONDS, seconds per fuzz target in "test" (default 60).
+Environment: FUZZ_SECONDS, seconds of the fuzz targets in "test" (default 60).
 One test alone: ctest --test-dir build -R NAME --output-on-failure
 EOF
 }
@@ -155,28 +159,89 @@ ctest_with_summary() {
     return "$status"
 }
 
+# isolated COMMAND...: COMMAND in a fresh network namespace that has only loopback (which starts down), so
+# nothing it sends can reach a real network. The end-to-end tests build their private networks inside it.
+isolated() {
+    local unshare=(unshare --net)
+    [ "$(id -u)" -eq 0 ] || unshare=(unshare --user --map-root-user --net)
+    "${unshare[@]}" -- sh -c 'ip link set lo up && exec "$@"' isolated "$@"
+}
+
+# build_trees DIR[:TARGET]...: the trees side by side, each logging to DIR/build.log; a failed one prints its log.
+build_trees() {
+    local tree pids=() dirs=() i status=0
+    for tree in "$@"; do
+        dirs+=("${tree%%:*}")
+        local target=()
+        [ "${tree#*:}" = "$tree" ] || target=(--target "${tree#*:}")
+        cmake --build "${tree%%:*}" "${target[@]}" --parallel "$(nproc)" >"${tree%%:*}/build.log" 2>&1 &
+        pids+=($!)
+    done
+    for i in "${!pids[@]}"; do
+        if ! wait "${pids[i]}"; then
+            echo "FAILED: building ${dirs[i]}:" >&2
+            cat "${dirs[i]}/build.log" >&2
+            status=1
+        fi
+    done
+    return "$status"
+}
+
+# took SINCE: the seconds from SINCE (a value of $SECONDS) to now.
+took() {
+    echo "($((SECONDS - $1)) s)"
+}
+
 run_tests() {
-    local format=0
+    local format=0 started=$SECONDS
     echo "== Format"
     check_format || format=1
 
-    echo "== The suite"
-    build build
-    ctest_with_summary build
+    echo "== Building the suite, the suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers"
+    configure build -DKORVEL_WERROR=ON
+    configure build-sanitize -DKORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKORVEL_WERROR=ON
+    CC=clang CXX=clang++ configure build-fuzz -DKORVEL_FUZZ=ON -DKORVEL_WERROR=ON
+    build_trees build build-sanitize build-fuzz:korvel-fuzzers
+    echo "built without a warning $(took "$started")"
 
-    echo "== The suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
-    build build-sanitize -DKORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-    ctest_with_summary build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-
-    echo "== Fuzzing: each target for $FUZZ_SECONDS s from its seeds"
-    CC=clang CXX=clang++ configure build-fuzz -DKORVEL_FUZZ=ON
-    cmake --build build-fuzz --target korvel-fuzzers --parallel "$(nproc)"
-    tests/fuzz/run.sh build-fuzz "$FUZZ_SECONDS"
+    # Installed and built above: from here on nothing needs the network, and nothing can reach one.
+    local suites=0
+    isolated ./build.sh isolated-suites || suites=1
 
     if [ "$format" -ne 0 ]; then
         echo "FAILED: the format check (see the top of this output)" >&2
-        return 1
     fi
+    if [ "$suites" -ne 0 ]; then
+        echo "FAILED: a test or a fuzz target (see above) $(took "$started")" >&2
+    fi
+    [ "$format" -eq 0 ] && [ "$suites" -eq 0 ] || return 1
+    echo "== All passed $(took "$started")"
+}
+
+# What run_tests runs inside its private network namespace.
+run_isolated_suites() {
+    local status=0 fuzz=0 started=$SECONDS fuzzing
+    # The fuzzers take a core each for FUZZ_SECONDS while the suites run; their table comes last.
+    tests/fuzz/run.sh build-fuzz "$FUZZ_SECONDS" >build-fuzz/fuzz.log 2>&1 &
+    fuzzing=$!
+
+    echo "== The suite"
+    ctest_with_summary build || status=1
+    echo "== The suite $(took "$started")"
+
+    started=$SECONDS
+    echo "== The suite again under AddressSanitizer and UndefinedBehaviorSanitizer"
+    ctest_with_summary build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ||
+        status=1
+    echo "== The suite under the sanitizers $(took "$started")"
+
+    started=$SECONDS
+    echo "== Fuzzing: each target for $FUZZ_SECONDS s from its seeds, all at once, beside the suites"
+    wait "$fuzzing" || fuzz=1
+    cat build-fuzz/fuzz.log
+    echo "== Fuzzing: waited $(took "$started") after the suites"
+    [ "$fuzz" -eq 0 ] || status=1
+    return "$status"
 }
 
 make_package() {
@@ -202,6 +267,14 @@ test)
     install_missing "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
     run_tests
     ;;
+isolated-suites)
+    # ./build.sh test runs this in its private network namespace once everything is built.
+    if ip -o link show | grep -qv ': lo:'; then
+        echo "isolated-suites runs only where loopback is the one interface: use ./build.sh test" >&2
+        exit 2
+    fi
+    run_isolated_suites
+    ;;
 demo)
     # Three simulated devices in a private network namespace: needs root, touches no real network.
     install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
@@ -213,7 +286,7 @@ demo)
 bench)
     install_missing "${BUILD_PACKAGES[@]}" iproute2
     build build
-    bench/run.sh build "$@"
+    isolated bench/run.sh build "$@"
     ;;
 package)
     install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"

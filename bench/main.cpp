@@ -39,7 +39,7 @@ int runScenario(const QCommandLineParser &parser)
         scenario->second(metrics, parser);
         print(metrics.json());
         return 0;
-    } catch (const BenchFailure &failure) {
+    } catch (const std::exception &failure) {
         print({{"error", QString::fromStdString(failure.what())}});
         return 1;
     }

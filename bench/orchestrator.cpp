@@ -130,6 +130,12 @@ QList<Measurement> measurements(const OrchestratorOptions &options)
                     30000});
     }
 
+    all.append({{"--scenario", "ctl-waits"},
+                slowRuns,
+                {{"korvelctl show, web ports never answer", "show_unanswering_ms", ms},
+                 {"korvelctl set, the device never confirms", "set_unconfirmed_ms", ms}},
+                30000});
+
     all.append({{"--scenario", "list-scaling"},
                 slowRuns,
                 {{"listing one device, main thread, at 100 devices", "per_device_ms_100", ms},

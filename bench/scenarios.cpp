@@ -10,6 +10,7 @@ const std::map<QString, Scenario> &scenarios()
         {QStringLiteral("hostile-sizes"), measureHostileSizes},
         {QStringLiteral("idle"), measureIdle},
         {QStringLiteral("capacity"), measureCapacity},
+        {QStringLiteral("ctl-waits"), measureCtlWaits},
     };
     return all;
 }

@@ -26,3 +26,4 @@ void measureListScaling(Metrics &metrics, const QCommandLineParser &parser);
 void measureHostileSizes(Metrics &metrics, const QCommandLineParser &parser);
 void measureIdle(Metrics &metrics, const QCommandLineParser &parser);
 void measureCapacity(Metrics &metrics, const QCommandLineParser &parser);
+void measureCtlWaits(Metrics &metrics, const QCommandLineParser &parser);

@@ -12,7 +12,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("korvel-admin"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.8"));
+    QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
     QApplication::setWindowIcon(applicationIcon());
 
     bool ok = false;

@@ -1,7 +1,7 @@
 #include "benchwindow.h"
 #include "loopbacklinks.h"
 #include "scenarios.h"
-#include "simulatorchild.h"
+#include "simulatorprocess.h"
 #include "unansweringlistener.h"
 
 #include <QCoreApplication>
@@ -95,10 +95,13 @@ public:
             for (const QHostAddress &address : loopbacks)
                 arguments << "--web" << QString::fromLatin1(BenchDeviceId) + u'=' + address.toString();
         } else {
-            for (const QHostAddress &address : loopbacks)
+            for (const QHostAddress &address : loopbacks) {
                 hanging.push_back(std::make_unique<UnansweringListener>(address, webPort));
+                if (!hanging.back()->waitUntilFull())
+                    throw BenchFailure(QStringLiteral("the accept queue on %1 does not fill").arg(address.toString()));
+            }
         }
-        simulator = std::make_unique<SimulatorChild>(arguments);
+        simulator = std::make_unique<SimulatorProcess>(arguments);
     }
 
     DeviceNetwork network() const { return loopbackNetwork(simulator->port(), webPort, loopbackOf); }
@@ -106,7 +109,7 @@ public:
 private:
     quint16 webPort;
     std::vector<std::unique_ptr<UnansweringListener>> hanging;
-    std::unique_ptr<SimulatorChild> simulator;
+    std::unique_ptr<SimulatorProcess> simulator;
 };
 
 QByteArray reply(int index)
@@ -189,8 +192,8 @@ struct HostileFigures
 // ports are closed loopback ones, refused at once.
 HostileFigures timeHostileDevice(const QString &name, const QString &address)
 {
-    SimulatorChild simulator({"--device", deviceArgument(BenchDeviceId, name, address), "--ipv6",
-                              QString::fromLatin1(BenchDeviceId + "=::1")});
+    SimulatorProcess simulator({"--device", deviceArgument(BenchDeviceId, name, address), "--ipv6",
+                                QString::fromLatin1(BenchDeviceId + "=::1")});
     BenchWindow window(loopbackNetwork(simulator.port(), freeWebPort()));
     window.show();
     window.waitForListed(1, 2 * TickMs + 5000);

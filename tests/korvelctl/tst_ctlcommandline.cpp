@@ -125,7 +125,7 @@ void TestCtlCommandLine::version_isTheProgramVersion()
 {
     const EarlyExit exit = earlyExit(read(QStringLiteral("--version")));
     QCOMPARE(exit.status, int(Success));
-    QCOMPARE(exit.standardOutput, QByteArray("korvelctl 1.0.0.8\n"));
+    QCOMPARE(exit.standardOutput, QByteArray("korvelctl " KORVEL_VERSION "\n"));
 }
 
 void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()

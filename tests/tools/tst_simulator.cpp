@@ -1,6 +1,6 @@
 #include "deviceprotocol.h"
+#include "simulatorprocess.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkDatagram>
 #include <QProcess>
 #include <QTcpServer>
@@ -17,84 +17,12 @@ namespace {
 
 constexpr int WaitMs = 5000;
 
-// korvel-sim as a child process, with its standard output split into lines.
-class SimulatorProcess
+// The first line the simulator logs that starts with prefix.
+std::optional<QByteArray> firstLineStartingWith(SimulatorProcess &simulator, const QByteArray &prefix)
 {
-public:
-    explicit SimulatorProcess(const QStringList &arguments)
-    {
-        process.start(QStringLiteral(KORVEL_SIM_PATH), arguments);
-        const auto ready = waitForLine([](const QByteArray &line) { return line.startsWith("ready "); });
-        if (ready)
-            udpPort = quint16(ready->mid(6).toUInt());
-    }
-
-    ~SimulatorProcess()
-    {
-        if (process.state() == QProcess::NotRunning)
-            return;
-        process.kill();
-        process.waitForFinished(WaitMs);
-    }
-
-    Q_DISABLE_COPY_MOVE(SimulatorProcess)
-
-    bool isReady() const { return udpPort != 0; }
-    quint16 port() const { return udpPort; }
-
-    template <typename Predicate>
-    std::optional<QByteArray> waitForLine(Predicate matches)
-    {
-        const QDeadlineTimer deadline(WaitMs);
-        for (qsizetype next = 0;;) {
-            for (; next < lines.size(); ++next) {
-                if (matches(lines[next]))
-                    return lines[next];
-            }
-            if (deadline.hasExpired() || !process.waitForReadyRead(int(deadline.remainingTime())))
-                return std::nullopt;
-            collect();
-        }
-    }
-
-    std::optional<QByteArray> waitForLineStartingWith(const QByteArray &prefix)
-    {
-        return waitForLine([&](const QByteArray &line) { return line.startsWith(prefix); });
-    }
-
-    QByteArrayList linesStartingWith(const QByteArray &prefix)
-    {
-        collect();
-        QByteArrayList matching;
-        for (const QByteArray &line : std::as_const(lines)) {
-            if (line.startsWith(prefix))
-                matching.append(line);
-        }
-        return matching;
-    }
-
-    // Waits until `count` tx lines are logged, then returns every tx line so far.
-    QByteArrayList waitForTxLines(qsizetype count)
-    {
-        qsizetype seen = 0;
-        waitForLine([&](const QByteArray &line) { return line.startsWith("tx ") && ++seen == count; });
-        return linesStartingWith("tx ");
-    }
-
-    QProcess process;
-
-private:
-    void collect()
-    {
-        pending += process.readAllStandardOutput();
-        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
-            lines.append(pending.left(end));
-    }
-
-    QByteArray pending;
-    QByteArrayList lines;
-    quint16 udpPort = 0;
-};
+    const QByteArrayList lines = simulator.waitForLinesStartingWith(prefix);
+    return lines.isEmpty() ? std::nullopt : std::optional<QByteArray>(lines.first());
+}
 
 // The administrator's side of the conversation, on loopback.
 class Client
@@ -203,18 +131,17 @@ void TestSimulator::answersDiscoveryWithExactBytes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArrayList, replies);
-    SimulatorProcess simulator(listenOnLoopback(arguments));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator(arguments);
     Client client;
 
     client.send(DeviceProtocol::discoveryRequest(), simulator.port());
     QCOMPARE(client.receive(replies.size(), simulator.port()), replies);
-    QCOMPARE(simulator.waitForTxLines(replies.size()).size(), replies.size());
+    QCOMPARE(simulator.waitForLinesStartingWith("tx ", replies.size()).size(), replies.size());
 
     // A second request gets the same answers again, and nothing was left over from the first.
     client.send(DeviceProtocol::discoveryRequest(), simulator.port());
     QCOMPARE(client.receive(replies.size(), simulator.port()), replies);
-    QCOMPARE(simulator.waitForTxLines(2 * replies.size()).size(), 2 * replies.size());
+    QCOMPARE(simulator.waitForLinesStartingWith("tx ", 2 * replies.size()).size(), 2 * replies.size());
 }
 
 void TestSimulator::ignoresWhatIsNoRequest_data()
@@ -234,14 +161,13 @@ void TestSimulator::ignoresWhatIsNoRequest_data()
 void TestSimulator::ignoresWhatIsNoRequest()
 {
     QFETCH(QByteArray, payload);
-    SimulatorProcess simulator(listenOnLoopback({u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1"_s}));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator({u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1"_s});
     Client client;
 
     client.send(payload, simulator.port());
     client.send(DeviceProtocol::discoveryRequest(), simulator.port());
     QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{DeviceReply});
-    QCOMPARE(simulator.waitForTxLines(1).size(), 1);
+    QCOMPARE(simulator.waitForLinesStartingWith("tx ", 1).size(), 1);
     QVERIFY(simulator.linesStartingWith("applied ").isEmpty());
 }
 
@@ -276,15 +202,14 @@ void TestSimulator::answersIpv6QueryOfTheAddressedDevice()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, query);
     QFETCH(QByteArrayList, expected);
-    SimulatorProcess simulator(listenOnLoopback(arguments));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator(arguments);
     Client client;
 
     // The discovery answers that follow show whether the query got one first.
     client.send(query, simulator.port());
     client.send(DeviceProtocol::discoveryRequest(), simulator.port());
     QCOMPARE(client.receive(expected.size(), simulator.port()), expected);
-    QCOMPARE(simulator.waitForTxLines(expected.size()).size(), expected.size());
+    QCOMPARE(simulator.waitForLinesStartingWith("tx ", expected.size()).size(), expected.size());
 }
 
 void TestSimulator::delayedAnswersComeAfterPromptOnes_data()
@@ -304,8 +229,7 @@ void TestSimulator::delayedAnswersComeAfterPromptOnes()
 {
     QFETCH(QStringList, arguments);
     QFETCH(QByteArrayList, expected);
-    SimulatorProcess simulator(listenOnLoopback(arguments));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator(arguments);
     Client client;
 
     client.send(DeviceProtocol::ipv6Query("00a1b2"), simulator.port());
@@ -342,14 +266,13 @@ void TestSimulator::appliesCommandsForItsOwnId()
     QFETCH(QByteArray, command);
     QFETCH(QByteArray, nextReply);
     QFETCH(QByteArrayList, applied);
-    SimulatorProcess simulator(listenOnLoopback({u"--device"_s, device}));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator({u"--device"_s, device});
     Client client;
 
     client.send(command, simulator.port());
     client.send(DeviceProtocol::discoveryRequest(), simulator.port());
     QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{nextReply});
-    QCOMPARE(simulator.waitForTxLines(1).size(), 1); // the command itself got no answer
+    QCOMPARE(simulator.waitForLinesStartingWith("tx ", 1).size(), 1); // the command itself got no answer
     QCOMPARE(simulator.linesStartingWith("applied "), applied);
 }
 
@@ -370,13 +293,12 @@ void TestSimulator::logsEveryDatagramInHex()
 {
     QFETCH(QByteArray, payload);
     QFETCH(QByteArray, hex);
-    SimulatorProcess simulator(listenOnLoopback({u"--raw-reply"_s, QString::fromLatin1(payload.toHex())}));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator({u"--raw-reply"_s, QString::fromLatin1(payload.toHex())});
     Client client;
     const QByteArray clientEndpoint = "127.0.0.1:" + QByteArray::number(client.port());
 
     client.send(payload, simulator.port());
-    const auto rx = simulator.waitForLineStartingWith("rx ");
+    const auto rx = firstLineStartingWith(simulator, "rx ");
     QVERIFY(rx);
     const QByteArrayList rxFields = rx->split(' ');
     QCOMPARE(rxFields.size(), 4);
@@ -389,7 +311,7 @@ void TestSimulator::logsEveryDatagramInHex()
     // The raw reply carries the same bytes, so its tx line shows the same hex.
     client.send(DeviceProtocol::discoveryRequest(), simulator.port());
     QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{payload});
-    const QByteArrayList txFields = simulator.waitForTxLines(1).value(0).split(' ');
+    const QByteArrayList txFields = simulator.waitForLinesStartingWith("tx ", 1).value(0).split(' ');
     QCOMPARE(txFields.size(), 4);
     QCOMPARE(txFields[2], clientEndpoint);
     QCOMPARE(txFields[3], hex);
@@ -411,17 +333,16 @@ void TestSimulator::webInterfaceAcceptsConnections()
     if (QTcpServer probe; !probe.listen(address))
         QSKIP("this loopback address is not available here");
 
-    SimulatorProcess simulator(listenOnLoopback(
-        {u"--device"_s, Device, u"--web"_s, u"00a1b2="_s + address.toString(), u"--web-port"_s, u"0"_s}));
-    QVERIFY(simulator.isReady());
-    const auto web = simulator.waitForLineStartingWith("web 00a1b2 " + endpointPrefix);
+    SimulatorProcess simulator(
+        {u"--device"_s, Device, u"--web"_s, u"00a1b2="_s + address.toString(), u"--web-port"_s, u"0"_s});
+    const auto web = firstLineStartingWith(simulator, "web 00a1b2 " + endpointPrefix);
     QVERIFY(web);
     const quint16 webPort = quint16(web->mid(web->lastIndexOf(':') + 1).toUInt());
 
     QTcpSocket connection;
     connection.connectToHost(address, webPort);
     QVERIFY(connection.waitForConnected(WaitMs));
-    const auto accepted = simulator.waitForLineStartingWith("accept ");
+    const auto accepted = firstLineStartingWith(simulator, "accept ");
     QVERIFY(accepted);
     QVERIFY(accepted->endsWith(' ' + endpointPrefix + QByteArray::number(connection.localPort())));
     QVERIFY(connection.waitForDisconnected(WaitMs));
@@ -438,13 +359,10 @@ void TestSimulator::exitsCleanlyOnSignal_data()
 void TestSimulator::exitsCleanlyOnSignal()
 {
     QFETCH(int, signalNumber);
-    SimulatorProcess simulator(listenOnLoopback({u"--device"_s, Device}));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator({u"--device"_s, Device});
 
-    QCOMPARE(::kill(pid_t(simulator.process.processId()), signalNumber), 0);
-    QVERIFY(simulator.process.waitForFinished(WaitMs));
-    QCOMPARE(simulator.process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(simulator.process.exitCode(), 0);
+    QCOMPARE(::kill(pid_t(simulator.processId()), signalNumber), 0);
+    QCOMPARE(simulator.waitForExit(WaitMs), std::optional<int>(0));
 }
 
 void TestSimulator::commandHandling_followsItsOption_data()
@@ -467,9 +385,7 @@ void TestSimulator::commandHandling_followsItsOption()
     QFETCH(QString, option);
     QFETCH(QByteArrayList, replies);
     QFETCH(QByteArrayList, logged);
-    SimulatorProcess simulator(
-        listenOnLoopback({u"--device"_s, u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s, option, u"00a1b2"_s}));
-    QVERIFY(simulator.isReady());
+    SimulatorProcess simulator({u"--device"_s, u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s, option, u"00a1b2"_s});
     Client client;
 
     client.send(DeviceProtocol::staticIPv4Command("00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1"),
@@ -478,7 +394,7 @@ void TestSimulator::commandHandling_followsItsOption()
         client.send(DeviceProtocol::discoveryRequest(), simulator.port());
         QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{reply});
     }
-    QCOMPARE(simulator.waitForTxLines(2).size(), 2);
+    QCOMPARE(simulator.waitForLinesStartingWith("tx ", 2).size(), 2);
     QCOMPARE(simulator.linesStartingWith("applied ") + simulator.linesStartingWith("ignored "), logged);
 }
 

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QStyleFactory>
 #include <QTabWidget>
+#include <QTest>
 
 using namespace LegibleColours;
 using namespace ScreenPixels;

@@ -1,10 +1,5 @@
 #include "unansweringlistener.h"
 
-#include "metrics.h"
-
-#include <QElapsedTimer>
-#include <QThread>
-
 #include <cstring>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -14,6 +9,7 @@
 namespace {
 
 constexpr int QueueFillers = 2;
+constexpr int FillLimitMs = 2000;
 
 socklen_t toSockaddr(const QHostAddress &address, quint16 port, sockaddr_storage &storage)
 {
@@ -40,30 +36,31 @@ UnansweringListener::UnansweringListener(const QHostAddress &address, quint16 po
     sockaddr_storage storage;
     const socklen_t length = toSockaddr(address, port, storage);
     const auto *where = reinterpret_cast<const sockaddr *>(&storage);
-    listener = ::socket(storage.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Never blocks in accept: accepted() only counts what has got through.
+    listener = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     if (listener < 0 || ::bind(listener, where, length) != 0 || ::listen(listener, 0) != 0)
-        throw BenchFailure(QStringLiteral("cannot listen on %1 port %2").arg(address.toString()).arg(port));
-    // Without blocking: once the queue is full, a blocking connect would hang here too.
+        return;
+    listening = true;
+    // Without blocking: once the queue is full, a blocking connect here would hang too.
     for (int i = 0; i < QueueFillers; ++i) {
-        const int filler = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-        fillers.push_back(filler);
-        ::connect(filler, where, length);
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (!queueFull()) {
-        if (waited.elapsed() > 2000)
-            throw BenchFailure(QStringLiteral("the accept queue on %1 does not fill").arg(address.toString()));
-        QThread::msleep(5);
+        fillers.push_back(::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        ::connect(fillers.back(), where, length);
     }
 }
 
 UnansweringListener::~UnansweringListener()
 {
-    for (const int filler : fillers)
-        ::close(filler);
+    for (const int fd : fillers)
+        ::close(fd);
     if (listener >= 0)
         ::close(listener);
+}
+
+bool UnansweringListener::waitUntilFull() const
+{
+    for (int waitedMs = 0; listening && !queueFull() && waitedMs < FillLimitMs; waitedMs += 5)
+        ::usleep(5000);
+    return listening && queueFull();
 }
 
 // For a listener, TCP_INFO reports the accept queue's length and its limit.
@@ -72,4 +69,30 @@ bool UnansweringListener::queueFull() const
     tcp_info info{};
     socklen_t length = sizeof info;
     return ::getsockopt(listener, IPPROTO_TCP, TCP_INFO, &info, &length) == 0 && info.tcpi_unacked > info.tcpi_sacked;
+}
+
+void UnansweringListener::drain()
+{
+    // The fillers' own attempts end first: one still retrying could take
+    // the room the drain makes before the client's next SYN comes.
+    for (const int fd : fillers)
+        ::close(fd);
+    fillers.clear();
+    takeQueued();
+}
+
+int UnansweringListener::accepted()
+{
+    return takeQueued();
+}
+
+int UnansweringListener::takeQueued()
+{
+    int count = 0;
+    for (int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC); fd >= 0;
+         fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) {
+        fillers.push_back(fd);
+        ++count;
+    }
+    return count;
 }
