@@ -3,6 +3,7 @@
 #include "textescape.h"
 
 #include <QString>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
@@ -105,11 +106,14 @@ QByteArray csv(const QList<ListedDevice> &devices)
 QByteArray jsonString(const QByteArray &text)
 {
     QString escaped;
-    // Every character that steers a terminal is a single UTF-16 unit.
-    for (const QChar c : QString::fromUtf8(text)) {
+    // Every character that steers a terminal is a single UTF-16 unit. A leading byte-order mark is
+    // part of a device's text, not a mark to skip.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    for (const QChar c : QString(decoder.decode(text))) {
         if (c == u'"' || c == u'\\')
             escaped += u'\\' + QString(c);
-        else if (steersTerminal(c.unicode()))
+        // Readers such as Qt's own drop a raw byte-order mark inside a string.
+        else if (steersTerminal(c.unicode()) || c == QChar::ByteOrderMark)
             escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
         else
             escaped += c;

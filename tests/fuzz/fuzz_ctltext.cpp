@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     FUZZ_CHECK(error.error == QJsonParseError::NoError);
-    FUZZ_CHECK(document.array().at(0).toString() == QString::fromUtf8(text));
+    FUZZ_CHECK(document.array().at(0).toString() == charactersOf(text));
 
     // A CSV field reads back byte for byte.
     const auto records = readCsv(csvField(text) + ",x\r\n");

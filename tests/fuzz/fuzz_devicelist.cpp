@@ -27,6 +27,11 @@ bool listedBefore(const std::vector<TKorvelDevice *> &records, const QByteArray 
                        [&](const TKorvelDevice *device) { return DeviceProtocol::sameId(device->ID, id); });
 }
 
+bool sameBytesListed(const std::vector<TKorvelDevice *> &records, const QByteArray &id)
+{
+    return std::any_of(records.begin(), records.end(), [&](const TKorvelDevice *device) { return device->ID == id; });
+}
+
 void checkNoTwoRecordsShareAnId(const DeviceList &list)
 {
     for (qsizetype i = 0; i < list.size(); ++i)
@@ -50,7 +55,8 @@ void handle(DeviceList &list, std::vector<TKorvelDevice *> &records, const QByte
     if (tokens.size() < ReplyTokens)
         FUZZ_CHECK(result.outcome == Outcome::TooFewTokens);
     else if (listedBefore(records, tokens[0]))
-        FUZZ_CHECK(result.outcome == Outcome::Duplicate);
+        // With no source known, only the same ID in other letter case is a twin.
+        FUZZ_CHECK(result.outcome == (sameBytesListed(records, tokens[0]) ? Outcome::Duplicate : Outcome::Twin));
     else if (!serialNumberFromId(tokens[0]))
         FUZZ_CHECK(result.outcome == Outcome::InvalidId);
     else
