@@ -9,6 +9,7 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -93,6 +94,7 @@ public:
 
     bool isSet(const QCommandLineOption &option) const { return parser.isSet(option); }
     QString value(const QCommandLineOption &option) const { return parser.value(option); }
+    QStringList values(const QCommandLineOption &option) const { return parser.values(option); }
     QStringList positionalArguments() const { return parser.positionalArguments(); }
 
 private:
@@ -127,13 +129,33 @@ std::optional<std::chrono::milliseconds> readWait(const CommandParser &parser, c
 
 const QString WaitRefusal = u"--wait takes a number of seconds above 0 and up to 3600"_s;
 
+QCommandLineOption interfaceOption()
+{
+    return {u"interface"_s,
+            u"search and send only on this network interface; may be given more than once. A name that is not "
+            "an interface able to reach devices is refused, with those that are (exit status 2)"_s,
+            u"NAME"_s};
+}
+
+// The --interface names in the order given, or nothing when one is empty.
+std::optional<QStringList> readInterfaces(const CommandParser &parser, const QCommandLineOption &option)
+{
+    const QStringList names = parser.values(option);
+    if (std::any_of(names.cbegin(), names.cend(), [](const QString &name) { return name.isEmpty(); }))
+        return std::nullopt;
+    return names;
+}
+
+const QString InterfaceRefusal = u"--interface needs the name of a network interface"_s;
+
 std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
 {
-    CommandParser parser(u"list"_s, u"korvelctl list [--wait SECONDS] [--format table|json|csv]"_s,
+    CommandParser parser(u"list"_s, uR"(korvelctl list [--wait SECONDS] [--format table|json|csv]
+                      [--sort id|name|address] [--interface NAME]...)"_s,
                          uR"(Sends one search and lists every device that answers until the wait ends, each
 once (the first reply of an ID counts, letter case ignored), in the order the
-replies arrived: serial number, ID, name, DHCP flag, address, mask, gateway and
-the interface the reply came in on.)"_s);
+replies arrived unless --sort says otherwise: serial number, ID, name, DHCP
+flag, address, mask, gateway and the interface the reply came in on.)"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to read replies"_s));
     const QCommandLineOption format = parser.add(
         {u"format"_s,
@@ -143,12 +165,34 @@ the interface the reply came in on.)"_s);
          "gateway, interface.\n"
          "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface; dhcp is 1 or 0."_s,
          u"FORMAT"_s});
+    const QCommandLineOption sort = parser.add(
+        {u"sort"_s,
+         u"the order of the rows: id (as a number), name (letter case ignored) or address (as a number, addresses "
+         "that are not valid last); devices that compare equal keep their order. Default: the order the replies "
+         "arrived in"_s,
+         u"ORDER"_s});
+    const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))
         return *exit;
     if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
         return parser.refuse(unexpected(stray.first()));
 
     ListInvocation list;
+    const auto names = readInterfaces(parser, interfaces);
+    if (!names)
+        return parser.refuse(InterfaceRefusal);
+    list.interfaces = *names;
+    if (parser.isSet(sort)) {
+        const QString value = parser.value(sort);
+        if (value == u"id")
+            list.order = ListOrder::Id;
+        else if (value == u"name")
+            list.order = ListOrder::Name;
+        else if (value == u"address")
+            list.order = ListOrder::Address;
+        else
+            return parser.refuse(u"--sort takes id, name or address"_s);
+    }
     const auto waited = readWait(parser, wait);
     if (!waited)
         return parser.refuse(WaitRefusal);
@@ -169,7 +213,8 @@ the interface the reply came in on.)"_s);
 
 std::variant<Invocation, EarlyExit> readShow(const QStringList &arguments)
 {
-    CommandParser parser(u"show"_s, u"korvelctl show ID [--wait SECONDS] [--format text|json]"_s,
+    CommandParser parser(u"show"_s, uR"(korvelctl show ID [--wait SECONDS] [--format text|json]
+                      [--interface NAME]...)"_s,
                          uR"(Searches for the device ID, then does what the window does when the device is
 selected: asks for its IPv6 addresses and tests whether its web interface accepts
 a connection on port 80 over IPv4 and over IPv6, within one bound of about 3.3 s.
@@ -180,6 +225,7 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
                                                   u"text (default), or json: one object with the keys of list, then "
                                                   "ipv6_addresses, ipv4_web, ipv4_url, ipv6_web, ipv6_url"_s,
                                                   u"FORMAT"_s});
+    const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))
         return *exit;
     const QStringList words = parser.positionalArguments();
@@ -196,6 +242,10 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     if (!waited)
         return parser.refuse(WaitRefusal);
     show.wait = *waited;
+    const auto names = readInterfaces(parser, interfaces);
+    if (!names)
+        return parser.refuse(InterfaceRefusal);
+    show.interfaces = *names;
     if (parser.isSet(format)) {
         const QString value = parser.value(format);
         if (value == u"text")
@@ -208,7 +258,8 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     return show;
 }
 
-std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force)
+std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force,
+                                                     const QStringList &interfaces)
 {
     if (path.isEmpty())
         return parser.refuse(u"--from needs the name of a CSV file"_s);
@@ -219,7 +270,7 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
             text += "korvelctl: " + shown(path).toUtf8() + ": " + refusal.toUtf8() + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force};
+    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force, interfaces};
 }
 
 std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
@@ -244,22 +295,26 @@ without --force, nothing sent; 3 not confirmed.
         {u"static"_s, u"static settings: ADDRESS MASK GATEWAY follow the ID"_s});
     const QCommandLineOption from = parser.add(
         {u"from"_s,
-         u"one device per row, columns ID, DHCP (1 or 0), address, mask, gateway; an optional header row whose "
-         "first field is ID. Every row is checked before anything is sent; then each device in turn, one "
-         "progress line each, and a summary"_s,
+         u"one device per row, columns ID, DHCP (1 or 0), address, mask, gateway; or a header row that names "
+         "these columns in any order, other columns ignored, as list --format csv writes. Every row is checked "
+         "before anything is sent; then each device in turn, one progress line each, and a summary"_s,
          u"FILE.csv"_s});
     const QCommandLineOption force = parser.add(
         {u"force"_s, u"send settings that would cut the device off; without it they are refused and "
                      "nothing is sent"_s});
+    const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))
         return *exit;
+    const auto names = readInterfaces(parser, interfaces);
+    if (!names)
+        return parser.refuse(InterfaceRefusal);
     QStringList words = parser.positionalArguments();
     if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) > 1)
         return parser.refuse(u"choose one of --dhcp, --static and --from"_s);
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
-        return readSettingsFile(parser, parser.value(from), parser.isSet(force));
+        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *names);
     }
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
@@ -290,7 +345,7 @@ without --force, nothing sent; 3 not confirmed.
                          {},
                          "korvelctl: " + cutOff->toUtf8()
                              + "\nNothing was sent; --force sends these settings anyway.\n"};
-    return SetInvocation{{std::move(checked)}, false, parser.isSet(force)};
+    return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *names};
 }
 
 QByteArray mainHelp(const QCommandLineParser &parser)

@@ -20,10 +20,17 @@ enum ExitStatus : int {
 
 inline constexpr std::chrono::milliseconds DefaultWait{2000};
 
+// list --sort: the order the replies arrived in, or by one column.
+enum class ListOrder { Arrival, Id, Name, Address };
+
+// Each command's --interface names, in the field interfaces: the only interfaces its search and
+// sends go out on; empty, every one that qualifies. Whether they qualify is known when it runs.
 struct ListInvocation
 {
     std::chrono::milliseconds wait = DefaultWait;
     ListFormat format = ListFormat::Table;
+    ListOrder order = ListOrder::Arrival;
+    QStringList interfaces;
 };
 
 enum class ShowFormat { Text, Json };
@@ -33,6 +40,7 @@ struct ShowInvocation
     QByteArray id;
     std::chrono::milliseconds wait = DefaultWait;
     ShowFormat format = ShowFormat::Text;
+    QStringList interfaces;
 };
 
 // One change per device, already checked and normalised, in the order they are to be sent.
@@ -41,6 +49,7 @@ struct SetInvocation
     QList<TKorvelDevice> changes;
     bool fromFile = false;
     bool force = false; // --force: send settings that would cut a device off
+    QStringList interfaces;
 };
 
 using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation>;

@@ -5,12 +5,18 @@
 #include "devicelist.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
+#include "interfacefilter.h"
 #include "settingssave.h"
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "validateip.h"
 
 #include <QFileDevice>
+#include <QHostAddress>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -50,6 +56,48 @@ QStringList sendRefusals(const SendResult &result)
     return refusals;
 }
 
+// The devices ordered by the key each one gives; stable, so that equal keys keep the order of arrival.
+template <typename KeyOf>
+QList<ListedDevice> sortedBy(const QList<ListedDevice> &devices, KeyOf keyOf)
+{
+    using Key = decltype(keyOf(devices.first()));
+    std::vector<std::pair<Key, qsizetype>> keyed;
+    keyed.reserve(std::size_t(devices.size()));
+    for (qsizetype i = 0; i < devices.size(); ++i)
+        keyed.emplace_back(keyOf(devices[i]), i);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    QList<ListedDevice> sorted;
+    sorted.reserve(devices.size());
+    for (const auto &entry : keyed)
+        sorted.append(devices[entry.second]);
+    return sorted;
+}
+
+// list --sort: IDs and addresses as numbers, those that are not valid after the rest; names with letter case ignored.
+QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
+{
+    switch (order) {
+    case ListOrder::Arrival:
+        break;
+    case ListOrder::Id:
+        return sortedBy(devices, [](const ListedDevice &listed) {
+            bool valid = false;
+            const qulonglong id = listed.device.ID.toULongLong(&valid, 16);
+            return std::pair(!valid, valid ? id : 0);
+        });
+    case ListOrder::Name:
+        return sortedBy(
+            devices, [](const ListedDevice &listed) { return QString::fromUtf8(listed.device.Name).toCaseFolded(); });
+    case ListOrder::Address:
+        return sortedBy(devices, [](const ListedDevice &listed) {
+            QString normalized;
+            const bool valid = ValidateIP(QString::fromUtf8(listed.device.IPv4Address), false, normalized);
+            return std::pair(!valid, valid ? QHostAddress(normalized).toIPv4Address() : 0);
+        });
+    }
+    return devices;
+}
+
 // With several devices, the status that matters most: a refusal, then a missing confirmation.
 int worse(int a, int b)
 {
@@ -61,7 +109,7 @@ int worse(int a, int b)
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, quint16 webPort,
                                AddressRoute webRoute)
-    : links(std::move(linkSource))
+    : handedLinks(std::move(linkSource))
     , output(output)
     , errors(errors)
     , webPort(webPort)
@@ -74,6 +122,16 @@ DeviceCommands::~DeviceCommands() = default;
 
 int DeviceCommands::run(const Invocation &invocation)
 {
+    const QStringList interfaces = std::visit([](const auto &command) { return command.interfaces; }, invocation);
+    links = handedLinks;
+    if (!interfaces.isEmpty()) {
+        // Checked on the links as they are now, before anything goes out.
+        if (const QString refusal = interfaceRefusal(handedLinks(), interfaces); !refusal.isEmpty()) {
+            complain(refusal);
+            return InvalidArguments;
+        }
+        links = linksOn(handedLinks, interfaces);
+    }
     return std::visit(
         [this](const auto &command) {
             using Command = std::decay_t<decltype(command)>;
@@ -119,7 +177,7 @@ int DeviceCommands::list(const ListInvocation &invocation)
         complain(QStringLiteral("stopped reading replies at %1 devices").arg(HeardDevices::MaxDevices));
     if (search.devices.isEmpty())
         complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
-    print(formatDevices(search.devices, invocation.format));
+    print(formatDevices(ordered(search.devices, invocation.order), invocation.format));
     return Success;
 }
 

@@ -11,8 +11,8 @@ class UdpEndpoint;
 
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
 // handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
-// read anew at every command; webPort and webRoute, the web probes' port and where their attempts
-// go, likewise.
+// read anew at every command and narrowed to a command's --interface names; webPort and webRoute, the web probes' port
+// and where their attempts go, likewise.
 class DeviceCommands
 {
 public:
@@ -36,7 +36,8 @@ private:
     void print(const QByteArray &text);
     void complain(const QString &line);
 
-    LinkSource links;
+    LinkSource handedLinks;
+    LinkSource links; // those of the command being run: handedLinks, or those of its --interface names
     QIODevice &output;
     QIODevice &errors;
     quint16 webPort;

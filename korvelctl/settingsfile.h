@@ -20,12 +20,15 @@ struct CsvRecord
 };
 std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
 
-// The changes a settings file asks for, one per row, in file order: columns ID, DHCP (1 or 0,
-// also yes or no), address, mask, gateway; an optional UTF-8 byte-order mark; an optional first
-// row of column names (its first field is "ID"); blank lines skipped. Every row is checked as
-// settingsChange() checks, cut-off settings as cutOff says, and no ID may come twice (a later row naming the first
-// one's line, even when that one was refused): all the reasons are returned, one per refused row, or the changes. The
-// check takes time in proportion to the file's size. Reasons show the file's texts as terminalSafe() does.
+// The changes a settings file asks for, one per row, in file order. The columns are ID, DHCP (1 or 0,
+// also yes or no), address, mask, gateway in that order, or in the order a first row of column names
+// gives (a row that names an ID column; names compared with letter case ignored; other columns, such as
+// those list writes, are skipped, and a needed one missing or named twice refuses the file). Every row
+// has as many fields as the header, or 5 without one. An optional UTF-8 byte-order mark; blank lines
+// skipped. Every row is checked as settingsChange() checks, cut-off settings as cutOff says, and no ID
+// may come twice (a later row naming the first one's line, even when that one was refused): all the
+// reasons are returned, one per refused row, or the changes. The check takes time in proportion to the
+// file's size. Reasons show the file's texts as terminalSafe() does.
 std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents,
                                                                  CutOffSettings cutOff = CutOffSettings::Refused);
 

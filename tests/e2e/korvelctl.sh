@@ -8,6 +8,10 @@
 #   set-ignoring     a device on the second link that ignores commands: not confirmed (3)
 #   show             the details of one of three devices: settings, IPv6 address, both web verdicts
 #   set-from-invalid a settings file with one invalid row: nothing sent (2); then a valid one (0)
+#   set-from-list    list --format csv, one row edited, back through set --from: every device
+#                    applies its row and confirms it (0)
+#   interface        --interface: the search goes out on the named link alone; an unknown name
+#                    is refused (2) with the links that can reach devices, nothing sent
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -182,6 +186,66 @@ set-from-invalid)
     [[ $out == *"[1/2] 00D001: confirmed"*"[2/2] 00D002: confirmed"*"2 devices: 2 confirmed, 0 not confirmed, 0 not sent" ]] \
         || e2e_fail "unexpected progress: $out"
     pass "the corrected file configured both devices in turn, with progress and summary (status 0)"
+    ;;
+
+set-from-list)
+    ctl_create_two_link_network 4
+    for i in 1 2 3 4; do
+        e2e_start_device "$i" "$simulator" \
+            --device "00B00$i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),Device $i, \"quoted\"" \
+            || e2e_fail "device $i did not start"
+    done
+    run_korvelctl list --format csv --sort id
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
+    cp "$E2E_WORK/out" "$E2E_WORK/list.csv"
+    [ "$(grep -c $'\r$' "$E2E_WORK/list.csv")" -eq 5 ] || e2e_fail "the list is not a header and four rows"
+    # Device 3 moves to another address, device 4 to DHCP; the rest of the file stays as list wrote it.
+    sed -e 's/^\(100B003,00B003,.*,0,\)10\.77\.0\.13,/\110.77.0.43,/' \
+        -e 's/^\(100B004,00B004,"Device 4, ""quoted""",\)0,/\11,/' "$E2E_WORK/list.csv" >"$E2E_WORK/edited.csv"
+    [ "$(diff "$E2E_WORK/list.csv" "$E2E_WORK/edited.csv" | grep -c '^>')" -eq 2 ] \
+        || e2e_fail "the two rows were not edited"
+    run_korvelctl set --from "$E2E_WORK/edited.csv"
+    [ "$status" -eq 0 ] || e2e_fail "set --from the edited list ended with status $status, not 0"
+    grep -q "^applied 00B001 static 10.77.0.11 255.255.255.0 $E2E_PROGRAM_IPV4\$" "$(log 1)" \
+        || e2e_fail "device 1 did not apply its row as listed"
+    grep -q "^applied 00B002 static 10.78.0.12 255.255.255.0 $E2E_SECOND_PROGRAM_IPV4\$" "$(log 2)" \
+        || e2e_fail "device 2 did not apply its row as listed"
+    grep -q "^applied 00B003 static 10.77.0.43 255.255.255.0 $E2E_PROGRAM_IPV4\$" "$(log 3)" \
+        || e2e_fail "device 3 did not take its edited address"
+    grep -q '^applied 00B004 dhcp$' "$(log 4)" || e2e_fail "device 4 did not take DHCP"
+    [[ $out == "[1/4] 00B001: confirmed"*"[3/4] 00B003: confirmed static 10.77.0.43 "*"[4/4] 00B004: confirmed DHCP"*"4 devices: 4 confirmed, 0 not confirmed, 0 not sent" ]] \
+        || e2e_fail "unexpected progress: $out"
+    pass "the list's CSV, two rows edited, went back through set --from: all four devices confirmed (status 0)"
+    ;;
+
+interface)
+    ctl_create_two_link_network 4
+    for i in 1 2 3 4; do
+        e2e_start_device "$i" "$simulator" \
+            --device "00E00$i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),Device $i" \
+            || e2e_fail "device $i did not start"
+    done
+    run_korvelctl list --interface kvl-none --wait 0.5
+    [ "$status" -eq 2 ] || e2e_fail "an unknown interface ended with status $status, not 2"
+    grep -q "^korvelctl: --interface kvl-none: not an interface that can reach devices .*; those that can: \($E2E_LINK, $E2E_SECOND_LINK\|$E2E_SECOND_LINK, $E2E_LINK\)\$" \
+        "$E2E_WORK/err" || e2e_fail "the refusal does not list the two links"
+    sleep 0.5
+    for i in 1 2 3 4; do received_nothing "$i" || e2e_fail "device $i received something"; done
+    pass "an unknown interface was refused (status 2) with both links named, nothing sent"
+
+    run_korvelctl list --interface "$E2E_SECOND_LINK" --format csv --sort id --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "list on the second link ended with status $status"
+    [ "$(tail -n +2 "$E2E_WORK/out" | tr -d '\r' | cut -d, -f2,8 | paste -sd ' ')" = "00E002,$E2E_SECOND_LINK 00E004,$E2E_SECOND_LINK" ] \
+        || e2e_fail "not the devices of the second link alone"
+    received_nothing 1 && received_nothing 3 || e2e_fail "the search reached the first link"
+    pass "list --interface $E2E_SECOND_LINK reached and listed the devices of that link alone"
+
+    run_korvelctl set 00E001 --static 10.77.0.51 255.255.255.0 10.77.0.1 --interface "$E2E_LINK"
+    [ "$status" -eq 0 ] || e2e_fail "set on the first link ended with status $status, not 0"
+    grep -q '^applied 00E001 static 10.77.0.51 255.255.255.0 10.77.0.1$' "$(log 1)" || e2e_fail "device 1 did not apply"
+    [ "$(grep -c '^rx ' "$(log 2)")" -eq 1 ] && [ "$(grep -c '^rx ' "$(log 4)")" -eq 1 ] \
+        || e2e_fail "set reached the second link"
+    pass "set --interface $E2E_LINK sent on that link alone and was confirmed"
     ;;
 
 *)

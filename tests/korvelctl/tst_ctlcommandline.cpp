@@ -43,6 +43,10 @@ private slots:
     void refusedArguments_exitWithStatus2();
     void list_readsItsOptions_data();
     void list_readsItsOptions();
+    void listSort_isRead_data();
+    void listSort_isRead();
+    void interfaces_areReadForEveryCommand_data();
+    void interfaces_areReadForEveryCommand();
     void show_readsTheIdAndOptions_data();
     void show_readsTheIdAndOptions();
     void set_readsItsModeAndForce_data();
@@ -97,6 +101,13 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("set: --force") << "set --help" << QByteArray("  --force ");
     QTest::newRow("set: --force says why") << "set --help" << QByteArray("send settings that would cut the device off");
     QTest::newRow("set: exit status") << "set --help" << QByteArray("\nExit status: 0 confirmed");
+    QTest::newRow("list: --sort") << "list --help" << QByteArray("  --sort <ORDER> ");
+    QTest::newRow("list: usage of --interface")
+        << "list --help" << QByteArray("\n                      [--sort id|name|address] [--interface NAME]...\n");
+    QTest::newRow("list: --interface") << "list --help" << QByteArray("  --interface <NAME> ");
+    QTest::newRow("show: --interface") << "show --help" << QByteArray("  --interface <NAME> ");
+    QTest::newRow("set: --interface") << "set --help" << QByteArray("  --interface <NAME> ");
+    QTest::newRow("set: --from by the header's names") << "set --help" << QByteArray("other columns ignored");
 }
 
 void TestCtlCommandLine::help_isGeneratedFromTheParser()
@@ -203,6 +214,21 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
         << QByteArray("The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24");
     QTest::newRow("set: a cut-off value refused before the cut-off")
         << "set 1A --static 127.0.0.1 255.0.0.0 127.0.0 --force" << QByteArray("the gateway \"127.0.0\" is not");
+    QTest::newRow("list: unknown order") << "list --sort size" << QByteArray("--sort takes id, name or address");
+    QTest::newRow("list: order in capitals") << "list --sort ID" << QByteArray("--sort takes id, name or address");
+    QTest::newRow("list: order missing") << "list --sort" << QByteArray("Missing value after '--sort'");
+    QTest::newRow("show: no --sort") << "show 1F --sort id" << QByteArray("Unknown option 'sort'");
+    QTest::newRow("set: no --sort") << "set 1F --dhcp --sort id" << QByteArray("Unknown option 'sort'");
+    QTest::newRow("list: interface missing") << "list --interface" << QByteArray("Missing value after '--interface'");
+    QTest::newRow("list: interface empty") << "list --interface=" << QByteArray("--interface needs the name");
+    QTest::newRow("list: one interface of two empty")
+        << "list --interface eth0 --interface=" << QByteArray("--interface needs the name");
+    QTest::newRow("show: interface empty") << "show 1F --interface=" << QByteArray("--interface needs the name");
+    QTest::newRow("set: interface empty") << "set 1F --dhcp --interface=" << QByteArray("--interface needs the name");
+    QTest::newRow("set: interface missing")
+        << "set 1F --dhcp --interface" << QByteArray("Missing value after '--interface'");
+    QTest::newRow("--interface before the command")
+        << "--interface eth0 list" << QByteArray("Unknown option 'interface'");
     QTest::newRow("set: from missing file")
         << "set --from /nonexistent/korvel.csv" << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
 }
@@ -243,6 +269,56 @@ void TestCtlCommandLine::list_readsItsOptions()
     const auto list = invocation<ListInvocation>(read(line));
     QCOMPARE(list.wait, std::chrono::milliseconds(waitMs));
     QCOMPARE(list.format, format);
+}
+
+void TestCtlCommandLine::listSort_isRead_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<ListOrder>("order");
+
+    QTest::newRow("arrival by default") << "list --format csv" << ListOrder::Arrival;
+    QTest::newRow("id") << "list --sort id" << ListOrder::Id;
+    QTest::newRow("name, with =") << "list --sort=name --wait 1" << ListOrder::Name;
+    QTest::newRow("address") << "list --format json --sort address" << ListOrder::Address;
+    QTest::newRow("last one counts") << "list --sort id --sort name" << ListOrder::Name;
+}
+
+void TestCtlCommandLine::listSort_isRead()
+{
+    QFETCH(QString, line);
+    QFETCH(ListOrder, order);
+
+    QCOMPARE(invocation<ListInvocation>(read(line)).order, order);
+}
+
+void TestCtlCommandLine::interfaces_areReadForEveryCommand_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("interfaces");
+
+    QTest::newRow("list, none") << "list" << QStringList();
+    QTest::newRow("list, one") << "list --interface eth0" << QStringList{"eth0"};
+    QTest::newRow("list, two in the order given")
+        << "list --interface wlan0 --wait 1 --interface=eth0" << QStringList{"wlan0", "eth0"};
+    QTest::newRow("show, none") << "show 1F" << QStringList();
+    QTest::newRow("show, before the ID") << "show --interface br0 1F" << QStringList{"br0"};
+    QTest::newRow("set --dhcp") << "set 1F --dhcp --interface eth1" << QStringList{"eth1"};
+    QTest::newRow("set --static, between the values")
+        << "set 1F --static 10.0.0.2 --interface eth1 255.0.0.0 10.0.0.1" << QStringList{"eth1"};
+    QTest::newRow("set, none") << "set 1F --dhcp" << QStringList();
+}
+
+void TestCtlCommandLine::interfaces_areReadForEveryCommand()
+{
+    QFETCH(QString, line);
+    QFETCH(QStringList, interfaces);
+
+    const auto result = read(line);
+    const Invocation *invoked = std::get_if<Invocation>(&result);
+    QVERIFY2(invoked, earlyExit(result).standardError.constData());
+    QCOMPARE(std::visit([](const auto &command) { return command.interfaces; }, *invoked), interfaces);
+    if (const SetInvocation *set = std::get_if<SetInvocation>(invoked))
+        QCOMPARE(set->changes.first().ID, QByteArray("1F"));
 }
 
 void TestCtlCommandLine::show_readsTheIdAndOptions_data()
@@ -347,10 +423,14 @@ void TestCtlCommandLine::setFrom_readsEveryRowBeforeAnythingIsSent()
     QCOMPARE(set.changes[1].ID, QByteArray("1F"));
     QVERIFY(set.changes[1].DHCP);
 
+    QVERIFY(set.interfaces.isEmpty());
+
     const auto forced = invocation<SetInvocation>(
-        readCommandLine({QStringLiteral("set"), QStringLiteral("--force"), QStringLiteral("--from"), file.fileName()}));
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--force"), QStringLiteral("--from"), file.fileName(),
+                         QStringLiteral("--interface"), QStringLiteral("br0")}));
     QVERIFY(forced.force);
     QCOMPARE(forced.changes.size(), 2);
+    QCOMPARE(forced.interfaces, QStringList{QStringLiteral("br0")});
 }
 
 void TestCtlCommandLine::setFrom_namesEveryRefusedRow()

@@ -77,6 +77,13 @@ private slots:
     void setFrom_withACutOffRow_sendsNothingUnlessForced();
     void show_reportsSettingsAddressesAndVerdicts();
     void show_ofADeviceThatDoesNotAnswer_exitsWith3();
+    void interface_limitsTheSearchAndTheSends_data();
+    void interface_limitsTheSearchAndTheSends();
+    void interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent_data();
+    void interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent();
+    void listSort_ordersTheRows_data();
+    void listSort_ordersTheRows();
+    void listCsv_goesBackThroughSetFrom();
 };
 
 void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
@@ -362,6 +369,150 @@ void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()
     QVERIFY(result.output.isEmpty());
     QCOMPARE(result.errors, QByteArray("korvelctl: no device with the ID 0C answered within 0.3 s\n"));
     QVERIFY(!simulator.received().contains("0C 6 IPv6"));
+}
+
+// Loopback twice, under two names: each copy of a datagram reaches the simulator, so the copies
+// tell which interfaces a command went out on.
+DeviceLinks twoNamesForLoopback(const Simulator &simulator)
+{
+    DeviceLinks links = simulator.links();
+    links.interfaces.append({links.interfaces.first().index, u"twin"_s});
+    return links;
+}
+
+void TestCtlCommands::interface_limitsTheSearchAndTheSends_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<int>("copies"); // of the payload the simulator received
+
+    const QByteArray search = "0 1 ";
+    const QByteArray dhcp = QByteArray("0A 5 1") + '\0';
+    const QStringList list{"list", "--format", "csv", "--wait", "0.3"};
+    QTest::newRow("list on every interface") << list << search << 2;
+    QTest::newRow("list on lo") << list + QStringList{"--interface", "lo"} << search << 1;
+    QTest::newRow("list on twin") << QStringList{"list", "--interface=twin", "--wait", "0.3"} << search << 1;
+    QTest::newRow("list on both, one of them twice")
+        << list + QStringList{"--interface", "twin", "--interface", "lo", "--interface", "lo"} << search << 2;
+    QTest::newRow("show on twin") << QStringList{"show", "0A", "--interface", "twin"} << search << 1;
+    QTest::newRow("set on every interface") << QStringList{"set", "0A", "--dhcp"} << dhcp << 6;
+    QTest::newRow("set on lo") << QStringList{"set", "0A", "--dhcp", "--interface", "lo"} << dhcp << 3;
+}
+
+void TestCtlCommands::interface_limitsTheSearchAndTheSends()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, payload);
+    QFETCH(int, copies);
+    Simulator simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+
+    const Run result = run(twoNamesForLoopback(simulator), arguments);
+    QCOMPARE(result.status, int(Success));
+    QVERIFY2(result.output.contains("0A"), result.output.constData());
+    QCOMPARE(simulator.received().count(payload), copies);
+}
+
+void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("anyInterface"); // whether the links hold lo and twin, or no interface at all
+    QTest::addColumn<QByteArray>("errors");
+
+    const QByteArray refused = "korvelctl: --interface eth9: not an interface that can reach devices (up, running, "
+                               "able to broadcast, not loopback, holding an IPv4 address); ";
+    QTest::newRow("list") << QStringList{"list", "--interface", "eth9"} << true
+                          << refused + "those that can: lo, twin\n";
+    QTest::newRow("list, the second name unknown")
+        << QStringList{"list", "--interface", "lo", "--interface", "eth9", "--interface", "eth8"} << true
+        << refused + "those that can: lo, twin\n";
+    QTest::newRow("show") << QStringList{"show", "0A", "--interface", "eth9"} << true
+                          << refused + "those that can: lo, twin\n";
+    QTest::newRow("set") << QStringList{"set", "0A", "--dhcp", "--interface", "eth9"} << true
+                         << refused + "those that can: lo, twin\n";
+    QTest::newRow("letter case counts") << QStringList{"list", "--interface", "LO"} << true
+                                        << QByteArray("korvelctl: --interface LO: not an interface");
+    QTest::newRow("no interface qualifies")
+        << QStringList{"list", "--interface", "eth9"} << false << refused + "none can\n";
+    QTest::newRow("a name escaped") << QStringList{"list", "--interface", "\x1b[2J"} << true
+                                    << QByteArray("korvelctl: --interface \\x1b[2J: not an interface");
+}
+
+void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, anyInterface);
+    QFETCH(QByteArray, errors);
+    Simulator simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    DeviceLinks links = twoNamesForLoopback(simulator);
+    if (!anyInterface)
+        links.interfaces.clear();
+
+    const Run result = run(links, arguments);
+    QCOMPARE(result.status, int(InvalidArguments));
+    QVERIFY(result.output.isEmpty());
+    QVERIFY2(result.errors.startsWith(errors), result.errors.constData());
+    QCOMPARE(result.errors.count('\n'), 1);
+    QCOMPARE(simulator.received(), QByteArrayList());
+}
+
+void TestCtlCommands::listSort_ordersTheRows_data()
+{
+    QTest::addColumn<QString>("order");
+    QTest::addColumn<QByteArrayList>("ids");
+
+    // Arrival: 0A0 beta .100, 1F Alpha .9, 2 alpha (address not valid), 00010 Gamma .010.
+    QTest::newRow("arrival") << QString() << QByteArrayList{"0A0", "1F", "2", "00010"};
+    QTest::newRow("id, as a number") << u"id"_s << QByteArrayList{"2", "00010", "1F", "0A0"};
+    QTest::newRow("name, letter case ignored, equal names in arrival order")
+        << u"name"_s << QByteArrayList{"1F", "2", "0A0", "00010"};
+    QTest::newRow("address, as a number, the invalid one last")
+        << u"address"_s << QByteArrayList{"1F", "00010", "0A0", "2"};
+}
+
+void TestCtlCommands::listSort_ordersTheRows()
+{
+    QFETCH(QString, order);
+    QFETCH(QByteArrayList, ids);
+    Simulator simulator({"--device", "0A0,0,192.0.2.100,255.255.255.0,192.0.2.1,beta", "--device",
+                         "1F,0,192.0.2.9,255.255.255.0,192.0.2.1,Alpha", "--raw-reply",
+                         QByteArray("2 0 192.0.2.300 255.255.255.0 192.0.2.1 alpha").toHex(), "--raw-reply",
+                         QByteArray("00010 0 192.0.2.010 255.255.255.0 192.0.2.1 Gamma").toHex()});
+    QStringList arguments{"list", "--format", "json", "--wait", "0.5"};
+    if (!order.isEmpty())
+        arguments << "--sort" << order;
+
+    const Run result = run(simulator.links(), arguments);
+    QCOMPARE(result.status, int(Success));
+    QByteArrayList listedIds;
+    for (const QJsonValue &device : listed(result))
+        listedIds.append(device.toObject().value(u"id").toString().toLatin1());
+    QCOMPARE(listedIds, ids);
+}
+
+void TestCtlCommands::listCsv_goesBackThroughSetFrom()
+{
+    Simulator simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
+                         "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
+                         "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
+    const Run list = run(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
+    QCOMPARE(list.status, int(Success));
+    QVERIFY2(list.output.contains(",192.0.2.6,"), list.output.constData());
+    QByteArray edited = list.output;
+    edited.replace(",192.0.2.6,", ",192.0.2.60,");
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(edited);
+    file.close();
+
+    const Run restored = run(simulator.links(), {"set", "--from", file.fileName()});
+    QCOMPARE(restored.status, int(Success));
+    QCOMPARE(restored.output, QByteArray("[1/3] 0A: confirmed DHCP\n"
+                                         "[2/3] 000B: confirmed static 192.0.2.60 255.255.255.0 192.0.2.1\n"
+                                         "[3/3] 0C: confirmed static 192.0.2.7 255.255.255.0 192.0.2.1\n"
+                                         "3 devices: 3 confirmed, 0 not confirmed, 0 not sent\n"));
+    const QByteArrayList log = simulator.log();
+    QVERIFY(log.contains("applied 000B static 192.0.2.60 255.255.255.0 192.0.2.1"));
+    QVERIFY(log.contains("applied 0A dhcp"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlCommands)

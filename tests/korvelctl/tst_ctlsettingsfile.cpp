@@ -27,6 +27,9 @@ private slots:
     void rows_areReadInFileOrderAndNormalised();
     void settingsFile_givesItsChangesOrEveryRefusedRow_data();
     void settingsFile_givesItsChangesOrEveryRefusedRow();
+    void headerRow_placesEachValueByItsColumnName_data();
+    void headerRow_placesEachValueByItsColumnName();
+    void listCsv_goesBackUnchanged();
     void cutOffRows_areRefusedUnlessTheyAreToBeSent();
     void loadSettingsFile_refusesAFileTooLarge();
 };
@@ -139,6 +142,18 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
     accepted("byte-order mark and CR line ends", bom + "ID,DHCP,address,mask,gateway\r1F,1,,,\r", {"1F"});
     accepted("LF, CRLF and CR in one file", "1F,1,,,\n2E,1,,,\r\n3D,1,,,\r4C,1,,,", {"1F", "2E", "3D", "4C"});
     accepted("a leading zero makes another ID", "1F,1,,,\n01F,1,,,\n", {"1F", "01F"});
+    accepted("header with the columns in another order", "gateway,mask,address,dhcp,id\n,,,1,1F\n", {"1F"});
+    accepted("header with other columns",
+             "serial,ID,name,reachable,DHCP,address,mask,gateway,twins\n"
+             "100001F,1F,\"Hall, east\",yes,1,,,,\n",
+             {"1F"});
+    accepted("header of spaced names", " Id , Dhcp ,ADDRESS, MASK ,GateWay\n1F,1,,,\n", {"1F"});
+    accepted("header after blank lines", "\n\nID,DHCP,address,mask,gateway\n1F,1,,,\n", {"1F"});
+    accepted("byte-order mark before a header in another order",
+             bom
+                 + "serial,dhcp,id,address,mask,gateway\r\n"
+                   "100001F,1,1F,,,\r\n",
+             {"1F"});
 
     refused("too few columns", good + "2E,0,10.0.0.6,255.0.0.0\n",
             {QStringLiteral("line 2: 4 columns instead of 5 (ID, DHCP, address, mask, gateway)")});
@@ -173,6 +188,28 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
             {QStringLiteral("line 2: the address \"1.2.3\" is not a valid IPv4 address"),
              QStringLiteral("line 4: the DHCP column holds neither 1 nor 0")});
     refused("no row", "ID,DHCP,address,mask,gateway\n", {QStringLiteral("the file holds no device")});
+    refused("header without one needed column", "serial,id,name,dhcp,address,gateway,interface\n1,1F,x,1,,,lo\n",
+            {QStringLiteral("line 1: the header row has no mask column; it needs ID, DHCP, address, mask and "
+                            "gateway, in any order")});
+    refused("header without several", "\nid,name,address\n1F,x,\n",
+            {QStringLiteral("line 2: the header row has no DHCP, mask and gateway columns; it needs ID, DHCP, "
+                            "address, mask and gateway, in any order")});
+    refused("header naming a column twice", "ID,DHCP,address,mask,gateway,Address\n1F,1,,,,\n",
+            {QStringLiteral("line 1: the header row names the address column twice")});
+    refused("rows counted against the header",
+            "serial,id,dhcp,address,mask,gateway\n1,1F,1,,,\n2,2E,1,,\n"
+            "3,3D,1,,,,\n",
+            {QStringLiteral("line 3: 5 columns instead of 6, as in the header row"),
+             QStringLiteral("line 4: 7 columns instead of 6, as in the header row")});
+    refused("refused rows under a header named by their lines",
+            "gateway,id,dhcp,address,mask\r\n"
+            "10.0.0.1,1F,0,10.0.0.5,255.0.0.0\r\n10.0.0.1,2E,2,,\r\n10.0.0.1,3D,0,10.0.0.7,255.0.0\r\n"
+            "10.0.0.1,1f,1,,\r\n",
+            {QStringLiteral("line 3: the DHCP column holds neither 1 nor 0"),
+             QStringLiteral("line 4: the mask \"255.0.0\" is not a valid subnet mask"),
+             QStringLiteral("line 5: the ID 1f comes twice in the file (first on line 2)")});
+    refused("without a header, the columns of list", "100001F,1F,Hall,1,,,,lo\n",
+            {QStringLiteral("line 1: 8 columns instead of 5 (ID, DHCP, address, mask, gateway)")});
     refused("byte-order mark alone", bom, {QStringLiteral("the file holds no device")});
     refused("empty file", QByteArray(), {QStringLiteral("the file holds no device")});
 }
@@ -195,6 +232,55 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow()
     for (const TKorvelDevice &change : std::get<QList<TKorvelDevice>>(result))
         changedIds.append(change.ID);
     QCOMPARE(changedIds, ids);
+}
+
+void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+
+    QTest::newRow("five columns, no header") << QByteArray("00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1\n");
+    QTest::newRow("five columns, header") << QByteArray("ID,DHCP,address,mask,gateway\n"
+                                                        "00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1\n");
+    QTest::newRow("reversed, other case") << QByteArray("GATEWAY,Mask,address,dhcp,iD\r\n"
+                                                        "10.0.0.1,255.0.0.0,10.0.0.5,0,00a1b2\r\n");
+    QTest::newRow("among other columns") << QByteArray(
+        "mask,serial,name,gateway,interface,id,address,dhcp\n"
+        "255.0.0.0,100A1B2,\"Lab, \"\"B\"\"\",10.0.0.1,eth0,00a1b2,10.0.0.5,0\n");
+}
+
+void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName()
+{
+    QFETCH(QByteArray, contents);
+
+    const QList<TKorvelDevice> changes = changesOf(contents);
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(changes[0].ID, QByteArray("00a1b2"));
+    QVERIFY(!changes[0].DHCP);
+    QCOMPARE(changes[0].IPv4Address, QByteArray("10.0.0.5"));
+    QCOMPARE(changes[0].IPv4SubnetMask, QByteArray("255.0.0.0"));
+    QCOMPARE(changes[0].IPv4Gateway, QByteArray("10.0.0.1"));
+}
+
+void TestCtlSettingsFile::listCsv_goesBackUnchanged()
+{
+    // As list --format csv and the window's export write it: device texts byte for byte, quoted where needed.
+    const QByteArray list = "serial,id,name,dhcp,address,mask,gateway,interface\r\n"
+                            "100A1B2,00A1B2,\"Hall, \"\"east\"\"\",1,192.168.1.20,255.255.255.0,192.168.1.1,eth0\r\n"
+                            "100001F,1F,\"two\r\nlines\",0,192.168.001.021,255.255.255.0,192.168.1.1,eth1\r\n"
+                            "1000C0D,0C0D,,0,10.0.0.9,255.0.0.0,0.0.0.0,\r\n";
+    const QList<TKorvelDevice> changes = changesOf(list);
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes[0].ID, QByteArray("00A1B2"));
+    QVERIFY(changes[0].DHCP);
+    QVERIFY(changes[0].IPv4Address.isEmpty());
+    QCOMPARE(changes[1].ID, QByteArray("1F"));
+    QVERIFY(!changes[1].DHCP);
+    QCOMPARE(changes[1].IPv4Address, QByteArray("192.168.1.21"));
+    QCOMPARE(changes[1].IPv4SubnetMask, QByteArray("255.255.255.0"));
+    QCOMPARE(changes[1].IPv4Gateway, QByteArray("192.168.1.1"));
+    QCOMPARE(changes[2].ID, QByteArray("0C0D"));
+    QCOMPARE(changes[2].IPv4Address, QByteArray("10.0.0.9"));
+    QCOMPARE(changes[2].IPv4Gateway, QByteArray("0.0.0.0"));
 }
 
 void TestCtlSettingsFile::cutOffRows_areRefusedUnlessTheyAreToBeSent()

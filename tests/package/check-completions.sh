@@ -32,14 +32,23 @@ complete_words() {
         printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$library" "$1" "${@:2}")
 }
 
+# The interface names as /sys/class/net holds them, sorted.
+interfaces=$(for name in /sys/class/net/*; do [ -e "$name" ] && basename "$name"; done | sort | paste -sd ' ')
+[ -n "$interfaces" ] || fail "/sys/class/net names no interface"
 cases=(
     'korvelctl |--help --version -h list set show'
     'korvelctl s|set show'
-    'korvelctl list |--format --help --wait'
+    'korvelctl list |--format --help --interface --sort --wait'
     'korvelctl list --format |csv json table'
     'korvelctl list --format=j|json'
+    'korvelctl list --sort |address id name'
+    'korvelctl list --sort=n|name'
+    "korvelctl list --interface |$interfaces"
+    "korvelctl show 00A1B2 --interface=|$interfaces"
+    "korvelctl set 00A1B2 --dhcp --interface |$interfaces"
+    'korvelctl list --interface lo --|--format --help --interface --sort --wait'
     'korvelctl list --wait |'
-    'korvelctl list --wait 3 --|--format --help --wait'
+    'korvelctl list --wait 3 --|--format --help --interface --sort --wait'
     'korvelctl show 00A1B2 --format |json text'
     'korvelctl set 00A1B2 --static 10.0.0.5 255.0.0.0 |'
     'korvelctl set 00A1B2 --static 10.0.0.5 255.0.0.0 10.0.0.1 --f|--force --from'
