@@ -373,7 +373,7 @@ void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()
 
 // Loopback twice, under two names: each copy of a datagram reaches the simulator, so the copies
 // tell which interfaces a command went out on.
-DeviceLinks twoNamesForLoopback(const Simulator &simulator)
+DeviceLinks twoNamesForLoopback(const SimulatorProcess &simulator)
 {
     DeviceLinks links = simulator.links();
     links.interfaces.append({links.interfaces.first().index, u"twin"_s});
@@ -404,7 +404,7 @@ void TestCtlCommands::interface_limitsTheSearchAndTheSends()
     QFETCH(QStringList, arguments);
     QFETCH(QByteArray, payload);
     QFETCH(int, copies);
-    Simulator simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
 
     const Run result = run(twoNamesForLoopback(simulator), arguments);
     QCOMPARE(result.status, int(Success));
@@ -442,7 +442,7 @@ void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIs
     QFETCH(QStringList, arguments);
     QFETCH(bool, anyInterface);
     QFETCH(QByteArray, errors);
-    Simulator simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
     DeviceLinks links = twoNamesForLoopback(simulator);
     if (!anyInterface)
         links.interfaces.clear();
@@ -473,10 +473,10 @@ void TestCtlCommands::listSort_ordersTheRows()
 {
     QFETCH(QString, order);
     QFETCH(QByteArrayList, ids);
-    Simulator simulator({"--device", "0A0,0,192.0.2.100,255.255.255.0,192.0.2.1,beta", "--device",
-                         "1F,0,192.0.2.9,255.255.255.0,192.0.2.1,Alpha", "--raw-reply",
-                         QByteArray("2 0 192.0.2.300 255.255.255.0 192.0.2.1 alpha").toHex(), "--raw-reply",
-                         QByteArray("00010 0 192.0.2.010 255.255.255.0 192.0.2.1 Gamma").toHex()});
+    SimulatorProcess simulator({"--device", "0A0,0,192.0.2.100,255.255.255.0,192.0.2.1,beta", "--device",
+                                "1F,0,192.0.2.9,255.255.255.0,192.0.2.1,Alpha", "--raw-reply",
+                                QByteArray("2 0 192.0.2.300 255.255.255.0 192.0.2.1 alpha").toHex(), "--raw-reply",
+                                QByteArray("00010 0 192.0.2.010 255.255.255.0 192.0.2.1 Gamma").toHex()});
     QStringList arguments{"list", "--format", "json", "--wait", "0.5"};
     if (!order.isEmpty())
         arguments << "--sort" << order;
@@ -491,9 +491,9 @@ void TestCtlCommands::listSort_ordersTheRows()
 
 void TestCtlCommands::listCsv_goesBackThroughSetFrom()
 {
-    Simulator simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
-                         "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
-                         "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
+    SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
+                                "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
+                                "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
     const Run list = run(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
     QCOMPARE(list.status, int(Success));
     QVERIFY2(list.output.contains(",192.0.2.6,"), list.output.constData());
