@@ -11,6 +11,8 @@ struct SearchStatus
     // The system's reason when the search request could not be sent at all.
     std::optional<QString> refusal;
     qsizetype listedDevices = 0;
+    // How many of them a filter leaves shown; none while no filter is set.
+    std::optional<qsizetype> shownDevices;
     // Whether the time a device has to answer a search is over.
     bool answerTimeOver = false;
 

@@ -3,26 +3,13 @@
 #include "textescape.h"
 
 #include <QString>
-#include <QStringDecoder>
 
 #include <algorithm>
-#include <array>
+
+using DeviceTable::ColumnCount;
+using DeviceTable::Row;
 
 namespace {
-
-constexpr int ColumnCount = 8;
-using Row = std::array<QByteArray, ColumnCount>;
-constexpr std::array<const char *, ColumnCount> Keys{"serial",  "id",   "name",    "dhcp",
-                                                     "address", "mask", "gateway", "interface"};
-
-Row rowOf(const ListedDevice &listed, QByteArray dhcp)
-{
-    const TKorvelDevice &d = listed.device;
-    return {d.Serial,      d.ID,
-            d.Name,        std::move(dhcp),
-            d.IPv4Address, d.IPv4SubnetMask,
-            d.IPv4Gateway, listed.interfaceName.toUtf8()};
-}
 
 // Terminal columns, counted as characters: escaped texts hold no control characters.
 qsizetype widthOf(const QByteArray &safeText)
@@ -35,10 +22,10 @@ QByteArray table(const QList<ListedDevice> &devices)
     QList<Row> rows;
     Row header;
     for (int column = 0; column < ColumnCount; ++column)
-        header[column] = QByteArray(Keys[column]).toUpper();
+        header[column] = QByteArray(DeviceTable::Keys[column]).toUpper();
     rows.append(header);
     for (const ListedDevice &listed : devices) {
-        Row row = rowOf(listed, listed.device.DHCP ? "YES" : "NO");
+        Row row = DeviceTable::cells(listed, listed.device.DHCP ? "YES" : "NO");
         for (QByteArray &cell : row)
             cell = terminalSafe(cell);
         rows.append(row);
@@ -66,69 +53,7 @@ QByteArray table(const QList<ListedDevice> &devices)
     return text;
 }
 
-QByteArray json(const QList<ListedDevice> &devices)
-{
-    QByteArray text = "[";
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        const Row row = rowOf(devices[i], {});
-        text += i == 0 ? "\n  {" : ",\n  {";
-        for (int column = 0; column < ColumnCount; ++column) {
-            text += column == 0 ? "" : ", ";
-            text += jsonString(Keys[column]) + ": ";
-            if (column == 3)
-                text += devices[i].device.DHCP ? "true" : "false";
-            else
-                text += jsonString(row[column]);
-        }
-        text += '}';
-    }
-    text += devices.isEmpty() ? "]\n" : "\n]\n";
-    return text;
-}
-
-QByteArray csv(const QList<ListedDevice> &devices)
-{
-    QByteArray text;
-    for (int column = 0; column < ColumnCount; ++column)
-        text += (column == 0 ? "" : ",") + QByteArray(Keys[column]);
-    text += "\r\n";
-    for (const ListedDevice &listed : devices) {
-        const Row row = rowOf(listed, listed.device.DHCP ? "1" : "0");
-        for (int column = 0; column < ColumnCount; ++column)
-            text += (column == 0 ? QByteArray() : QByteArray(",")) + csvField(row[column]);
-        text += "\r\n";
-    }
-    return text;
-}
-
 } // namespace
-
-QByteArray jsonString(const QByteArray &text)
-{
-    QString escaped;
-    // Every character that steers a terminal is a single UTF-16 unit. A leading byte-order mark is
-    // part of a device's text, not a mark to skip.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    for (const QChar c : QString(decoder.decode(text))) {
-        if (c == u'"' || c == u'\\')
-            escaped += u'\\' + QString(c);
-        // Readers such as Qt's own drop a raw byte-order mark inside a string.
-        else if (steersTerminal(c.unicode()) || c == QChar::ByteOrderMark)
-            escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
-        else
-            escaped += c;
-    }
-    return '"' + escaped.toUtf8() + '"';
-}
-
-QByteArray csvField(const QByteArray &field)
-{
-    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
-        return field;
-    QByteArray quoted = field;
-    quoted.replace('"', "\"\"");
-    return '"' + quoted + '"';
-}
 
 QByteArray formatDevices(const QList<ListedDevice> &devices, ListFormat format)
 {
@@ -136,9 +61,9 @@ QByteArray formatDevices(const QList<ListedDevice> &devices, ListFormat format)
     case ListFormat::Table:
         return table(devices);
     case ListFormat::Json:
-        return json(devices);
+        return DeviceTable::json(devices);
     case ListFormat::Csv:
-        return csv(devices);
+        return DeviceTable::csv(devices);
     }
     return {};
 }

@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QByteArray>
+#include "devicetable.h" // steersTerminal()
 
-// Whether a character could steer a terminal that prints it: C0 and C1 controls, DEL,
-// bidirectional marks, embeddings, overrides and isolates, line and paragraph separators.
-// Every output of korvelctl escapes these, each in its own notation.
-bool steersTerminal(char32_t c);
+#include <QByteArray>
 
 // Device texts are bytes chosen by whoever answers a search. Before one reaches
 // a terminal, every character that steersTerminal() names and every byte that

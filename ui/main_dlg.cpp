@@ -7,9 +7,15 @@
 #include "pngresource.h"
 #include "udpendpoint.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
@@ -25,17 +31,26 @@ QIcon sharpDevicePicture()
 }
 } // namespace
 
-TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener, QWidget *parent)
+TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener,
+                     FileNameChooser exportFileChooser, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMain_Dlg>())
+    , Filter_ED(new QLineEdit(this))
+    , CopyId_ACT(new QAction(QStringLiteral("Copy ID"), this))
+    , CopyIPv4Address_ACT(new QAction(QStringLiteral("Copy IPv4 address"), this))
+    , CopyCsvRow_ACT(new QAction(QStringLiteral("Copy as CSV row"), this))
+    , ExportList_ACT(new QAction(QStringLiteral("Export list\u2026"), this))
     , PollTimer1(new QTimer(this))
     , AnswerTimer(new QTimer(this))
     , network(std::move(network))
     , urlOpener(std::move(urlOpener))
+    , exportFileChooser(std::move(exportFileChooser))
     , devicePicture(sharpDevicePicture())
 {
     ui->setupUi(this);
     setUpControls();
+    setUpCopying();
+    setUpFinding();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
     PollTimer1->setInterval(timings.pollInterval);
     AnswerTimer->setObjectName(QStringLiteral("AnswerTimer"));
@@ -59,6 +74,21 @@ TMain_Dlg::UrlOpener TMain_Dlg::defaultUrlOpener()
     return [](const QUrl &url) { return QDesktopServices::openUrl(url); };
 }
 
+TMain_Dlg::FileNameChooser TMain_Dlg::defaultExportFileChooser()
+{
+    return [](QWidget *parent) {
+        const QString csv = QStringLiteral("CSV files (*.csv)");
+        const QString json = QStringLiteral("JSON files (*.json)");
+        QString chosenFilter = csv;
+        QString fileName = QFileDialog::getSaveFileName(parent, QStringLiteral("Export list"), QString(),
+                                                        csv + QStringLiteral(";;") + json, &chosenFilter);
+        // The format follows the extension: a name without one takes the chosen filter's.
+        if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())
+            fileName += chosenFilter == json ? QStringLiteral(".json") : QStringLiteral(".csv");
+        return fileName;
+    };
+}
+
 template <typename Handler>
 void TMain_Dlg::guarded(Handler handler)
 {
@@ -69,11 +99,34 @@ void TMain_Dlg::guarded(Handler handler)
 void TMain_Dlg::bindEvents()
 {
     connect(ui->Search_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::Search_BTNClick); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                [this] { guarded(&TMain_Dlg::Search_BTNClick); });
+    connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
+        Filter_ED->setFocus(Qt::ShortcutFocusReason);
+        Filter_ED->selectAll();
+    });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), Filter_ED, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, Filter_ED, &QLineEdit::clear);
+    connect(Filter_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::Filter_EDChange); });
     connect(PollTimer1, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::PollTimer1Timer); });
     connect(AnswerTimer, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::AnswerTimerTimer); });
     // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the
     // selection: the details follow every move, once.
     connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, [this] { guarded(&TMain_Dlg::Devices_LVClick); });
+    connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, &TMain_Dlg::updateListActions);
+    connect(ui->Devices_LV, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
+        guarded([&](TMain_Dlg *self) { self->Devices_LVContextMenu(position); });
+    });
+    connect(CopyId_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyId_ACTClick); });
+    connect(CopyIPv4Address_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyIPv4Address_ACTClick); });
+    connect(CopyCsvRow_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyCsvRow_ACTClick); });
+    connect(ExportList_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::ExportList_ACTClick); });
+    for (QLabel *link : {ui->IPv4WebLink_ST, ui->IPv6WebLink_ST}) {
+        connect(link, &QWidget::customContextMenuRequested, this, [this, link](const QPoint &position) {
+            guarded([&](TMain_Dlg *self) { self->WebLink_STContextMenu(link, position); });
+        });
+    }
     // The keyboard's current device is the one highlighted and shown: the view
     // makes a device current without selecting it when the list takes the
     // focus, and on Ctrl with an arrow key.
@@ -108,13 +161,17 @@ bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)
     if (watched == ui->Devices_LV->viewport()) {
         if (leftButton)
             devicesListMouse(*static_cast<QMouseEvent *>(event));
+        if (event->type() == QEvent::ToolTip) {
+            guarded([event](TMain_Dlg *self) { self->showListToolTip(*static_cast<QHelpEvent *>(event)); });
+            return true;
+        }
         return QWidget::eventFilter(watched, event);
     }
 
     QLabel *link = watched == ui->IPv4WebLink_ST   ? ui->IPv4WebLink_ST
                    : watched == ui->IPv6WebLink_ST ? ui->IPv6WebLink_ST
                                                    : nullptr;
-    bool opens = leftButton && event->type() == QEvent::MouseButtonRelease;
+    bool opens = link && leftButton && webLinkMouse(link, *static_cast<QMouseEvent *>(event));
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         opens = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
@@ -145,6 +202,18 @@ void TMain_Dlg::devicesListMouse(const QMouseEvent &event)
     if (again || !item)
         QMetaObject::invokeMethod(
             this, [this] { guarded(&TMain_Dlg::Devices_LVClick); }, Qt::QueuedConnection);
+}
+
+// A click opens the link; a press that the mouse carries away before the release is a drag.
+bool TMain_Dlg::webLinkMouse(const QLabel *link, const QMouseEvent &event)
+{
+    const QPoint position = event.position().toPoint();
+    if (event.type() == QEvent::MouseButtonPress) {
+        linkPressPosition = position;
+        return false;
+    }
+    return link->rect().contains(position)
+           && (position - linkPressPosition).manhattanLength() < QApplication::startDragDistance();
 }
 
 void TMain_Dlg::showEvent(QShowEvent *event)

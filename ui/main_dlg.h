@@ -14,6 +14,8 @@ namespace Ui {
 class TMain_Dlg;
 }
 class DeviceList;
+class QAction;
+class QHelpEvent;
 class QLabel;
 class QLineEdit;
 class QListWidgetItem;
@@ -31,13 +33,16 @@ class TMain_Dlg : public QWidget
 
 public:
     using UrlOpener = std::function<bool(const QUrl &)>;
+    // The file the list is exported to, asked of the administrator; empty when they cancel.
+    using FileNameChooser = std::function<QString(QWidget *parent)>;
 
     TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener = defaultUrlOpener(),
-              QWidget *parent = nullptr);
+              FileNameChooser exportFileChooser = defaultExportFileChooser(), QWidget *parent = nullptr);
     ~TMain_Dlg() override;
     Q_DISABLE_COPY_MOVE(TMain_Dlg)
 
     static UrlOpener defaultUrlOpener();
+    static FileNameChooser defaultExportFileChooser();
 
 protected:
     // Qt has no separate show and destroy events for a form: showEvent and the
@@ -51,6 +56,7 @@ private:
     void followPalette();
     void placeForTheFont();
     void devicesListMouse(const QMouseEvent &event);
+    bool webLinkMouse(const QLabel *link, const QMouseEvent &event);
     template <typename Handler>
     void guarded(Handler handler);
 
@@ -70,6 +76,24 @@ private:
     void Devices_LVClick();
     void WebLink_STClick(const QLabel *sender);
 
+    // Copying and exporting (main_dlg_copy.cpp).
+    void setUpCopying();
+    const TKorvelDevice *shownDevice() const;
+    void updateListActions();
+    void Devices_LVContextMenu(const QPoint &position);
+    void WebLink_STContextMenu(QLabel *link, const QPoint &position);
+    void CopyId_ACTClick();
+    void CopyIPv4Address_ACTClick();
+    void CopyCsvRow_ACTClick();
+    void ExportList_ACTClick();
+
+    // Finding (main_dlg_find.cpp).
+    void setUpFinding();
+    bool passesFilter(const TKorvelDevice &device) const;
+    void filterNewEntry(QListWidgetItem *item, const TKorvelDevice &device);
+    void Filter_EDChange();
+    void showListToolTip(QHelpEvent &event);
+
     void IPv4Address_EDChange();
     void IPv4SubnetMask_EDChange();
     void IPv4Gateway_EDChange();
@@ -84,10 +108,16 @@ private:
     static constexpr int DeviceIdRole = Qt::UserRole;
 
     std::unique_ptr<Ui::TMain_Dlg> ui;
+    QLineEdit *Filter_ED;
+    QAction *CopyId_ACT;
+    QAction *CopyIPv4Address_ACT;
+    QAction *CopyCsvRow_ACT;
+    QAction *ExportList_ACT;
     QTimer *PollTimer1;
     QTimer *AnswerTimer;
     const DeviceNetwork network;
     const UrlOpener urlOpener;
+    const FileNameChooser exportFileChooser;
     const QIcon devicePicture;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
@@ -99,4 +129,9 @@ private:
     // The item the mouse went down on when it was the device already shown;
     // only compared, never followed.
     const QListWidgetItem *pressedShownItem = nullptr;
+    // Where the mouse went down on a web link; a release further away ends a drag, not a click.
+    QPoint linkPressPosition;
+    // The filter's text as last applied, and how many entries it leaves shown.
+    QString filterText;
+    qsizetype shownEntries = 0;
 };

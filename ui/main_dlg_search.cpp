@@ -26,7 +26,12 @@ void TMain_Dlg::Search_BTNClick()
     ui->Devices_LV->clear();
     ClearDevices();
     // The links as they are now, so an interface that came up since the last search is searched too.
-    searchStatus = SearchStatus{startSearch(*UDPSocket, network.links).failure()};
+    searchStatus = SearchStatus{};
+    searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
+    // The filter stays set for the new search's devices.
+    shownEntries = 0;
+    if (!filterText.isEmpty())
+        searchStatus.shownDevices = 0;
     AnswerTimer->start();
     showSearchStatus();
     // A running timer keeps its rhythm.
@@ -59,6 +64,7 @@ void TMain_Dlg::listReply(const HeardReply &reply)
     // out every entry again for each new one, and so measures no caption.
     item->setSizeHint(ui->Devices_LV->gridSize());
     item->setData(DeviceIdRole, reply.device->ID);
+    filterNewEntry(item, *reply.device);
     searchStatus.listedDevices = Devices->size();
     showSearchStatus();
 }

@@ -1,0 +1,102 @@
+#include "devicetable.h"
+
+#include <QString>
+#include <QStringDecoder>
+
+namespace DeviceTable {
+
+Row cells(const ListedDevice &listed, QByteArray dhcp)
+{
+    const TKorvelDevice &d = listed.device;
+    return {d.Serial,      d.ID,
+            d.Name,        std::move(dhcp),
+            d.IPv4Address, d.IPv4SubnetMask,
+            d.IPv4Gateway, listed.interfaceName.toUtf8()};
+}
+
+QByteArray json(const QList<ListedDevice> &devices)
+{
+    QByteArray text = "[";
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        const Row row = cells(devices[i], {});
+        text += i == 0 ? "\n  {" : ",\n  {";
+        for (int column = 0; column < ColumnCount; ++column) {
+            text += column == 0 ? "" : ", ";
+            text += jsonString(Keys[column]) + ": ";
+            if (column == DhcpColumn)
+                text += devices[i].device.DHCP ? "true" : "false";
+            else
+                text += jsonString(row[column]);
+        }
+        text += '}';
+    }
+    text += devices.isEmpty() ? "]\n" : "\n]\n";
+    return text;
+}
+
+QByteArray csvRow(const ListedDevice &listed)
+{
+    const Row row = cells(listed, listed.device.DHCP ? "1" : "0");
+    QByteArray text;
+    for (int column = 0; column < ColumnCount; ++column)
+        text += (column == 0 ? QByteArray() : QByteArray(",")) + csvField(row[column]);
+    return text;
+}
+
+QByteArray csv(const QList<ListedDevice> &devices)
+{
+    QByteArray text;
+    for (int column = 0; column < ColumnCount; ++column)
+        text += (column == 0 ? "" : ",") + QByteArray(Keys[column]);
+    text += "\r\n";
+    for (const ListedDevice &listed : devices)
+        text += csvRow(listed) + "\r\n";
+    return text;
+}
+
+ListedDevice asListed(const TKorvelDevice &record)
+{
+    ListedDevice listed{record, record.interfaces.isEmpty() ? QString() : record.interfaces.constFirst().name};
+    listed.device.DHCP = record.reported.dhcp;
+    listed.device.IPv4Address = record.reported.address;
+    listed.device.IPv4SubnetMask = record.reported.subnetMask;
+    listed.device.IPv4Gateway = record.reported.gateway;
+    return listed;
+}
+
+} // namespace DeviceTable
+
+bool steersTerminal(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) // C0, DEL, C1
+           || c == 0x200E || c == 0x200F        // directional marks
+           || (c >= 0x2028 && c <= 0x202E)      // separators, embeddings, overrides
+           || (c >= 0x2066 && c <= 0x2069);     // isolates
+}
+
+QByteArray jsonString(const QByteArray &text)
+{
+    QString escaped;
+    // Every character that steers a terminal is a single UTF-16 unit.
+    // A leading byte-order mark is part of a device's text, not a mark to skip.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    for (const QChar c : QString(decoder.decode(text))) {
+        if (c == u'"' || c == u'\\')
+            escaped += u'\\' + QString(c);
+        // Readers such as Qt's own drop a raw byte-order mark inside a string.
+        else if (steersTerminal(c.unicode()) || c == QChar::ByteOrderMark)
+            escaped += QStringLiteral("\\u%1").arg(int(c.unicode()), 4, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return '"' + escaped.toUtf8() + '"';
+}
+
+QByteArray csvField(const QByteArray &field)
+{
+    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
+        return field;
+    QByteArray quoted = field;
+    quoted.replace('"', "\"\"");
+    return '"' + quoted + '"';
+}

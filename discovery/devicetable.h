@@ -1,0 +1,49 @@
+#pragma once
+
+#include "devicesearch.h"
+
+#include <QByteArray>
+#include <QList>
+
+#include <array>
+
+// The rows both programs write of the devices a search listed, korvelctl on its output and the
+// window to the clipboard and to a file, so that what one writes the other's reader takes.
+// Every row has the columns serial, id, name, dhcp, address, mask, gateway, interface, in that order.
+namespace DeviceTable {
+
+inline constexpr int ColumnCount = 8;
+using Row = std::array<QByteArray, ColumnCount>;
+inline constexpr std::array<const char *, ColumnCount> Keys{"serial",  "id",   "name",    "dhcp",
+                                                            "address", "mask", "gateway", "interface"};
+inline constexpr int DhcpColumn = 3;
+
+// The device's texts byte for byte, with dhcp as given.
+Row cells(const ListedDevice &listed, QByteArray dhcp);
+
+// One array of objects with exactly those keys, strings as UTF-8 (bytes that are not UTF-8 become
+// U+FFFD), the characters steersTerminal() names as \u escapes, dhcp a boolean.
+QByteArray json(const QList<ListedDevice> &devices);
+
+// RFC 4180: a header row, CRLF line ends, a field in double quotes (its quotes doubled) when it
+// holds a comma, quote, CR or LF; device texts byte for byte; dhcp as 1 or 0.
+QByteArray csv(const QList<ListedDevice> &devices);
+// The row csv() writes for the device, without its line end.
+QByteArray csvRow(const ListedDevice &listed);
+
+// The window's record as korvelctl lists it: the settings the device reported (not what the editor
+// holds since) and the first interface it answered on.
+ListedDevice asListed(const TKorvelDevice &record);
+
+} // namespace DeviceTable
+
+// Whether a character could steer a terminal that prints it: C0 and C1 controls, DEL,
+// bidirectional marks, embeddings, overrides and isolates, line and paragraph separators.
+// Every output of the devices escapes these, each in its own notation.
+bool steersTerminal(char32_t c);
+
+// A JSON string literal of the text, escaped as DeviceTable::json() does.
+QByteArray jsonString(const QByteArray &text);
+
+// One CSV field, quoted as RFC 4180 needs.
+QByteArray csvField(const QByteArray &field);

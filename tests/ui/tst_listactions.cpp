@@ -1,0 +1,443 @@
+#include "devicecommands.h"
+#include "loopbackdevice.h"
+#include "loopbackroute.h"
+#include "main_dlg.h"
+#include "messageboxwatcher.h"
+#include "networkfit.h"
+#include "shortsearchtimings.h"
+#include "simulatorprocess.h"
+#include "windowcontrols.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextDocumentFragment>
+#include <QToolTip>
+
+using namespace WindowControls;
+
+namespace {
+
+const QStringList SimulatedDevices{"--device", "0A,1,127.0.0.5,255.0.0.0,127.0.0.1,alpha",
+                                   "--device", "0B,0,127.0.0.6,255.0.0.0,127.0.0.1,Bravo hall",
+                                   "--device", "1C2D,1,127.0.0.17,255.0.0.0,127.0.0.1,charlie"};
+
+QString clipboard()
+{
+    return QGuiApplication::clipboard()->text();
+}
+
+// What korvelctl's list writes of the simulated devices.
+QByteArray korvelctlList(const SimulatorProcess &simulator, const QString &format)
+{
+    const auto invocation = readCommandLine({"list", "--wait", "1", "--format", format});
+    if (!std::holds_alternative<Invocation>(invocation))
+        qFatal("refused: %s", std::get<EarlyExit>(invocation).standardError.constData());
+    QBuffer output, errors;
+    output.open(QIODevice::WriteOnly);
+    errors.open(QIODevice::WriteOnly);
+    DeviceCommands commands(simulator.network(9).links, output, errors, 9, LoopbackRoute::target);
+    if (commands.run(std::get<Invocation>(invocation)) != Success)
+        qFatal("list failed: %s", errors.data().constData());
+    return output.data();
+}
+
+QStringList shownCaptions(const QListWidget *list)
+{
+    QStringList captions;
+    for (int row = 0; row < list->count(); ++row)
+        if (!list->item(row)->isHidden())
+            captions << list->item(row)->text();
+    return captions;
+}
+
+} // namespace
+
+// What the administrator does with the list besides looking: copy, export, find, search again, and
+// ask an entry where its device answered.
+class TestListActions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup();
+
+    void valueLabels_areSelectableByMouseButNoTabStops();
+    void listMenu_offersCopyAndExport();
+    void listMenu_copiesTheShownDevice_data();
+    void listMenu_copiesTheShownDevice();
+    void ctrlC_inTheList_copiesTheShownDevicesRow();
+    void webLinks_copyTheirLinkAndOpenOnlyOnAClick();
+    void export_writesWhatKorvelctlWrites_data();
+    void export_writesWhatKorvelctlWrites();
+    void export_thatCannotBeWritten_isReported();
+    void filter_hidesTheEntriesThatDoNotMatch_data();
+    void filter_hidesTheEntriesThatDoNotMatch();
+    void filter_thatHidesTheShownDevice_clearsTheDetails();
+    void filter_appliesToEntriesThatArriveLater();
+    void shortcuts_searchAgain_data();
+    void shortcuts_searchAgain();
+    void toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit();
+
+private:
+    void startWindow();
+    void selectRow(int row);
+    QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
+    QLineEdit *filter() const { return window->findChild<QLineEdit *>("Filter_ED"); }
+    QString status() const { return window->findChild<QLabel *>("SearchStatus_ST")->text(); }
+    QAction *action(const char *name) const { return window->findChild<QAction *>(name); }
+    QString toolTipAt(int row);
+
+    std::unique_ptr<SimulatorProcess> simulator;
+    std::unique_ptr<LoopbackDevice> device;
+    std::unique_ptr<TMain_Dlg> window;
+    std::unique_ptr<MessageBoxWatcher> boxes;
+    QList<QUrl> opened;
+    QString exportFile;
+};
+
+void TestListActions::cleanup()
+{
+    window.reset();
+    simulator.reset();
+    device.reset();
+    boxes.reset();
+    opened.clear();
+    exportFile.clear();
+}
+
+void TestListActions::startWindow()
+{
+    simulator = std::make_unique<SimulatorProcess>(SimulatedDevices);
+    // Nothing listens on port 9: every web probe is refused at once.
+    window = std::make_unique<TMain_Dlg>(
+        simulator->network(9), ShortSearchTimings,
+        [this](const QUrl &url) {
+            opened << url;
+            return true;
+        },
+        [this](QWidget *) { return exportFile; });
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 5000);
+}
+
+void TestListActions::selectRow(int row)
+{
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+}
+
+QString TestListActions::toolTipAt(int row)
+{
+    QToolTip::hideText();
+    const QPoint position = list()->visualItemRect(list()->item(row)).center();
+    QHelpEvent event(QEvent::ToolTip, position, list()->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(list()->viewport(), &event);
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+}
+
+void TestListActions::valueLabels_areSelectableByMouseButNoTabStops()
+{
+    startWindow();
+    selectRow(0);
+    for (const QString &name : ValueLabels) {
+        auto *label = window->findChild<QLabel *>(name);
+        const bool link = name.contains("WebLink");
+        // A link keeps what Qt gives a label; only the values are selected.
+        QCOMPARE(bool(label->textInteractionFlags() & Qt::TextSelectableByMouse), !link);
+        if (!link)
+            QCOMPARE(label->textInteractionFlags(), Qt::TextSelectableByMouse);
+        QCOMPARE(label->focusPolicy(), link ? Qt::StrongFocus : Qt::NoFocus);
+    }
+    // Selectable, the values are still drawn in their own colour.
+    auto *serial = window->findChild<QLabel *>("Serial_ST");
+    QCOMPARE(serial->text(), QString("100000A"));
+    const QColor colour = serial->palette().color(QPalette::WindowText);
+    const QImage shot = serial->grab().toImage();
+    int inColour = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            inColour += shot.pixelColor(x, y) == colour;
+    QVERIFY2(inColour > 5, qPrintable(colour.name()));
+}
+
+void TestListActions::listMenu_offersCopyAndExport()
+{
+    startWindow();
+    QVERIFY(!action("CopyId_ACT")->isEnabled());
+    selectRow(1);
+    QVERIFY(action("CopyId_ACT")->isEnabled());
+
+    QStringList offered;
+    QTimer::singleShot(100, this, [&] {
+        if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+            for (const QAction *entry : menu->actions())
+                if (!entry->isSeparator())
+                    offered << entry->text();
+            menu->close();
+        }
+    });
+    const QPoint position = list()->visualItemRect(list()->item(1)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, list()->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(list()->viewport(), &event);
+    QCOMPARE(offered,
+             QStringList({"Copy ID", "Copy IPv4 address", "Copy as CSV row", QString::fromUtf8("Export list\u2026")}));
+}
+
+void TestListActions::listMenu_copiesTheShownDevice_data()
+{
+    QTest::addColumn<QByteArray>("action");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("copied"); // "row": korvelctl's CSV row of that device
+    QTest::newRow("ID") << QByteArray("CopyId_ACT") << 2 << "1C2D";
+    QTest::newRow("IPv4 address") << QByteArray("CopyIPv4Address_ACT") << 1 << "127.0.0.6";
+    QTest::newRow("CSV row") << QByteArray("CopyCsvRow_ACT") << 1 << "row";
+}
+
+void TestListActions::listMenu_copiesTheShownDevice()
+{
+    QFETCH(QByteArray, action);
+    QFETCH(int, row);
+    QFETCH(QString, copied);
+
+    startWindow();
+    selectRow(row);
+    // What the editor holds is not what the device reported.
+    window->findChild<QLineEdit *>("IPv4Address_ED")->setText("127.0.0.99");
+    QGuiApplication::clipboard()->clear();
+    this->action(action)->trigger();
+    if (copied == "row")
+        copied = QString::fromUtf8(korvelctlList(*simulator, "csv").split('\n').value(row + 1).trimmed());
+    QVERIFY(!copied.isEmpty());
+    QCOMPARE(clipboard(), copied);
+}
+
+void TestListActions::ctrlC_inTheList_copiesTheShownDevicesRow()
+{
+    startWindow();
+    selectRow(0);
+    list()->setFocus();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
+    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo"));
+}
+
+void TestListActions::webLinks_copyTheirLinkAndOpenOnlyOnAClick()
+{
+    startWindow();
+    selectRow(0);
+    auto *link = window->findChild<QLabel *>("IPv4WebLink_ST");
+    link->setText("http://127.0.0.5");
+    link->adjustSize();
+    window->findChild<QAction *>("CopyIPv4Link_ACT")->trigger();
+    QCOMPARE(clipboard(), QString("http://127.0.0.5"));
+    QCOMPARE(window->findChild<QAction *>("CopyIPv6Link_ACT")->text(), QString("Copy link"));
+    QCOMPARE(link->contextMenuPolicy(), Qt::CustomContextMenu);
+
+    // A drag across the link opens nothing.
+    QTest::mousePress(link, Qt::LeftButton, {}, QPoint(2, 4));
+    QTest::mouseMove(link, QPoint(40, 4));
+    QTest::mouseRelease(link, Qt::LeftButton, {}, QPoint(40, 4));
+    QCOMPARE(opened, QList<QUrl>());
+    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(2, 4));
+    QCOMPARE(opened, QList<QUrl>({QUrl("http://127.0.0.5")}));
+}
+
+void TestListActions::export_writesWhatKorvelctlWrites_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("format");
+    QTest::newRow("csv") << "devices.csv"
+                         << "csv";
+    QTest::newRow("json") << "devices.json"
+                          << "json";
+    QTest::newRow("JSON in capitals") << "DEVICES.JSON"
+                                      << "json";
+}
+
+void TestListActions::export_writesWhatKorvelctlWrites()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, format);
+
+    QTemporaryDir directory;
+    exportFile = directory.filePath(fileName);
+    startWindow();
+    // A filter hides entries, not devices: the export has them all.
+    filter()->setText("alpha");
+    action("ExportList_ACT")->trigger();
+    QFile file(exportFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray written = file.readAll();
+    QCOMPARE(written, korvelctlList(*simulator, format));
+    QVERIFY(written.contains("charlie"));
+    QCOMPARE(boxes->reports().size(), 0);
+}
+
+void TestListActions::export_thatCannotBeWritten_isReported()
+{
+    QTemporaryDir directory;
+    exportFile = directory.filePath("no such folder/devices.csv");
+    startWindow();
+    action("ExportList_ACT")->trigger();
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports().constFirst().icon, QMessageBox::Warning);
+    QVERIFY2(boxes->reports().constFirst().text.startsWith("The list could not be written to "),
+             qPrintable(boxes->reports().constFirst().text));
+    QVERIFY(!QFile::exists(exportFile));
+}
+
+void TestListActions::filter_hidesTheEntriesThatDoNotMatch_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("statusLine");
+    const QStringList all{"alpha", "Bravo hall", "charlie"};
+    QTest::newRow("nothing typed") << "" << all << "3 devices";
+    QTest::newRow("name, letter case ignored") << "BRAVO" << QStringList{"Bravo hall"} << "1 of 3 devices";
+    QTest::newRow("ID") << "1c2d" << QStringList{"charlie"} << "1 of 3 devices";
+    QTest::newRow("serial number") << "100000a" << QStringList{"alpha"} << "1 of 3 devices";
+    // 127.0.0.17 holds it; the gateway 127.0.0.1 of the others is not searched.
+    QTest::newRow("IPv4 address") << "127.0.0.1" << QStringList{"charlie"} << "1 of 3 devices";
+    QTest::newRow("part of two") << "a" << QStringList{"alpha", "Bravo hall", "charlie"} << "3 of 3 devices";
+    QTest::newRow("spaces around") << "  alpha " << QStringList{"alpha"} << "1 of 3 devices";
+    QTest::newRow("none") << "zzz" << QStringList() << "0 of 3 devices";
+}
+
+void TestListActions::filter_hidesTheEntriesThatDoNotMatch()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, statusLine);
+
+    startWindow();
+    QCOMPARE(filter()->placeholderText(), QString("Filter"));
+    QTest::keyClicks(filter(), text);
+    QCOMPARE(shownCaptions(list()), shown);
+    QCOMPARE(status(), statusLine);
+    // The records and their order stay.
+    QCOMPARE(list()->count(), 3);
+    QCOMPARE(list()->item(1)->text(), QString("Bravo hall"));
+}
+
+void TestListActions::filter_thatHidesTheShownDevice_clearsTheDetails()
+{
+    startWindow();
+    // At the right end of the top bar, beside nothing it covers.
+    const QRect place = filter()->geometry();
+    QCOMPARE(place.right(), window->findChild<QWidget *>("Panel1")->width() - 9);
+    QVERIFY(!place.intersects(window->findChild<QWidget *>("Search_BTN")->geometry()));
+
+    selectRow(1);
+    QCOMPARE(window->findChild<QLabel *>("Name_ST")->text(), QString("Bravo hall"));
+    list()->setFocus();
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), filter());
+    QTest::keyClicks(filter(), "char");
+    QVERIFY(list()->selectedItems().isEmpty());
+    QVERIFY(!window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+    for (const QString &name : ValueLabels)
+        QVERIFY2(window->findChild<QLabel *>(name)->text().isEmpty(), qPrintable(name));
+    QVERIFY(!action("CopyCsvRow_ACT")->isEnabled());
+
+    // Esc gives the whole list back.
+    QTest::keyClick(filter(), Qt::Key_Escape);
+    QCOMPARE(filter()->text(), QString());
+    QCOMPARE(shownCaptions(list()).size(), 3);
+    QCOMPARE(status(), QString("3 devices"));
+}
+
+void TestListActions::filter_appliesToEntriesThatArriveLater()
+{
+    device = std::make_unique<LoopbackDevice>();
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window->show();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    filter()->setText("room");
+    QCOMPARE(status(), QString::fromUtf8("Searching\u2026"));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
+    device->answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 Hall");
+    device->answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 Store ROOM");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 3000);
+    QCOMPARE(shownCaptions(list()), QStringList({"Server room", "Store ROOM"}));
+    QCOMPARE(status(), QString("2 of 3 devices"));
+
+    // A new search keeps the filter for its own devices.
+    QTest::keyClick(window.get(), Qt::Key_F5);
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 Hall");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QVERIFY(list()->item(0)->isHidden());
+    QCOMPARE(status(), QString("0 of 1 device"));
+}
+
+void TestListActions::shortcuts_searchAgain_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::newRow("F5") << int(Qt::Key_F5) << int(Qt::NoModifier);
+    QTest::newRow("Ctrl+R") << int(Qt::Key_R) << int(Qt::ControlModifier);
+}
+
+void TestListActions::shortcuts_searchAgain()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+
+    device = std::make_unique<LoopbackDevice>();
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 old");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+
+    // From wherever the focus is: the device list would ask its device for IPv6 first.
+    QTest::keyClick(window.get(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(list()->count(), 0);
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+}
+
+void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
+{
+    device = std::make_unique<LoopbackDevice>();
+    // The workstation holds 127.0.0.0/8 on lo.
+    LinkInterface loopback = loopbackInterface();
+    loopback.networks = {{QHostAddress("127.0.0.1"), 8}};
+    const DeviceLinks links{device->network().links().destination, {loopback}};
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
+    device->answer("0B 0 10.1.2.3 255.255.255.0 10.1.2.1 <b>elsewhere</b>");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
+
+    const QString fits = "Server room\nID: 0A\nSerial number: 100000A\nIPv4 address: 127.0.0.10\nAnswered on: lo";
+    QCOMPARE(toolTipAt(0), fits);
+    const std::optional<QString> misfit = misfitReason({false, "10.1.2.3", "255.255.255.0", "10.1.2.1"}, {loopback});
+    QVERIFY(misfit);
+    QCOMPARE(toolTipAt(1),
+             "<b>elsewhere</b>\nID: 0B\nSerial number: 100000B\nIPv4 address: 10.1.2.3\nAnswered on: lo\n" + *misfit);
+
+    // A twin heard after the entry was made, from another loopback address.
+    QUdpSocket twin;
+    QVERIFY(twin.bind(QHostAddress("127.0.0.2"), 0));
+    twin.writeDatagram("0a 1 127.0.0.20 255.0.0.0 127.0.0.1 Other room", device->lastRequest.senderAddress(),
+                       quint16(device->lastRequest.senderPort()));
+    QTRY_COMPARE_WITH_TIMEOUT(toolTipAt(0), fits + "\nAnother device answers to ID 0a, at 127.0.0.2 on lo", 3000);
+    QCOMPARE(list()->count(), 2);
+}
+
+QTEST_MAIN(TestListActions)
+#include "tst_listactions.moc"

@@ -1,0 +1,124 @@
+#include "main_dlg.h"
+#include "ui_main_dlg.h"
+
+#include "devicelist.h"
+#include "devicetable.h"
+#include "exceptionreport.h"
+#include "korveldevice.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QSaveFile>
+
+namespace {
+
+void copy(const QByteArray &text)
+{
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+}
+
+} // namespace
+
+void TMain_Dlg::setUpCopying()
+{
+    // Selected with the mouse, copied with the label's own menu; the keyboard stays on the controls.
+    for (QLabel *label : valueLabels()) {
+        if (label == ui->IPv4WebLink_ST || label == ui->IPv6WebLink_ST)
+            continue;
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        label->setFocusPolicy(Qt::NoFocus);
+    }
+
+    // The links stay links: a click opens one, and its menu copies it.
+    for (QLabel *link : {ui->IPv4WebLink_ST, ui->IPv6WebLink_ST}) {
+        auto *copyLink = new QAction(QStringLiteral("Copy link"), link);
+        copyLink->setObjectName(link == ui->IPv4WebLink_ST ? QStringLiteral("CopyIPv4Link_ACT")
+                                                           : QStringLiteral("CopyIPv6Link_ACT"));
+        connect(copyLink, &QAction::triggered, link, [link] { copy(link->text().toUtf8()); });
+        link->addAction(copyLink);
+        link->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+
+    CopyId_ACT->setObjectName(QStringLiteral("CopyId_ACT"));
+    CopyIPv4Address_ACT->setObjectName(QStringLiteral("CopyIPv4Address_ACT"));
+    CopyCsvRow_ACT->setObjectName(QStringLiteral("CopyCsvRow_ACT"));
+    ExportList_ACT->setObjectName(QStringLiteral("ExportList_ACT"));
+    // Ctrl+C copies from the list what its menu copies as a row.
+    CopyCsvRow_ACT->setShortcut(QKeySequence::Copy);
+    CopyCsvRow_ACT->setShortcutContext(Qt::WidgetShortcut);
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    ui->Devices_LV->addActions({CopyId_ACT, CopyIPv4Address_ACT, CopyCsvRow_ACT, separator, ExportList_ACT});
+    ui->Devices_LV->setContextMenuPolicy(Qt::CustomContextMenu);
+    updateListActions();
+}
+
+const TKorvelDevice *TMain_Dlg::shownDevice() const
+{
+    const QList<QListWidgetItem *> selection = ui->Devices_LV->selectedItems();
+    if (selection.isEmpty() || !Devices)
+        return nullptr;
+    return Devices->findById(selection.first()->data(DeviceIdRole).toByteArray());
+}
+
+void TMain_Dlg::updateListActions()
+{
+    const bool device = shownDevice() != nullptr;
+    for (QAction *action : {CopyId_ACT, CopyIPv4Address_ACT, CopyCsvRow_ACT})
+        action->setEnabled(device);
+}
+
+void TMain_Dlg::Devices_LVContextMenu(const QPoint &position)
+{
+    QMenu::exec(ui->Devices_LV->actions(), ui->Devices_LV->viewport()->mapToGlobal(position), nullptr, ui->Devices_LV);
+}
+
+void TMain_Dlg::WebLink_STContextMenu(QLabel *link, const QPoint &position)
+{
+    if (link->text().isEmpty())
+        return;
+    QMenu::exec(link->actions(), link->mapToGlobal(position), nullptr, link);
+}
+
+void TMain_Dlg::CopyId_ACTClick()
+{
+    if (const TKorvelDevice *device = shownDevice())
+        copy(device->ID);
+}
+
+void TMain_Dlg::CopyIPv4Address_ACTClick()
+{
+    if (const TKorvelDevice *device = shownDevice())
+        copy(device->reported.address);
+}
+
+void TMain_Dlg::CopyCsvRow_ACTClick()
+{
+    if (const TKorvelDevice *device = shownDevice())
+        copy(DeviceTable::csvRow(DeviceTable::asListed(*device)));
+}
+
+void TMain_Dlg::ExportList_ACTClick()
+{
+    const QString fileName = exportFileChooser(this);
+    if (fileName.isEmpty())
+        return;
+    QList<ListedDevice> listed;
+    listed.reserve(Devices->size());
+    for (qsizetype index = 0; index < Devices->size(); ++index)
+        listed.append(DeviceTable::asListed(*Devices->at(index)));
+    const bool json = QFileInfo(fileName).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0;
+    const QByteArray text = json ? DeviceTable::json(listed) : DeviceTable::csv(listed);
+
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
+        return;
+    QMessageBox::warning(this, ExceptionReport::ApplicationTitle,
+                         QStringLiteral("The list could not be written to %1: %2")
+                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}

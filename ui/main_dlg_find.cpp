@@ -1,0 +1,129 @@
+#include "main_dlg.h"
+#include "ui_main_dlg.h"
+
+#include "devicelist.h"
+#include "displaytext.h"
+#include "korveldevice.h"
+#include "networkfit.h"
+#include "rightendplacement.h"
+
+#include <QHelpEvent>
+#include <QStringList>
+#include <QToolTip>
+
+namespace {
+
+constexpr int FilterMargin = 8;
+constexpr int FilterWidth = 180;
+
+QString shownText(const QByteArray &text)
+{
+    return DisplayText::cut(QString::fromUtf8(text));
+}
+
+QString addressText(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}
+
+QString twinLine(const DeviceTwin &twin)
+{
+    QString line = QStringLiteral("Another device answers to ID %1").arg(shownText(twin.id));
+    if (!twin.source.isNull())
+        line += QStringLiteral(", at %1").arg(addressText(twin.source));
+    if (!twin.link.name.isEmpty())
+        line += QStringLiteral(" on %1").arg(twin.link.name);
+    return line;
+}
+
+// What the record holds at this moment: twins and interfaces heard since the entry was made too.
+QString toolTipOf(const TKorvelDevice &device)
+{
+    QStringList lines{shownText(device.Name), QStringLiteral("ID: %1").arg(shownText(device.ID)),
+                      QStringLiteral("Serial number: %1").arg(shownText(device.Serial)),
+                      QStringLiteral("IPv4 address: %1").arg(shownText(device.reported.address))};
+    QStringList interfaces;
+    for (const LinkInterface &link : device.interfaces)
+        interfaces << link.name;
+    if (!interfaces.isEmpty())
+        lines << QStringLiteral("Answered on: %1").arg(interfaces.join(QStringLiteral(", ")));
+    for (const DeviceTwin &twin : device.twins)
+        lines << twinLine(twin);
+    if (const std::optional<QString> misfit = misfitReason(device.reported, device.interfaces))
+        lines << *misfit;
+    // Qt takes a tooltip that looks like markup for markup: the lines go in as escaped text.
+    for (QString &line : lines)
+        line = line.toHtmlEscaped();
+    return QStringLiteral("<p style=\"white-space:pre\">%1</p>").arg(lines.join(QStringLiteral("<br>")));
+}
+
+} // namespace
+
+void TMain_Dlg::setUpFinding()
+{
+    Filter_ED->setParent(ui->Panel1);
+    Filter_ED->setObjectName(QStringLiteral("Filter_ED"));
+    Filter_ED->setPlaceholderText(QStringLiteral("Filter"));
+    Filter_ED->setAccessibleName(QStringLiteral("Filter"));
+    Filter_ED->setClearButtonEnabled(true);
+    new RightEndPlacement(Filter_ED, FilterMargin, FilterWidth, QStringLiteral("255.255.255.255"));
+    // The keyboard reaches it with Ctrl+F; Tab keeps going from Search straight to the list.
+    Filter_ED->setFocusPolicy(Qt::ClickFocus);
+}
+
+bool TMain_Dlg::passesFilter(const TKorvelDevice &device) const
+{
+    if (filterText.isEmpty())
+        return true;
+    for (const QByteArray *text : {&device.Name, &device.ID, &device.Serial, &device.reported.address})
+        if (QString::fromUtf8(*text).contains(filterText, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Only the new entry is looked at, so a long list costs no more per reply.
+void TMain_Dlg::filterNewEntry(QListWidgetItem *item, const TKorvelDevice &device)
+{
+    const bool passes = passesFilter(device);
+    item->setHidden(!passes);
+    shownEntries += passes;
+    if (!filterText.isEmpty())
+        searchStatus.shownDevices = shownEntries;
+}
+
+void TMain_Dlg::Filter_EDChange()
+{
+    filterText = Filter_ED->text().trimmed();
+    shownEntries = 0;
+    for (int row = 0; row < ui->Devices_LV->count(); ++row) {
+        QListWidgetItem *item = ui->Devices_LV->item(row);
+        const TKorvelDevice *device = Devices->findById(item->data(DeviceIdRole).toByteArray());
+        const bool passes = !device || passesFilter(*device);
+        if (item->isHidden() == passes)
+            item->setHidden(!passes);
+        shownEntries += passes;
+    }
+    searchStatus.shownDevices = filterText.isEmpty() ? std::nullopt : std::optional<qsizetype>(shownEntries);
+    showSearchStatus();
+
+    // The device shown must be one the list shows: the details go with its entry.
+    const QList<QListWidgetItem *> selection = ui->Devices_LV->selectedItems();
+    const QListWidgetItem *current = ui->Devices_LV->currentItem();
+    if ((!selection.isEmpty() && selection.first()->isHidden()) || (current && current->isHidden()))
+        ui->Devices_LV->selectionModel()->clear();
+}
+
+void TMain_Dlg::showListToolTip(QHelpEvent &event)
+{
+    const QListWidgetItem *item = ui->Devices_LV->itemAt(event.pos());
+    const TKorvelDevice *device = item ? Devices->findById(item->data(DeviceIdRole).toByteArray()) : nullptr;
+    if (!device) {
+        QToolTip::hideText();
+        event.ignore();
+        return;
+    }
+    QToolTip::showText(event.globalPos(), toolTipOf(*device), ui->Devices_LV->viewport(),
+                       ui->Devices_LV->visualItemRect(item));
+}
