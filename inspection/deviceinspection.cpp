@@ -2,6 +2,7 @@
 
 #include "deviceprotocol.h"
 #include "korveldevice.h"
+#include "numericaddress.h"
 #include "udpendpoint.h"
 #include "webprobe.h"
 
@@ -18,18 +19,53 @@ constexpr std::chrono::milliseconds IPv6ReplyWait = 250ms;
 // How often the endpoint is looked at while the IPv4 attempt runs.
 constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;
 
+// Datagrams looked at between two turns of the IPv4 attempt, so that a flood cannot stall it.
+constexpr int DatagramsPerSlice = 64;
+
+struct DeviceDatagram
+{
+    QByteArray payload;
+    LinkInterface link; // the record's interface it arrived on
+};
+
+// A datagram is the device's only when it comes from the source of its DiscoveryReply, on one of the
+// interfaces that reply was heard on: anyone else on the LAN can answer an IPv6Query.
+std::optional<DeviceDatagram> fromDevice(const ReceivedDatagram &datagram, const TKorvelDevice &device)
+{
+    if (datagram.payload.isEmpty() || device.source.isNull() || datagram.sender != device.source)
+        return std::nullopt;
+    for (const LinkInterface &link : device.interfaces) {
+        if (link.index == datagram.interfaceIndex)
+            return DeviceDatagram{datagram.payload, link};
+    }
+    return std::nullopt;
+}
+
 // A reply that comes while the IPv4 attempt runs is taken at once; after it, the wait is 250 ms at most,
-// and never past the bound.
-QByteArray awaitIPv6Reply(UdpEndpoint &endpoint, WebProbe &probe, WebProbe::Group ipv4)
+// and never past the bound. What others send meanwhile is skipped, and the wait goes on.
+std::optional<DeviceDatagram> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevice &device, WebProbe &probe,
+                                             WebProbe::Group ipv4)
 {
     while (!probe.settled(ipv4)) {
-        const QByteArray datagram = endpoint.receive(0);
-        if (!datagram.isEmpty())
-            return datagram;
+        for (int read = 0; read < DatagramsPerSlice; ++read) {
+            const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(0);
+            if (!datagram)
+                break;
+            if (std::optional<DeviceDatagram> reply = fromDevice(*datagram, device))
+                return reply;
+        }
         probe.run(ReplyPollSlice);
     }
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(probe.remaining());
-    return endpoint.receive(int(std::clamp(left, 0ms, IPv6ReplyWait).count()));
+    const auto end = WebProbe::Clock::now() + std::min<WebProbe::Clock::duration>(probe.remaining(), IPv6ReplyWait);
+    do {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - WebProbe::Clock::now());
+        const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(std::max(left, 0ms).count()));
+        if (!datagram)
+            return std::nullopt;
+        if (std::optional<DeviceDatagram> reply = fromDevice(*datagram, device))
+            return reply;
+    } while (WebProbe::Clock::now() < end);
+    return std::nullopt;
 }
 
 } // namespace
@@ -37,6 +73,14 @@ QByteArray awaitIPv6Reply(UdpEndpoint &endpoint, WebProbe &probe, WebProbe::Grou
 QByteArray WebAccess::ipv6WebAddress() const
 {
     return ipv6Web ? ipv6Addresses.at(*ipv6Web) : QByteArray();
+}
+
+bool WebAccess::ipv6LinkScoped() const
+{
+    if (!ipv6Web)
+        return false;
+    const std::optional<QHostAddress> address = numericAddress(ipv6WebAddress(), QAbstractSocket::IPv6Protocol);
+    return address && address->isLinkLocal();
 }
 
 std::optional<QByteArray> WebAccess::ipv4Url() const
@@ -50,6 +94,8 @@ std::optional<QByteArray> WebAccess::ipv6Url() const
 {
     if (!ipv6Web)
         return std::nullopt;
+    if (ipv6LinkScoped())
+        return "http://[" + ipv6WebAddress() + '%' + ipv6Interface.toUtf8() + "]/";
     return "http://[" + ipv6WebAddress() + ']';
 }
 
@@ -74,10 +120,16 @@ WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quin
     WebProbe probe(webPort, WebProbe::Clock::now() + ProbeBound, webRoute);
     const WebProbe::Group ipv4 = probe.attempt({access.ipv4Address}, QAbstractSocket::IPv4Protocol);
 
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(awaitIPv6Reply(endpoint, probe, ipv4));
-    if (tokens.size() > 2)
-        access.ipv6Addresses = tokens.mid(2);
-    const WebProbe::Group ipv6 = probe.attempt(access.ipv6Addresses, QAbstractSocket::IPv6Protocol);
+    int scope = 0;
+    if (const std::optional<DeviceDatagram> reply = awaitIPv6Reply(endpoint, device, probe, ipv4)) {
+        const QByteArrayList tokens = DeviceProtocol::splitTokens(reply->payload);
+        if (tokens.size() > 2) {
+            access.ipv6Addresses = tokens.mid(2);
+            access.ipv6Interface = reply->link.name;
+            scope = reply->link.index;
+        }
+    }
+    const WebProbe::Group ipv6 = probe.attempt(access.ipv6Addresses, QAbstractSocket::IPv6Protocol, scope);
     probe.runUntilSettled();
 
     access.ipv4Web = probe.accepted(ipv4).has_value();

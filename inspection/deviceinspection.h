@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QString>
 
 #include <optional>
 
@@ -19,9 +20,14 @@ struct WebAccess
     QByteArrayList ipv6Addresses; // the IPv6Reply's tokens from the third on
     // The position in ipv6Addresses of the address whose web interface accepted, in the device's order.
     std::optional<qsizetype> ipv6Web;
+    // The workstation interface the IPv6Reply arrived on: the scope of the device's link-local addresses.
+    QString ipv6Interface;
 
-    // The address the IPv6 link names, or the empty text.
+    // The address the IPv6 link names, as the device reported it, or the empty text.
     QByteArray ipv6WebAddress() const;
+    // Whether that address is link-local, so that the link names its interface: http://[fe80::a:1%eth0]/.
+    // Browsers do not open such a link.
+    bool ipv6LinkScoped() const;
     std::optional<QByteArray> ipv4Url() const;
     std::optional<QByteArray> ipv6Url() const;
     QByteArray ipv4Status() const;
@@ -30,7 +36,9 @@ struct WebAccess
 
 // One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the
 // IPv6Query out of every interface; the IPv4 probe of the record's IPv4Address as the caller holds it;
-// the first datagram that arrives taken as the IPv6Reply (at once while the IPv4 probe runs, else
-// within 250 ms); the IPv6 probes. All of it within one bound of 3.25 s.
+// the IPv6Reply taken from the first datagram that comes from the record's source on one of its
+// interfaces (at once while the IPv4 probe runs, else within 250 ms; others are skipped, and a record
+// without a source takes none); the IPv6 probes, link-local addresses on the interface the reply came in
+// on. All of it within one bound of 3.25 s.
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
                         const AddressRoute &webRoute);

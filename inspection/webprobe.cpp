@@ -27,7 +27,7 @@ WebProbe::~WebProbe()
         finish(attempt, State::Failed);
 }
 
-WebProbe::Group WebProbe::attempt(const QByteArrayList &hosts, QAbstractSocket::NetworkLayerProtocol family)
+WebProbe::Group WebProbe::attempt(const QByteArrayList &hosts, QAbstractSocket::NetworkLayerProtocol family, int scope)
 {
     const Group group = groups.size();
     Hosts &entry = groups.emplace_back();
@@ -46,7 +46,7 @@ WebProbe::Group WebProbe::attempt(const QByteArrayList &hosts, QAbstractSocket::
         }
         attemptFor.insert(*address, attempts.size());
         entry.attemptOf.emplace_back(attempts.size());
-        attempts.push_back({*address, group, host});
+        attempts.push_back({*address, group, host, scope});
     }
     startWaiting();
     return group;
@@ -70,6 +70,14 @@ void WebProbe::start(Attempt &attempt)
         const Q_IPV6ADDR bytes = target.toIPv6Address();
         std::memcpy(peer.sin6_addr.s6_addr, bytes.c, sizeof bytes.c);
         length = sizeof peer;
+        // Without its interface the system refuses a link-local peer (EINVAL).
+        if (target.isLinkLocal()) {
+            if (attempt.scope <= 0) {
+                finish(attempt, State::Failed);
+                return;
+            }
+            peer.sin6_scope_id = uint32_t(attempt.scope);
+        }
     } else {
         finish(attempt, State::Failed);
         return;

@@ -31,8 +31,10 @@ public:
     Q_DISABLE_COPY_MOVE(WebProbe)
 
     // Starts an attempt at every host text that is a web probe target of the family (numeric, one a device
-    // can hold); other texts fail without one. The same address twice gets one attempt.
-    Group attempt(const QByteArrayList &hosts, QAbstractSocket::NetworkLayerProtocol family);
+    // can hold); other texts fail without one. The same address twice gets one attempt. A link-local IPv6
+    // address (fe80::/10) is connected to on the interface with index scope; without one (0) it fails
+    // without an attempt, since the system cannot tell which link is meant.
+    Group attempt(const QByteArrayList &hosts, QAbstractSocket::NetworkLayerProtocol family, int scope = 0);
 
     // Follows the attempts for at most slice, never past the deadline; returns as soon as one ends.
     void run(std::chrono::milliseconds slice);
@@ -54,6 +56,7 @@ private:
         QHostAddress address;
         Group group;
         qsizetype firstHost;
+        int scope; // the interface a link-local target is reached on
         State state = State::Waiting;
         int fd = -1;
     };

@@ -9,7 +9,10 @@
 #include "udpendpoint.h"
 #include "waitcursor.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QUrl>
+#include <QVariant>
 
 namespace {
 
@@ -35,6 +38,29 @@ void showLink(QLabel *link, const std::optional<QByteArray> &url)
         link->setText(shown(*url));
     else
         link->clear();
+}
+
+// A link that names an interface says why activating it copies it; the tooltip the link had before
+// comes back with the next link that a browser opens.
+void explainScopedLink(QLabel *link, bool scoped)
+{
+    static constexpr char PlainToolTip[] = "plainToolTip";
+    if (scoped) {
+        if (!link->property(PlainToolTip).isValid())
+            link->setProperty(PlainToolTip, link->toolTip());
+        link->setToolTip(QStringLiteral("A link-local address is reached only through its interface, and browsers "
+                                        "do not open links that name one: activating this link copies it to the "
+                                        "clipboard."));
+    } else if (link->property(PlainToolTip).isValid()) {
+        link->setToolTip(link->property(PlainToolTip).toString());
+        link->setProperty(PlainToolTip, QVariant());
+    }
+}
+
+// Only the interface of a link-local address puts a '%' in a link: device texts holding one are never linked.
+bool namesAnInterface(const QString &link)
+{
+    return link.contains(QLatin1Char('%'));
 }
 
 } // namespace
@@ -87,6 +113,7 @@ void TMain_Dlg::Devices_LVClick()
     showLink(ui->IPv4WebLink_ST, access.ipv4Url());
     showVerdict(ui->IPv6Status_ST, access.ipv6Status(), access.ipv6Web.has_value());
     showLink(ui->IPv6WebLink_ST, access.ipv6Url());
+    explainScopedLink(ui->IPv6WebLink_ST, access.ipv6LinkScoped());
 
     ui->PageControl1->setEnabled(true);
 }
@@ -94,6 +121,10 @@ void TMain_Dlg::Devices_LVClick()
 void TMain_Dlg::WebLink_STClick(const QLabel *sender)
 {
     const QString caption = sender->text();
-    if (!caption.isEmpty())
+    if (caption.isEmpty())
+        return;
+    if (namesAnInterface(caption))
+        QGuiApplication::clipboard()->setText(caption);
+    else
         urlOpener(QUrl(caption, QUrl::StrictMode));
 }

@@ -7,6 +7,8 @@
 #                    what it cannot deliver: configured, confirmed (0)
 #   set-ignoring     a device on the second link that ignores commands: not confirmed (3)
 #   show             the details of one of three devices: settings, IPv6 address, both web verdicts
+#   show-other-host  a host answers every IPv6 query before the device: its address is not shown
+#   show-link-local  a device whose only IPv6 address is link-local: probed on the link, linked with it
 #   set-from-invalid a settings file with one invalid row: nothing sent (2); then a valid one (0)
 #   set-from-list    list --format csv, one row edited, back through set --from: every device
 #                    applies its row and confirms it (0)
@@ -156,6 +158,56 @@ IPv6 web link:    http://[${E2E_DEVICE_IPV6[1]}]"
     run_korvelctl show 00FFFF --wait 0.5
     [ "$status" -eq 3 ] || e2e_fail "show of a device that does not answer ended with status $status, not 3"
     pass "show of an ID nobody answers to ends with status 3"
+    ;;
+
+show-other-host)
+    e2e_create_network 2
+    e2e_start_device 1 "$simulator" --device "00A1B2,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Device" \
+        --ipv6 "00A1B2=${E2E_DEVICE_IPV6[0]}" --ipv6-delay 00A1B2=100 --web "00A1B2=${E2E_DEVICE_IPV6[0]}" \
+        || e2e_fail "the device did not start"
+    e2e_start_device 2 "$simulator" --device "00C0C0,0,${E2E_DEVICE_IPV4[1]},255.255.255.0,$E2E_PROGRAM_IPV4,Other" \
+        --ipv6-any "${E2E_DEVICE_IPV6[1]}" --web "00C0C0=${E2E_DEVICE_IPV6[1]}" || e2e_fail "the other host did not start"
+    for format in text json; do
+        run_korvelctl show 00A1B2 --format "$format"
+        [ "$status" -eq 0 ] || e2e_fail "show ended with status $status"
+        grep -q "^tx [0-9]* [^ ]* $(hex "00A1B2 6 ${E2E_DEVICE_IPV6[1]}")\$" "$(log 2)" \
+            || e2e_fail "the other host did not answer the IPv6 query"
+        [[ $out != *"${E2E_DEVICE_IPV6[1]}"* ]] || e2e_fail "show names the other host's address"
+        if [ "$format" = text ]; then
+            [[ $out == *"IPv6 address:     ${E2E_DEVICE_IPV6[0]}"$'\n'"IPv4 status:"* ]] || e2e_fail "unexpected details"
+            [[ $out == *"IPv6 web link:    http://[${E2E_DEVICE_IPV6[0]}]" ]] || e2e_fail "unexpected IPv6 link"
+        else
+            [[ $out == *'"ipv6_addresses": ["'"${E2E_DEVICE_IPV6[0]}"'"]'* ]] || e2e_fail "unexpected IPv6 addresses"
+            [[ $out == *'"ipv6_url": "http://['"${E2E_DEVICE_IPV6[0]}"']"'* ]] || e2e_fail "unexpected IPv6 link"
+        fi
+    done
+    grep -q '^accept ' "$(log 2)" && e2e_fail "the other host's address was probed"
+    pass "an IPv6 reply of another host is skipped: show names the device's own address and link, text and JSON"
+    ;;
+
+show-link-local)
+    e2e_create_network 1
+    # The device holds no IPv6 address but a link-local one, which it reports and listens on.
+    ip -n "${E2E_DEVICE_NS[0]}" -6 addr del "${E2E_DEVICE_IPV6[0]}/64" dev "$E2E_LINK" || e2e_fail "cannot remove the address"
+    ip -n "${E2E_DEVICE_NS[0]}" -6 addr add fe80::77:11/64 dev "$E2E_LINK" nodad || e2e_fail "cannot add fe80::77:11"
+    # The workstation answers from its own link-local address, usable once duplicate address detection passed.
+    e2e_wait_for "the workstation's link-local address" 10 \
+        bash -c "ip -n $E2E_PROGRAM_NS -6 -o addr show dev $E2E_LINK scope link -tentative | grep -q fe80::" \
+        || e2e_fail "the workstation has no link-local address"
+    e2e_start_device 1 "$simulator" --device "00A1B2,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Device" \
+        --ipv6 00A1B2=fe80::77:11 --web "00A1B2=fe80::77:11%$E2E_LINK" || e2e_fail "the device did not start"
+    link="http://[fe80::77:11%$E2E_LINK]/"
+    run_korvelctl show 00A1B2
+    [ "$status" -eq 0 ] || e2e_fail "show ended with status $status"
+    [[ $out == *"IPv6 address:     fe80::77:11"$'\n'"IPv4 status:"* ]] || e2e_fail "unexpected IPv6 address"
+    [[ $out == *"IPv6 status:      Web access via IPv6 possible"$'\n'"IPv6 web link:    $link" ]] \
+        || e2e_fail "unexpected IPv6 verdict or link"
+    grep -q "^accept [0-9]* 00A1B2 \[fe80::77:11%$E2E_LINK\]:80 " "$(log 1)" \
+        || e2e_fail "the link-local web interface was not probed"
+    run_korvelctl show 00A1B2 --format json
+    [ "$status" -eq 0 ] || e2e_fail "show --format json ended with status $status"
+    [[ $out == *'"ipv6_web": true, "ipv6_url": "'"$link"'"'* ]] || e2e_fail "unexpected JSON link"
+    pass "a link-local-only device: green verdict, its link names the interface ($link), text and JSON"
     ;;
 
 set-from-invalid)

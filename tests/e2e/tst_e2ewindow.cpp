@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
@@ -34,6 +35,14 @@ using namespace WindowControls;
 namespace {
 
 const QByteArray ProgramIPv4 = "10.77.0.1";
+
+// Whether an interface of this namespace holds a link-local address that duplicate address detection has passed.
+bool ownLinkLocalReady(const QString &interface)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), {"-6", "-o", "addr", "show", "dev", interface, "scope", "link", "-tentative"});
+    return ip.waitForFinished(5000) && ip.exitCode() == 0 && ip.readAllStandardOutput().contains("fe80::");
+}
 const QString Mask = QStringLiteral("255.255.255.0");
 
 QString deviceId(int index)
@@ -89,7 +98,9 @@ private slots:
     void everyDevice_isListedOnceInArrivalOrder();
     void selection_showsDetailsAndWebVerdicts_data();
     void selection_showsDetailsAndWebVerdicts();
-    void ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed();
+    void ipv6Query_reachesEveryDeviceAndTheDevicesOwnReplyIsUsed();
+    void ipv6Reply_ofAnotherHost_isNotShown();
+    void linkLocalOnlyDevice_isProbedOnItsInterfaceAndLinkedWithIt();
     void save_reachesTheAddressedDeviceOnly_data();
     void save_reachesTheAddressedDeviceOnly();
     void save_reportsSendsTheSystemRefuses();
@@ -306,21 +317,21 @@ void TestWindowOnTestNetwork::selection_showsDetailsAndWebVerdicts()
     QCOMPARE(devices[0]->webConnections(), QByteArrayList());
 }
 
-void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed()
+void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheDevicesOwnReplyIsUsed()
 {
-    // The first two devices share one ID, so both answer the query: the second
-    // 100 ms late, well inside the window's wait. The third has another ID and
-    // answers the search last.
+    // The first two devices share one ID, so both answer the query. The second answers the search
+    // later, so the record is the first's, and the query at once, before the first's reply 100 ms
+    // later: it is another source, and skipped. The third has another ID and answers the search last.
     QVERIFY(network.devices.size() >= 3);
     const TestNetwork::Device &first = network.devices[0];
     const TestNetwork::Device &twin = network.devices[1];
     const QString id = deviceId(0);
-    startDevices(
-        {{"--device", deviceArgument(first, 0), "--ipv6", id + '=' + first.ipv6, "--web", id + '=' + first.ipv6},
-         {"--device", deviceArgument(twin, 0), "--ipv6", id + '=' + twin.ipv6 + ",fd77::99", "--ipv6-delay",
-          id + "=100", "--web", id + '=' + twin.ipv6},
-         {"--device", deviceArgument(network.devices[2], 2), "--reply-delay", "200", "--ipv6",
-          deviceId(2) + '=' + network.devices[2].ipv6}});
+    startDevices({{"--device", deviceArgument(first, 0), "--ipv6", id + '=' + first.ipv6, "--ipv6-delay", id + "=100",
+                   "--web", id + '=' + first.ipv6},
+                  {"--device", deviceArgument(twin, 0), "--reply-delay", "100", "--ipv6",
+                   id + '=' + twin.ipv6 + ",fd77::99", "--web", id + '=' + twin.ipv6},
+                  {"--device", deviceArgument(network.devices[2], 2), "--reply-delay", "200", "--ipv6",
+                   deviceId(2) + '=' + network.devices[2].ipv6}});
     startWindow();
     waitForListed(2);
     clickDevice(deviceName(0));
@@ -338,9 +349,72 @@ void TestWindowOnTestNetwork::ipv6Query_reachesEveryDeviceAndTheFirstReplyIsUsed
     QCOMPARE(text("IPv6WebLink_ST"), "http://[" + first.ipv6 + ']');
     QCOMPARE(devices[1]->webConnections(), QByteArrayList());
 
-    // The late reply is read by the poll timer and, too short for a device, ignored.
+    // The twin's search reply is kept on the record, not listed.
     QTest::qWait(ticksMs(5));
     QCOMPARE(captions(), QStringList({deviceName(0), deviceName(2)}));
+}
+
+void TestWindowOnTestNetwork::ipv6Reply_ofAnotherHost_isNotShown()
+{
+    // The second host answers every IPv6Query at once, naming an address where it listens; the device
+    // answers 100 ms later, inside the wait.
+    QVERIFY(network.devices.size() >= 2);
+    const TestNetwork::Device &place = network.devices[0];
+    const TestNetwork::Device &other = network.devices[1];
+    const QString id = deviceId(0);
+    startDevices(
+        {{"--device", deviceArgument(place, 0), "--ipv6", id + '=' + place.ipv6, "--ipv6-delay", id + "=100", "--web",
+          id + '=' + place.ipv6},
+         {"--device", deviceArgument(other, 1), "--ipv6-any", other.ipv6, "--web", deviceId(1) + '=' + other.ipv6}});
+    startWindow();
+    waitForListed(2);
+    clickDevice(deviceName(0));
+
+    QTRY_COMPARE_WITH_TIMEOUT(devices[1]->datagramsSent(), 2, 3000); // its discovery and IPv6 replies
+    QCOMPARE(text("IPv6Address1_ST"), place.ipv6);
+    QCOMPARE(text("IPv6Address2_ST"), QString());
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(text("IPv6WebLink_ST"), "http://[" + place.ipv6 + ']');
+    QCOMPARE(devices[1]->webConnections(), QByteArrayList());
+    QTest::mouseClick(window->findChild<QLabel *>("IPv6WebLink_ST"), Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl("http://[" + place.ipv6 + ']')});
+}
+
+void TestWindowOnTestNetwork::linkLocalOnlyDevice_isProbedOnItsInterfaceAndLinkedWithIt()
+{
+    // The device holds no IPv6 address but a link-local one, which it reports and listens on.
+    const TestNetwork::Device &place = network.devices[0];
+    const QString linkLocal = QStringLiteral("fe80::77:11");
+    for (const QStringList &change : {QStringList{"del", place.ipv6 + "/64", "dev", network.link},
+                                      QStringList{"add", linkLocal + "/64", "dev", network.link, "nodad"}}) {
+        QProcess ip;
+        ip.start(QStringLiteral("ip"), QStringList{"-n", place.netns, "-6", "addr"} + change);
+        QVERIFY(ip.waitForFinished(5000));
+        QCOMPARE(ip.exitCode(), 0);
+    }
+    // The workstation answers from its own link-local address, which it can use once the system has
+    // checked that no other host holds it.
+    QTRY_VERIFY_WITH_TIMEOUT(ownLinkLocalReady(network.link), 10000);
+    const QString id = deviceId(0);
+    startDevices({{"--device", deviceArgument(place, 0), "--ipv6", id + '=' + linkLocal, "--web",
+                   id + '=' + linkLocal + '%' + network.link}});
+    startWindow();
+    waitForListed(1);
+    clickDevice(deviceName(0));
+
+    QCOMPARE(text("IPv6Address1_ST"), linkLocal);
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(colour("IPv6Status_ST"), Green);
+    const QString link = "http://[" + linkLocal + '%' + network.link + "]/";
+    QCOMPARE(text("IPv6WebLink_ST"), link);
+    QTRY_COMPARE_WITH_TIMEOUT(devices[0]->webConnections(),
+                              QByteArrayList{'[' + (linkLocal + '%' + network.link).toLatin1() + "]:80"}, 3000);
+
+    auto *label = window->findChild<QLabel *>("IPv6WebLink_ST");
+    QVERIFY2(label->toolTip().contains("copies it to the clipboard"), qPrintable(label->toolTip()));
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(QGuiApplication::clipboard()->text(), link);
+    QCOMPARE(opened, QList<QUrl>());
 }
 
 void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly_data()

@@ -3,6 +3,7 @@
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
 #include "udpendpoint.h"
+#include "unansweringlistener.h"
 
 #include <QTcpServer>
 #include <QTest>
@@ -20,23 +21,44 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A device on loopback that answers the first datagram it hears with reply, after delay. It runs on a
-// thread of its own because the inspection blocks its caller.
+// One datagram a test sends to the inspection's endpoint, delay after the device heard the query, from a
+// socket on the loopback address from: the device's own (127.0.0.1) or another host's.
+struct Answer
+{
+    QByteArray payload;
+    std::chrono::milliseconds delay{0};
+    QByteArray from = "127.0.0.1";
+};
+
+int boundUdpSocket(const QByteArray &address)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    if (fd < 0 || ::inet_pton(AF_INET, address.constData(), &where.sin_addr) != 1
+        || ::bind(fd, reinterpret_cast<sockaddr *>(&where), sizeof where) != 0)
+        qFatal("cannot bind a UDP socket on %s", address.constData());
+    return fd;
+}
+
+// A device on 127.0.0.1 that answers the first datagram it hears with the answers, each after its delay.
+// It runs on a thread of its own because the inspection blocks its caller.
 class AnsweringDevice
 {
 public:
     AnsweringDevice(QByteArray reply, std::chrono::milliseconds delay)
+        : AnsweringDevice(QList<Answer>{{std::move(reply), delay}})
     {
-        fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    }
+    explicit AnsweringDevice(QList<Answer> answers)
+        : fd(boundUdpSocket("127.0.0.1"))
+    {
         sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
-        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr *>(&address), length) != 0
-            || ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
-            qFatal("cannot bind a loopback UDP socket");
+        if (::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &length) != 0)
+            qFatal("cannot read the device's port");
         port = ntohs(address.sin_port);
-        worker = std::thread([this, reply = std::move(reply), delay] { answer(reply, delay); });
+        worker = std::thread([this, answers = std::move(answers)] { answer(answers); });
     }
     ~AnsweringDevice()
     {
@@ -50,7 +72,7 @@ public:
     QByteArray heard() const { return request; }
 
 private:
-    void answer(const QByteArray &reply, std::chrono::milliseconds delay)
+    void answer(const QList<Answer> &answers)
     {
         pollfd watched{fd, POLLIN, 0};
         if (::poll(&watched, 1, 5000) != 1)
@@ -61,9 +83,16 @@ private:
         const ssize_t size = ::recvfrom(fd, buffer, sizeof buffer, 0, reinterpret_cast<sockaddr *>(&sender), &length);
         if (size < 0)
             return;
+        const auto heardAt = std::chrono::steady_clock::now();
         request = QByteArray(buffer, size);
-        std::this_thread::sleep_for(delay);
-        ::sendto(fd, reply.constData(), std::size_t(reply.size()), 0, reinterpret_cast<sockaddr *>(&sender), length);
+        for (const Answer &answer : answers) {
+            std::this_thread::sleep_until(heardAt + answer.delay);
+            const int from = answer.from == "127.0.0.1" ? fd : boundUdpSocket(answer.from);
+            ::sendto(from, answer.payload.constData(), std::size_t(answer.payload.size()), 0,
+                     reinterpret_cast<sockaddr *>(&sender), length);
+            if (from != fd)
+                ::close(from);
+        }
     }
 
     int fd = -1;
@@ -72,15 +101,26 @@ private:
     std::thread worker;
 };
 
+// A record as a search makes it: heard from 127.0.0.1 on loopback.
 TKorvelDevice device(const QByteArray &ipv4Address)
 {
     TKorvelDevice device;
     device.ID = "0A";
     device.IPv4Address = ipv4Address;
+    device.source = QHostAddress(QHostAddress::LocalHost);
+    device.interfaces = {loopbackInterface()};
     return device;
 }
 
+// An interface of the workstation that is not loopback, as a record can list it.
+LinkInterface otherInterface()
+{
+    return {loopbackInterface().index + 1000, QStringLiteral("eth9")};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<Answer>)
 
 class TestDeviceInspection : public QObject
 {
@@ -91,11 +131,16 @@ private slots:
 
     void verdictsAndLinks_followWhatAccepted_data();
     void verdictsAndLinks_followWhatAccepted();
-    void inspection_queriesProbesAndTakesTheFirstDatagramAsTheReply_data();
-    void inspection_queriesProbesAndTakesTheFirstDatagramAsTheReply();
+    void ipv6Link_namesTheInterfaceOfALinkLocalAddress_data();
+    void ipv6Link_namesTheInterfaceOfALinkLocalAddress();
+    void inspection_queriesProbesAndTakesTheDevicesFirstDatagramAsTheReply_data();
+    void inspection_queriesProbesAndTakesTheDevicesFirstDatagramAsTheReply();
+    void reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces_data();
+    void reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces();
+    void reply_duringTheIPv4Attempt_isTakenOnlyFromTheDevice();
 
 private:
-    QTcpServer web; // where the route leads 192.0.2.5 and 2001:db8::5
+    QTcpServer web; // where the route leads 192.0.2.5, 2001:db8::5 and fe80::5
 };
 
 void TestDeviceInspection::initTestCase()
@@ -127,7 +172,7 @@ void TestDeviceInspection::verdictsAndLinks_followWhatAccepted()
     QFETCH(QByteArray, ipv6Status);
     QFETCH(QByteArray, ipv6Url);
 
-    WebAccess access{"192.0.2.5", ipv4Web, {"2001:db8::6", "2001:db8::7"}, {}};
+    WebAccess access{"192.0.2.5", ipv4Web, {"2001:db8::6", "2001:db8::7"}, {}, QStringLiteral("eth0")};
     if (ipv6Web >= 0)
         access.ipv6Web = ipv6Web;
     QCOMPARE(access.ipv4Status(), ipv4Status);
@@ -138,7 +183,36 @@ void TestDeviceInspection::verdictsAndLinks_followWhatAccepted()
     QCOMPARE(access.ipv6WebAddress(), ipv6Web >= 0 ? access.ipv6Addresses.at(ipv6Web) : QByteArray());
 }
 
-void TestDeviceInspection::inspection_queriesProbesAndTakesTheFirstDatagramAsTheReply_data()
+void TestDeviceInspection::ipv6Link_namesTheInterfaceOfALinkLocalAddress_data()
+{
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<bool>("scoped");
+    QTest::addColumn<QByteArray>("url");
+
+    QTest::newRow("global") << QByteArray("2001:db8::6") << false << QByteArray("http://[2001:db8::6]");
+    QTest::newRow("link-local") << QByteArray("fe80::a:1") << true << QByteArray("http://[fe80::a:1%eth0]/");
+    QTest::newRow("link-local, upper end of fe80::/10")
+        << QByteArray("febf::1") << true << QByteArray("http://[febf::1%eth0]/");
+    QTest::newRow("just above fe80::/10") << QByteArray("fec0::1") << false << QByteArray("http://[fec0::1]");
+}
+
+void TestDeviceInspection::ipv6Link_namesTheInterfaceOfALinkLocalAddress()
+{
+    QFETCH(QByteArray, address);
+    QFETCH(bool, scoped);
+    QFETCH(QByteArray, url);
+
+    WebAccess access{"192.0.2.5", false, {address}, 0, QStringLiteral("eth0")};
+    QCOMPARE(access.ipv6LinkScoped(), scoped);
+    QCOMPARE(access.ipv6Url().value_or(QByteArray()), url);
+    QCOMPARE(access.ipv6WebAddress(), address); // the device's text, without the interface
+
+    access.ipv6Web.reset();
+    QVERIFY(!access.ipv6LinkScoped());
+    QVERIFY(!access.ipv6Url());
+}
+
+void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagramAsTheReply_data()
 {
     QTest::addColumn<QByteArray>("ipv4Address");
     QTest::addColumn<QByteArray>("reply");
@@ -149,14 +223,17 @@ void TestDeviceInspection::inspection_queriesProbesAndTakesTheFirstDatagramAsThe
 
     QTest::newRow("second address accepts") << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::6 2001:db8::5")
                                             << 0 << false << QByteArrayList{"2001:db8::6", "2001:db8::5"} << 1;
-    QTest::newRow("any datagram is the reply")
+    // The first two tokens are the device's own: they are not checked.
+    QTest::newRow("any datagram of the device is the reply")
         << QByteArray("192.0.2.5") << QByteArray("0B 0 2001:db8::5") << 0 << true << QByteArrayList{"2001:db8::5"} << 0;
     QTest::newRow("two tokens") << QByteArray("192.0.2.5") << QByteArray("0A 6") << 0 << true << QByteArrayList{} << -1;
     QTest::newRow("reply after the wait")
         << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::5") << 600 << false << QByteArrayList{} << -1;
+    QTest::newRow("link-local address") << QByteArray("192.0.2.6") << QByteArray("0A 6 fe80::5") << 0 << false
+                                        << QByteArrayList{"fe80::5"} << 0;
 }
 
-void TestDeviceInspection::inspection_queriesProbesAndTakesTheFirstDatagramAsTheReply()
+void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagramAsTheReply()
 {
     QFETCH(QByteArray, ipv4Address);
     QFETCH(QByteArray, reply);
@@ -167,13 +244,77 @@ void TestDeviceInspection::inspection_queriesProbesAndTakesTheFirstDatagramAsThe
 
     AnsweringDevice answering(reply, std::chrono::milliseconds(delayMs));
     UdpEndpoint endpoint(answering.links());
-    const WebAccess access = inspectDevice(endpoint, device(ipv4Address), web.serverPort(), LoopbackRoute::target);
+    const WebAccess access = inspectDevice(endpoint, device(ipv4Address), web.serverPort(),
+                                           LoopbackRoute::targetWithLinkLocal);
 
     QCOMPARE(answering.heard(), QByteArray("0A 6 IPv6"));
     QCOMPARE(access.ipv4Address, ipv4Address);
     QCOMPARE(access.ipv4Web, ipv4Web);
     QCOMPARE(access.ipv6Addresses, ipv6Addresses);
     QCOMPARE(access.ipv6Web.value_or(-1), ipv6Web);
+    QCOMPARE(access.ipv6Interface, ipv6Addresses.isEmpty() ? QString() : QStringLiteral("lo"));
+    if (ipv6Web >= 0)
+        QCOMPARE(*access.ipv6Url(), access.ipv6LinkScoped() ? "http://[" + ipv6Addresses.at(ipv6Web) + "%lo]/"
+                                                            : "http://[" + ipv6Addresses.at(ipv6Web) + ']');
+}
+
+void TestDeviceInspection::reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces_data()
+{
+    QTest::addColumn<QList<Answer>>("answers");
+    QTest::addColumn<bool>("withSource");
+    QTest::addColumn<bool>("heardOnLoopback"); // else the record names another interface only
+    QTest::addColumn<QByteArrayList>("ipv6Addresses");
+
+    const Answer other{"0A 6 2001:db8::9", 0ms, "127.0.0.2"};
+    const Answer own{"0A 6 2001:db8::5", 100ms};
+    QTest::newRow("another source first, then the device")
+        << QList<Answer>{other, own} << true << true << QByteArrayList{"2001:db8::5"};
+    QTest::newRow("only another source answers") << QList<Answer>{other} << true << true << QByteArrayList{};
+    QTest::newRow("another source keeps answering")
+        << QList<Answer>{other, {"0A 6 2001:db8::8", 50ms, "127.0.0.2"}, own, {"0A 6 2001:db8::7", 150ms, "127.0.0.2"}}
+        << true << true << QByteArrayList{"2001:db8::5"};
+    QTest::newRow("the device, on an interface not its own") << QList<Answer>{own} << true << false << QByteArrayList{};
+    QTest::newRow("a record without a source") << QList<Answer>{own} << false << true << QByteArrayList{};
+}
+
+void TestDeviceInspection::reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces()
+{
+    QFETCH(QList<Answer>, answers);
+    QFETCH(bool, withSource);
+    QFETCH(bool, heardOnLoopback);
+    QFETCH(QByteArrayList, ipv6Addresses);
+
+    TKorvelDevice record = device("192.0.2.6");
+    if (!withSource)
+        record.source.clear();
+    record.interfaces = {otherInterface()};
+    if (heardOnLoopback)
+        record.interfaces.append(loopbackInterface()); // heard on two: the reply's is the one named
+
+    AnsweringDevice answering(answers);
+    UdpEndpoint endpoint(answering.links());
+    const WebAccess access = inspectDevice(endpoint, record, web.serverPort(), LoopbackRoute::target);
+
+    QCOMPARE(answering.heard(), QByteArray("0A 6 IPv6"));
+    QCOMPARE(access.ipv6Addresses, ipv6Addresses);
+    QCOMPARE(access.ipv6Web.has_value(), !ipv6Addresses.isEmpty());
+    QCOMPARE(access.ipv6Interface, ipv6Addresses.isEmpty() ? QString() : QStringLiteral("lo"));
+}
+
+void TestDeviceInspection::reply_duringTheIPv4Attempt_isTakenOnlyFromTheDevice()
+{
+    // The IPv4 attempt hangs for the whole bound, so both datagrams come while it runs.
+    const QHostAddress hanging = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.7")));
+    UnansweringListener listener(hanging, web.serverPort());
+    QVERIFY(listener.waitUntilFull());
+
+    AnsweringDevice answering({{"0A 6 2001:db8::9", 0ms, "127.0.0.2"}, {"0A 6 2001:db8::5", 100ms}});
+    UdpEndpoint endpoint(answering.links());
+    const WebAccess access = inspectDevice(endpoint, device("192.0.2.7"), web.serverPort(), LoopbackRoute::target);
+
+    QVERIFY(!access.ipv4Web);
+    QCOMPARE(access.ipv6Addresses, QByteArrayList{"2001:db8::5"});
+    QCOMPARE(access.ipv6Web, std::optional<qsizetype>(0));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceInspection)

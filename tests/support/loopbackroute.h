@@ -31,6 +31,16 @@ inline QHostAddress target(const QHostAddress &reported)
     return {};
 }
 
+// The same, and fe80::N too, to ::ffff:127.0.0.N: loopback holds no link-local address, so a test that
+// shows how a link-local address is probed and linked reaches its web interface this way.
+inline QHostAddress targetWithLinkLocal(const QHostAddress &reported)
+{
+    static const auto linkLocal = QHostAddress::parseSubnet(QStringLiteral("fe80::/120"));
+    if (reported.isInSubnet(linkLocal))
+        return QHostAddress(QStringLiteral("::ffff:127.0.0.%1").arg(reported.toIPv6Address()[15]));
+    return target(reported);
+}
+
 // The IPv4 address a listener takes to receive what the route sends for reported.
 inline QHostAddress listenerFor(const QHostAddress &reported)
 {

@@ -195,6 +195,13 @@ void TestSimulator::answersIpv6QueryOfTheAddressedDevice_data()
         << QStringList{u"--device"_s, u"1,1,a,b,c,one"_s, u"--device"_s, u"2,1,a,b,c,two"_s,
                        u"--ipv6"_s,   u"1=::1"_s,         u"--ipv6"_s,   u"2=::2"_s}
         << DeviceProtocol::ipv6Query("2") << QByteArrayList{"2 6 ::2", "1 1 a b c one", "2 1 a b c two"};
+    QTest::newRow("a host answering every query, after the device")
+        << QStringList{u"--device"_s,   Device,       u"--ipv6"_s,     u"00a1b2=::1"_s,
+                       u"--ipv6-any"_s, u"fd00::9"_s, u"--ipv6-any"_s, u"x"_s}
+        << DeviceProtocol::ipv6Query("00a1b2") << QByteArrayList{"00a1b2 6 ::1", "00a1b2 6 fd00::9 x", DeviceReply};
+    QTest::newRow("a host answering every query, for any ID")
+        << QStringList{u"--device"_s, Device, u"--ipv6-any"_s, u"fd00::9"_s} << DeviceProtocol::ipv6Query("0BEEF")
+        << QByteArrayList{"0BEEF 6 fd00::9", DeviceReply};
 }
 
 void TestSimulator::answersIpv6QueryOfTheAddressedDevice()

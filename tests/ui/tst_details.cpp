@@ -5,6 +5,7 @@
 #include "windowcontrols.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -35,9 +36,10 @@ private slots:
     void secondClick_probesAgain();
     void linkClicks_openExactlyTheCaption();
     void links_areReachedWithTabAndOpenedWithEnterOrSpace();
+    void linkLocalLink_namesItsInterfaceAndIsCopiedNotOpened();
 
 private:
-    void startWindow(const QStringList &simulatorArguments, int devices);
+    void startWindow(const QStringList &simulatorArguments, int devices, AddressRoute route = LoopbackRoute::target);
     void clickDevice(int row);
     QString text(const char *label) const { return window->findChild<QLabel *>(label)->text(); }
     QColor colour(const char *label) const
@@ -66,10 +68,12 @@ void TestDetails::cleanup()
     opened.clear();
 }
 
-void TestDetails::startWindow(const QStringList &simulatorArguments, int devices)
+void TestDetails::startWindow(const QStringList &simulatorArguments, int devices, AddressRoute route)
 {
     simulator = std::make_unique<SimulatorProcess>(simulatorArguments);
-    window = std::make_unique<TMain_Dlg>(simulator->network(web().port()), ShortSearchTimings, [this](const QUrl &url) {
+    DeviceNetwork network = simulator->network(web().port());
+    network.webRoute = std::move(route);
+    window = std::make_unique<TMain_Dlg>(std::move(network), ShortSearchTimings, [this](const QUrl &url) {
         opened << url;
         return true;
     });
@@ -320,6 +324,43 @@ void TestDetails::links_areReachedWithTabAndOpenedWithEnterOrSpace()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_A); // no other key opens
     QCOMPARE(opened, QList<QUrl>({QUrl("http://192.0.2.5"), QUrl("http://[2001:db8::6]")}));
+}
+
+void TestDetails::linkLocalLink_namesItsInterfaceAndIsCopiedNotOpened()
+{
+    // Loopback holds no link-local address: the route leads fe80::5, like 2001:db8::5, to this listener.
+    QVERIFY(web().open("192.0.2.5"));
+    startWindow({"--device", "0A,0,192.0.2.6,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=fe80::5", "--device",
+                 "0B,0,192.0.2.7,255.0.0.0,192.0.2.1,y", "--ipv6", "0B=2001:db8::5"},
+                2, LoopbackRoute::targetWithLinkLocal);
+    auto *link = window->findChild<QLabel *>("IPv6WebLink_ST");
+    const QString plainToolTip = link->toolTip();
+    clickDevice(0);
+
+    QCOMPARE(text("IPv6Address1_ST"), QStringLiteral("fe80::5"));
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(colour("IPv6Status_ST"), Green);
+    const QString scoped = QStringLiteral("http://[fe80::5%lo]/");
+    QCOMPARE(text("IPv6WebLink_ST"), scoped);
+    QVERIFY2(link->toolTip().contains("browsers do not open links that name one"), qPrintable(link->toolTip()));
+    QVERIFY(link->toolTip().contains("copies it to the clipboard"));
+
+    for (const auto activate : {+[](QLabel *label) { QTest::mouseClick(label, Qt::LeftButton); },
+                                +[](QLabel *label) { QTest::keyClick(label, Qt::Key_Return); }}) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        activate(link);
+        QCOMPARE(QGuiApplication::clipboard()->text(), scoped);
+    }
+    QCOMPARE(opened, QList<QUrl>());
+
+    // The next device's link is opened again, and its tooltip is what it was.
+    clickDevice(1);
+    QCOMPARE(text("IPv6WebLink_ST"), QStringLiteral("http://[2001:db8::5]"));
+    QCOMPARE(link->toolTip(), plainToolTip);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::mouseClick(link, Qt::LeftButton);
+    QCOMPARE(opened, QList<QUrl>{QUrl("http://[2001:db8::5]")});
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 QTEST_MAIN(TestDetails)

@@ -32,7 +32,9 @@ struct Shown
 
 Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
 {
-    TMain_Dlg window(simulator.network(webPort), ShortSearchTimings, [](const QUrl &) { return true; });
+    DeviceNetwork network = simulator.network(webPort);
+    network.webRoute = LoopbackRoute::targetWithLinkLocal;
+    TMain_Dlg window(std::move(network), ShortSearchTimings, [](const QUrl &) { return true; });
     window.show();
     auto *list = window.findChild<QListWidget *>("Devices_LV");
     if (!QTest::qWaitFor([&] { return list->count() == 1; }, 3500))
@@ -60,7 +62,8 @@ QByteArray showOutput(const SimulatorProcess &simulator, quint16 webPort, const 
     QBuffer output, errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(simulator.network(webPort).links, output, errors, webPort, LoopbackRoute::target);
+    DeviceCommands commands(simulator.network(webPort).links, output, errors, webPort,
+                            LoopbackRoute::targetWithLinkLocal);
     if (commands.run(std::get<Invocation>(invocation)) != Success)
         qFatal("show failed: %s", errors.data().constData());
     return output.data();
@@ -134,6 +137,10 @@ void TestSameInspection::bothPrograms_giveTheSameVerdictsAndLinks_data()
         << QStringList{"--device", "0A,0,192.0.2.6,255.255.255.0,192.0.2.1,x", "--ipv6",
                        "0A=2001:db8::6,2001:db8::7,2001:db8::8"}
         << QStringList{"2001:db8::8"} << IPv4No << "" << IPv6Yes << "http://[2001:db8::8]" << reported;
+    // Loopback holds no link-local address: the route leads fe80::N where it leads 2001:db8::N.
+    QTest::newRow("IPv6 link-local accepting, linked with its interface")
+        << QStringList{"--device", "0A,0,192.0.2.9,255.255.255.0,192.0.2.1,x", "--ipv6", "0A=fe80::6"}
+        << QStringList{"2001:db8::6"} << IPv4No << "" << IPv6Yes << "http://[fe80::6%lo]/" << QStringList{"fe80::6"};
     QTest::newRow("none accepting") << QStringList{"--device", "0A,0,192.0.2.6,255.255.255.0,192.0.2.1,x", "--ipv6",
                                                    "0A=2001:db8::6,2001:db8::7"}
                                     << QStringList{"192.0.2.5"} << IPv4No << "" << IPv6No << "" << reported;

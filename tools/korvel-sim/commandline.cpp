@@ -23,7 +23,8 @@ never sends anything unprompted:
   "0 1" (discovery)        every device replies "ID DHCP ADDRESS MASK GATEWAY NAME",
                            in --device order, followed by each --raw-reply
   "ID 6 IPv6"              each device whose ID matches, ignoring letter case,
-                           and that has --ipv6 replies "ID 6 ADDR1 ADDR2 ..."
+                           and that has --ipv6 replies "ID 6 ADDR1 ADDR2 ...";
+                           with --ipv6-any, then "ID 6 ADDR..." whatever the ID
   "ID 5 0 ADDR MASK GW"    matching devices take these static settings (DHCP 0)
   "ID 5 1"                 matching devices switch to DHCP (DHCP 1)
 The two commands get no answer; the next discovery reply shows the new
@@ -64,6 +65,11 @@ struct Options
                             "ID= answers with none. Repeatable, the addresses add up. Without it the device "
                             "does not answer the IPv6 query."_s,
                             u"ID=ADDR[,ADDR...]"_s};
+    QCommandLineOption ipv6Any{u"ipv6-any"_s,
+                               u"Besides the devices, a host that answers every IPv6 query at once, whatever ID it "
+                               "names, with \"ID 6\" and these addresses (any texts). Repeatable, the addresses "
+                               "add up."_s,
+                               u"ADDR[,ADDR...]"_s};
     QCommandLineOption ipv6Delay{u"ipv6-delay"_s, u"The device answers the IPv6 query MS milliseconds late."_s,
                                  u"ID=MS"_s};
     QCommandLineOption web{u"web"_s,
@@ -180,8 +186,8 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     QCommandLineParser parser;
     parser.setApplicationDescription(Description);
     parser.addHelpOption();
-    parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Delay, options.web, options.webPort,
-                       options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
+    parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Any, options.ipv6Delay, options.web,
+                       options.webPort, options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
                        options.applyLate});
     if (!parser.parse(arguments))
         return parser.errorText();
@@ -223,6 +229,13 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
             addresses.append(address.toUtf8());
         for (SimulatedDevice *device : devices)
             device->ipv6Addresses = device->ipv6Addresses.value_or(QByteArrayList{}) + addresses;
+    }
+
+    for (const QString &list : parser.values(options.ipv6Any)) {
+        QByteArrayList &addresses = settings.anyIpv6Addresses.emplace(
+            settings.anyIpv6Addresses.value_or(QByteArrayList{}));
+        for (const QString &address : list.split(u',', Qt::SkipEmptyParts))
+            addresses.append(address.toUtf8());
     }
 
     for (const QString &argument : parser.values(options.ipv6Delay)) {

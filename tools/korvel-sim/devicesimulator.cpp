@@ -138,6 +138,10 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
         if (device.ipv6Addresses && DeviceProtocol::sameId(device.id, id))
             sendInSequence({device.ipv6Reply()}, requester, device.ipv6Delay);
     }
+    if (settings.anyIpv6Addresses)
+        send(QByteArrayList{id, "6"}.join(' ') + (settings.anyIpv6Addresses->isEmpty() ? "" : " ")
+                 + settings.anyIpv6Addresses->join(' '),
+             requester);
 }
 
 void DeviceSimulator::takeCommand(const QByteArrayList &tokens)

@@ -25,6 +25,8 @@ struct SimulatorSettings
     QList<SimulatedDevice> devices;
     // Extra discovery answers, sent as they are after the devices' replies.
     QByteArrayList rawReplies;
+    // A host that answers every IPv6Query, whatever its ID, with these addresses.
+    std::optional<QByteArrayList> anyIpv6Addresses;
     std::chrono::milliseconds replyDelay{0};
     std::chrono::milliseconds replyGap{0};
     quint16 webPort = 80;
