@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QThreadPool>
 #include <QWidget>
 #include <QWindow>
 
@@ -28,7 +29,14 @@
 class FirstExposure : public QObject
 {
 public:
-    FirstExposure() { qApp->installEventFilter(this); }
+    FirstExposure()
+    {
+        // korvel-admin paints on one thread (runMainWindow): so do the
+        // reference windows, or Qt's raster engine starts up to one thread
+        // per core for their first fill and the clock counts those starts.
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
+        qApp->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *object, QEvent *event) override
