@@ -1,6 +1,7 @@
 #include "benchclock.h"
 #include "scenarios.h"
 
+#include <QHash>
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -40,7 +41,8 @@ const QString OtherEnd = QStringLiteral("kvlbench1");
 
 struct StartupFigures
 {
-    double shownMs;
+    double exposedMs;
+    double pixelsMs;
     double peakRssMb;
     double threads;
 };
@@ -54,15 +56,25 @@ StartupFigures runProbe(const QString &path, const QStringList &arguments)
     probe.start(path, arguments);
     if (!probe.waitForFinished(StartLimitMs)) {
         stop(probe);
-        throw BenchFailure(QStringLiteral("%1 did not end after its first exposure").arg(path));
+        throw BenchFailure(QStringLiteral("%1 did not end after its first paint").arg(path));
     }
-    const QByteArrayList lines = probe.readAllStandardOutput().split('\n');
-    const QByteArrayList shown = lines.value(0).split(' ');
-    const QByteArrayList peak = lines.value(1).split(' ');
-    if (shown.value(0) != "shown" || peak.value(0) != "peak_rss_kb")
-        throw BenchFailure(QStringLiteral("%1 did not report its window shown").arg(path));
-    const BenchClock::time_point shownAt{std::chrono::nanoseconds(shown.value(1).toLongLong())};
-    return {millisecondsBetween(started, shownAt), peak.value(1).toDouble() / 1024.0, peak.value(2).toDouble()};
+    QHash<QByteArray, QByteArrayList> reported;
+    for (const QByteArray &line : probe.readAllStandardOutput().split('\n')) {
+        QByteArrayList words = line.split(' ');
+        const QByteArray key = words.takeFirst();
+        reported.insert(key, words);
+    }
+    if (reported.contains("pixel_mismatch"))
+        throw BenchFailure(QStringLiteral("%1: the pixel read back from the display is not the window's (%2)")
+                               .arg(path, QString::fromLatin1(reported.value("pixel_mismatch").join(' '))));
+    if (!reported.contains("exposed") || !reported.contains("pixels") || !reported.contains("peak_rss_kb"))
+        throw BenchFailure(QStringLiteral("%1 did not report its window painted").arg(path));
+    const auto sinceStart = [&](const char *key) {
+        return millisecondsBetween(
+            started, BenchClock::time_point{std::chrono::nanoseconds(reported.value(key).value(0).toLongLong())});
+    };
+    const QByteArrayList peak = reported.value("peak_rss_kb");
+    return {sinceStart("exposed"), sinceStart("pixels"), peak.value(0).toDouble() / 1024.0, peak.value(1).toDouble()};
 }
 
 void requirePrivateNamespace()
@@ -103,13 +115,20 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
     if (!device.hasPendingDatagrams())
         throw BenchFailure(QStringLiteral("the window sent no DiscoveryRequest"));
 
-    metrics.set(QStringLiteral("shown_ms"), korvel.shownMs);
-    metrics.set(QStringLiteral("bare_shown_ms"), bare.shownMs);
-    metrics.set(QStringLiteral("shown_ratio"), korvel.shownMs / bare.shownMs);
-    metrics.set(QStringLiteral("controls_shown_ratio"), controls.shownMs / bare.shownMs);
-    metrics.set(QStringLiteral("controls_shown_ms"), controls.shownMs);
+    // Up to the first paint on the display; the ratios compare runs made one
+    // right after the other.
+    metrics.set(QStringLiteral("pixels_ms"), korvel.pixelsMs);
+    metrics.set(QStringLiteral("bare_pixels_ms"), bare.pixelsMs);
+    metrics.set(QStringLiteral("controls_pixels_ms"), controls.pixelsMs);
+    metrics.set(QStringLiteral("pixels_ratio"), korvel.pixelsMs / bare.pixelsMs);
+    metrics.set(QStringLiteral("controls_pixels_ratio"), controls.pixelsMs / bare.pixelsMs);
     // What the window itself adds to start-up, over Qt's own controls.
-    metrics.set(QStringLiteral("shown_ratio_to_controls"), korvel.shownMs / controls.shownMs);
+    metrics.set(QStringLiteral("pixels_ratio_to_controls"), korvel.pixelsMs / controls.pixelsMs);
+    // Up to the first exposure, before anything is painted: a window that lays
+    // out its texts before painting pays for it here, one that measures them
+    // while painting does not.
+    metrics.set(QStringLiteral("exposed_ms"), korvel.exposedMs);
+    metrics.set(QStringLiteral("exposed_ratio_to_controls"), korvel.exposedMs / controls.exposedMs);
     metrics.set(QStringLiteral("peak_rss_mb"), korvel.peakRssMb);
     metrics.set(QStringLiteral("bare_peak_rss_mb"), bare.peakRssMb);
     metrics.set(QStringLiteral("peak_rss_ratio"), korvel.peakRssMb / bare.peakRssMb);
