@@ -48,8 +48,8 @@ TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal 
 
 QString proposalNote(const AddressProposal &proposal)
 {
-    return QStringLiteral("Filled in %1, mask %2, gateway %3 (of %4): no host answered for %1 just now, but it may "
-                          "still belong to a DHCP pool or to a host that is switched off.")
-        .arg(QString::fromLatin1(proposal.address), QString::fromLatin1(proposal.subnetMask),
-             QString::fromLatin1(proposal.gateway), proposal.network);
+    return QStringLiteral("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong "
+                          "to a DHCP pool or to a host that is switched off.")
+        .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
+             QString::fromLatin1(proposal.gateway));
 }

@@ -97,9 +97,8 @@ void TestReachProposal::proposal_isSentAsStaticSettingsOfTheSameDevice()
     QCOMPARE(change.IPv4Gateway, QByteArray("10.77.0.254"));
     QCOMPARE(change.reported.address, QByteArray("192.168.5.5"));
     QCOMPARE(proposalNote(proposal),
-             QStringLiteral("Filled in 10.77.0.251, mask 255.255.255.0, gateway 10.77.0.254 (of 10.77.0.0/24): no host "
-                            "answered for 10.77.0.251 just now, but it may still belong to a DHCP pool or to a host "
-                            "that is switched off."));
+             QStringLiteral("Filled in 10.77.0.251/24 with gateway 10.77.0.254: no host answered for 10.77.0.251 just "
+                            "now, but it may still belong to a DHCP pool or to a host that is switched off."));
 }
 
 void TestReachProposal::proposal_leavesOutEveryListedDevicesAddress()
