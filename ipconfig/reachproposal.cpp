@@ -46,6 +46,13 @@ TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal 
     return change;
 }
 
+QString freeAddressCaveat(const AddressProposal &proposal)
+{
+    return QStringLiteral("No host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
+                          "is switched off.")
+        .arg(QString::fromLatin1(proposal.address));
+}
+
 QString proposalNote(const AddressProposal &proposal)
 {
     return QStringLiteral("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong "

@@ -29,5 +29,9 @@ std::variant<AddressProposal, QString> proposeIntoReach(const TKorvelDevice &dev
 // The device's record as Save sends the proposal: static settings, the rest of the record unchanged.
 TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal &proposal);
 
+// What the check cannot rule out: "No host answered for 10.77.0.251 just now, but it may still belong to a DHCP
+// pool or to a host that is switched off."
+QString freeAddressCaveat(const AddressProposal &proposal);
+
 // One line for the administrator: what was filled in, and what the check cannot rule out.
 QString proposalNote(const AddressProposal &proposal);

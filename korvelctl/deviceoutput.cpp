@@ -1,5 +1,6 @@
 #include "deviceoutput.h"
 
+#include "reachproposal.h"
 #include "textescape.h"
 
 #include <QString>
@@ -9,18 +10,26 @@
 
 namespace {
 
-constexpr int ColumnCount = 8;
+constexpr int ColumnCount = 9;
 using Row = std::array<QByteArray, ColumnCount>;
-constexpr std::array<const char *, ColumnCount> Keys{"serial",  "id",   "name",    "dhcp",
-                                                     "address", "mask", "gateway", "interface"};
+constexpr std::array<const char *, ColumnCount> Keys{"serial", "id",      "name",      "dhcp",     "address",
+                                                     "mask",   "gateway", "interface", "reachable"};
+// The columns that are yes or no, as each format writes it.
+constexpr int DhcpColumn = 3;
+constexpr int ReachableColumn = 8;
 
-Row rowOf(const ListedDevice &listed, QByteArray dhcp)
+Row rowOf(const ListedDevice &listed, const QByteArray &yes, const QByteArray &no)
 {
     const TKorvelDevice &d = listed.device;
-    return {d.Serial,      d.ID,
-            d.Name,        std::move(dhcp),
-            d.IPv4Address, d.IPv4SubnetMask,
-            d.IPv4Gateway, listed.interfaceName.toUtf8()};
+    return {d.Serial,
+            d.ID,
+            d.Name,
+            d.DHCP ? yes : no,
+            d.IPv4Address,
+            d.IPv4SubnetMask,
+            d.IPv4Gateway,
+            listed.interfaceName.toUtf8(),
+            isReachable(d) ? yes : no};
 }
 
 // Terminal columns, counted as characters: escaped texts hold no control characters.
@@ -37,7 +46,7 @@ QByteArray table(const QList<ListedDevice> &devices)
         header[column] = QByteArray(Keys[column]).toUpper();
     rows.append(header);
     for (const ListedDevice &listed : devices) {
-        Row row = rowOf(listed, listed.device.DHCP ? "YES" : "NO");
+        Row row = rowOf(listed, "YES", "NO");
         for (QByteArray &cell : row)
             cell = terminalSafe(cell);
         rows.append(row);
@@ -69,15 +78,13 @@ QByteArray json(const QList<ListedDevice> &devices)
 {
     QByteArray text = "[";
     for (qsizetype i = 0; i < devices.size(); ++i) {
-        const Row row = rowOf(devices[i], {});
+        const Row row = rowOf(devices[i], "true", "false");
         text += i == 0 ? "\n  {" : ",\n  {";
         for (int column = 0; column < ColumnCount; ++column) {
             text += column == 0 ? "" : ", ";
             text += jsonString(Keys[column]) + ": ";
-            if (column == 3)
-                text += devices[i].device.DHCP ? "true" : "false";
-            else
-                text += jsonString(row[column]);
+            const bool boolean = column == DhcpColumn || column == ReachableColumn;
+            text += boolean ? row[column] : jsonString(row[column]);
         }
         text += '}';
     }
@@ -92,7 +99,7 @@ QByteArray csv(const QList<ListedDevice> &devices)
         text += (column == 0 ? "" : ",") + QByteArray(Keys[column]);
     text += "\r\n";
     for (const ListedDevice &listed : devices) {
-        const Row row = rowOf(listed, listed.device.DHCP ? "1" : "0");
+        const Row row = rowOf(listed, "1", "0");
         for (int column = 0; column < ColumnCount; ++column)
             text += (column == 0 ? QByteArray() : QByteArray(",")) + csvField(row[column]);
         text += "\r\n";

@@ -159,6 +159,12 @@ void TestSuggest::suggest_fillsTheEditorAndSendsNothingUntilSave()
     QCOMPARE(note(), QStringLiteral("Filled in 127.255.255.253/8 with gateway 0.0.0.0: no host answered for "
                                     "127.255.255.253 just now, but it may still belong to a DHCP pool or to a host "
                                     "that is switched off."));
+    // Whole, on one line below Save.
+    auto *line = window->findChild<QLabel *>("IPv4Suggestion_ST");
+    QTRY_COMPARE(line->size(), line->sizeHint());
+    auto *save = window->findChild<QPushButton *>("IPv4Save_BTN");
+    QVERIFY(line->y() >= save->y() + save->height());
+    QVERIFY(line->height() < 2 * line->fontMetrics().height());
     QVERIFY(!QApplication::overrideCursor());
     QTest::qWait(200);
     QCOMPARE(simulator->received().size(), heard);
