@@ -52,3 +52,5 @@ for option in "${options[@]}"; do
 done
 echo "korvelctl list, 1,000 devices answering at once (bench/korvelctl-list.sh):"
 bench/korvelctl-list.sh "$build_dir" 1000 "$ctl_runs" || [ $? -eq 77 ]
+echo "korvelctl suggest past held addresses (bench/suggest.sh):"
+bench/suggest.sh "$build_dir" "$ctl_runs" || [ $? -eq 77 ]

@@ -22,6 +22,8 @@ struct ListedDevice
 {
     TKorvelDevice device;
     QString interfaceName;
+    // Whether the workstation can reach it: judged by whoever writes it out, as the search cannot.
+    bool reachable = false;
 };
 
 // How the window paces a search: one reply read per poll, and how long devices have to answer

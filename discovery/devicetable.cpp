@@ -5,26 +5,31 @@
 
 namespace DeviceTable {
 
-Row cells(const ListedDevice &listed, QByteArray dhcp)
+Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &no)
 {
     const TKorvelDevice &d = listed.device;
-    return {d.Serial,      d.ID,
-            d.Name,        std::move(dhcp),
-            d.IPv4Address, d.IPv4SubnetMask,
-            d.IPv4Gateway, listed.interfaceName.toUtf8()};
+    return {d.Serial,
+            d.ID,
+            d.Name,
+            d.DHCP ? yes : no,
+            d.IPv4Address,
+            d.IPv4SubnetMask,
+            d.IPv4Gateway,
+            listed.interfaceName.toUtf8(),
+            listed.reachable ? yes : no};
 }
 
 QByteArray json(const QList<ListedDevice> &devices)
 {
     QByteArray text = "[";
     for (qsizetype i = 0; i < devices.size(); ++i) {
-        const Row row = cells(devices[i], {});
+        const Row row = cells(devices[i], "true", "false");
         text += i == 0 ? "\n  {" : ",\n  {";
         for (int column = 0; column < ColumnCount; ++column) {
             text += column == 0 ? "" : ", ";
             text += jsonString(Keys[column]) + ": ";
-            if (column == DhcpColumn)
-                text += devices[i].device.DHCP ? "true" : "false";
+            if (column == DhcpColumn || column == ReachableColumn)
+                text += row[column];
             else
                 text += jsonString(row[column]);
         }
@@ -36,7 +41,7 @@ QByteArray json(const QList<ListedDevice> &devices)
 
 QByteArray csvRow(const ListedDevice &listed)
 {
-    const Row row = cells(listed, listed.device.DHCP ? "1" : "0");
+    const Row row = cells(listed, "1", "0");
     QByteArray text;
     for (int column = 0; column < ColumnCount; ++column)
         text += (column == 0 ? QByteArray() : QByteArray(",")) + csvField(row[column]);
@@ -54,9 +59,10 @@ QByteArray csv(const QList<ListedDevice> &devices)
     return text;
 }
 
-ListedDevice asListed(const TKorvelDevice &record)
+ListedDevice asListed(const TKorvelDevice &record, bool reachable)
 {
-    ListedDevice listed{record, record.interfaces.isEmpty() ? QString() : record.interfaces.constFirst().name};
+    ListedDevice listed{record, record.interfaces.isEmpty() ? QString() : record.interfaces.constFirst().name,
+                        reachable};
     listed.device.DHCP = record.reported.dhcp;
     listed.device.IPv4Address = record.reported.address;
     listed.device.IPv4SubnetMask = record.reported.subnetMask;

@@ -9,31 +9,34 @@
 
 // The rows both programs write of the devices a search listed, korvelctl on its output and the
 // window to the clipboard and to a file, so that what one writes the other's reader takes.
-// Every row has the columns serial, id, name, dhcp, address, mask, gateway, interface, in that order.
+// Every row has the columns serial, id, name, dhcp, address, mask, gateway, interface, reachable, in
+// that order (reachable: whether the workstation can reach the device on an interface it answered on).
 namespace DeviceTable {
 
-inline constexpr int ColumnCount = 8;
+inline constexpr int ColumnCount = 9;
 using Row = std::array<QByteArray, ColumnCount>;
-inline constexpr std::array<const char *, ColumnCount> Keys{"serial",  "id",   "name",    "dhcp",
-                                                            "address", "mask", "gateway", "interface"};
+inline constexpr std::array<const char *, ColumnCount> Keys{"serial", "id",      "name",      "dhcp",     "address",
+                                                            "mask",   "gateway", "interface", "reachable"};
+// The columns that are yes or no, each format writing them its own way.
 inline constexpr int DhcpColumn = 3;
+inline constexpr int ReachableColumn = 8;
 
-// The device's texts byte for byte, with dhcp as given.
-Row cells(const ListedDevice &listed, QByteArray dhcp);
+// The device's texts byte for byte, with dhcp and reachable as yes or no.
+Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &no);
 
 // One array of objects with exactly those keys, strings as UTF-8 (bytes that are not UTF-8 become
-// U+FFFD), the characters steersTerminal() names as \u escapes, dhcp a boolean.
+// U+FFFD), the characters steersTerminal() names as \u escapes, dhcp and reachable booleans.
 QByteArray json(const QList<ListedDevice> &devices);
 
 // RFC 4180: a header row, CRLF line ends, a field in double quotes (its quotes doubled) when it
-// holds a comma, quote, CR or LF; device texts byte for byte; dhcp as 1 or 0.
+// holds a comma, quote, CR or LF; device texts byte for byte; dhcp and reachable as 1 or 0.
 QByteArray csv(const QList<ListedDevice> &devices);
 // The row csv() writes for the device, without its line end.
 QByteArray csvRow(const ListedDevice &listed);
 
 // The window's record as korvelctl lists it: the settings the device reported (not what the editor
-// holds since) and the first interface it answered on.
-ListedDevice asListed(const TKorvelDevice &record);
+// holds since), the first interface it answered on, and whether it can be reached as given.
+ListedDevice asListed(const TKorvelDevice &record, bool reachable);
 
 } // namespace DeviceTable
 

@@ -88,6 +88,10 @@ void SystemNeighbourProbe::touch(const LinkInterface &link, const QHostAddress &
 {
     QUdpSocket socket;
     socket.setProxy(QNetworkProxy::NoProxy);
+    // Left unbound, the socket would be a dual-stack IPv6 one, and the system refuses an IPv4 destination
+    // with an IPv6 interface choice.
+    if (!socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
+        return;
     QNetworkDatagram datagram(QByteArray(), address, DiscardPort);
     datagram.setInterfaceIndex(uint(link.index));
     socket.writeDatagram(datagram);

@@ -155,15 +155,17 @@ std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
                          uR"(Sends one search and lists every device that answers until the wait ends, each
 once (the first reply of an ID counts, letter case ignored), in the order the
 replies arrived unless --sort says otherwise: serial number, ID, name, DHCP
-flag, address, mask, gateway and the interface the reply came in on.)"_s);
+flag, address, mask, gateway, the interface the reply came in on, and whether
+the workstation can reach it.)"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to read replies"_s));
     const QCommandLineOption format = parser.add(
         {u"format"_s,
          u"table (default): aligned columns; control characters, bytes that are not UTF-8 and backslashes "
          "in device texts are written as \\xNN, \\u{XXXX} and \\\\.\n"
          "json: one array of objects with the keys serial, id, name, dhcp (true or false), address, mask, "
-         "gateway, interface.\n"
-         "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface; dhcp is 1 or 0."_s,
+         "gateway, interface, reachable (true or false).\n"
+         "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface,reachable; "
+         "dhcp and reachable are 1 or 0."_s,
          u"FORMAT"_s});
     const QCommandLineOption sort = parser.add(
         {u"sort"_s,
@@ -258,6 +260,72 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     return show;
 }
 
+std::variant<Invocation, EarlyExit> readSuggest(const QStringList &arguments)
+{
+    CommandParser parser(u"suggest"_s, u"korvelctl suggest ID [--wait SECONDS] [--format table|json]"_s,
+                         uR"(Searches, then proposes static settings that bring the device ID into the
+workstation's network on the first interface it answered on that holds one: the
+network's mask and default gateway (0.0.0.0 when there is none) and the highest
+free address near its top. Free means: not the network's own or broadcast
+address, not the gateway or an address of the workstation, not one any device
+that answered reports, and no host answered ARP for it within 1 s of one
+datagram sent to UDP port 9 (discard) of each of 16 candidates. Sends nothing
+else: set ID --into-reach sends the proposal.
+Exit status 3 when no device with that ID answers, or no free address is found.)"_s);
+    parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
+    const QCommandLineOption wait = parser.add(
+        waitOption(u"how long to read replies to the search; every device that answers keeps its address"_s));
+    const QCommandLineOption format = parser.add(
+        {u"format"_s,
+         u"table (default), or json: one object with the keys id, dhcp, address, mask, gateway, network, "
+         "interface"_s,
+         u"FORMAT"_s});
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    const QStringList words = parser.positionalArguments();
+    if (words.isEmpty())
+        return parser.refuse(u"suggest needs the ID of a device"_s);
+    if (words.size() > 1)
+        return parser.refuse(unexpected(words[1]));
+
+    SuggestInvocation suggest;
+    suggest.id = words.first().toUtf8();
+    if (const QString refusal = idRefusal(suggest.id); !refusal.isEmpty())
+        return parser.refuse(refusal);
+    const auto waited = readWait(parser, wait);
+    if (!waited)
+        return parser.refuse(WaitRefusal);
+    suggest.wait = *waited;
+    if (parser.isSet(format)) {
+        const QString value = parser.value(format);
+        if (value == u"table")
+            suggest.format = SuggestFormat::Table;
+        else if (value == u"json")
+            suggest.format = SuggestFormat::Json;
+        else
+            return parser.refuse(u"--format takes table or json"_s);
+    }
+    return suggest;
+}
+
+// set ID --into-reach: what suggest ID proposes, sent as set sends it.
+std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, const QStringList &words, bool force,
+                                                  const QStringList &interfaces)
+{
+    if (words.isEmpty())
+        return parser.refuse(u"set --into-reach needs the ID of a device"_s);
+    if (words.size() > 1)
+        return parser.refuse(unexpected(words[1]) + u": --into-reach takes only the ID"_s);
+    SuggestInvocation intoReach;
+    intoReach.id = words.first().toUtf8();
+    if (const QString refusal = idRefusal(intoReach.id); !refusal.isEmpty())
+        return parser.refuse(refusal);
+    intoReach.send = true;
+    intoReach.force = force;
+    intoReach.interfaces = interfaces;
+    return intoReach;
+}
+
 std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force,
                                                      const QStringList &interfaces)
 {
@@ -277,6 +345,7 @@ std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
 {
     CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force]
        korvelctl set ID --static ADDRESS MASK GATEWAY [--force]
+       korvelctl set ID --into-reach [--force]
        korvelctl set --from FILE.csv [--force])"_s,
                          uR"(Sends a device new IPv4 settings three times, 50 ms apart, then searches again
 every 500 ms for up to 2 s until the device reports the settings sent.
@@ -299,6 +368,9 @@ without --force, nothing sent; 3 not confirmed.
          "these columns in any order, other columns ignored, as list --format csv writes. Every row is checked "
          "before anything is sent; then each device in turn, one progress line each, and a summary"_s,
          u"FILE.csv"_s});
+    const QCommandLineOption intoReach = parser.add(
+        {u"into-reach"_s, u"static settings that bring the device into the workstation's network, with a free "
+                          "address checked as suggest ID checks it"_s});
     const QCommandLineOption force = parser.add(
         {u"force"_s, u"send settings that would cut the device off; without it they are refused and "
                      "nothing is sent"_s});
@@ -309,8 +381,10 @@ without --force, nothing sent; 3 not confirmed.
     if (!names)
         return parser.refuse(InterfaceRefusal);
     QStringList words = parser.positionalArguments();
-    if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) > 1)
-        return parser.refuse(u"choose one of --dhcp, --static and --from"_s);
+    if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) + int(parser.isSet(intoReach)) > 1)
+        return parser.refuse(u"choose one of --dhcp, --static, --into-reach and --from"_s);
+    if (parser.isSet(intoReach))
+        return readIntoReach(parser, words, parser.isSet(force), *names);
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
@@ -319,7 +393,7 @@ without --force, nothing sent; 3 not confirmed.
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
             return parser.refuse(u"set needs an ID and --dhcp or --static, or --from FILE.csv"_s);
-        return parser.refuse(u"set ID needs --dhcp or --static ADDRESS MASK GATEWAY"_s);
+        return parser.refuse(u"set ID needs --dhcp or --static ADDRESS MASK GATEWAY, or --into-reach"_s);
     }
     if (words.isEmpty())
         return parser.refuse(u"set needs the ID of a device"_s);
@@ -379,8 +453,11 @@ is up, can broadcast and holds an IPv4 address.)"_s);
     // Qt's column for the names fits the options, so the commands' arguments go with their descriptions.
     parser.addPositionalArgument(u"list"_s, u"list the devices that answer a search"_s);
     parser.addPositionalArgument(u"show"_s, u"show ID: one device's settings, IPv6 addresses and web access"_s);
+    parser.addPositionalArgument(u"suggest"_s, u"suggest ID: static settings that bring a device the workstation "
+                                               "cannot reach into its network, with a checked free address"_s);
     parser.addPositionalArgument(u"set"_s, u"set ID --dhcp, set ID --static ADDRESS MASK GATEWAY: give a device new "
-                                           "IPv4 settings; set --from FILE.csv: many devices, from a file"_s);
+                                           "IPv4 settings; set ID --into-reach: what suggest proposes; "
+                                           "set --from FILE.csv: many devices, from a file"_s);
     parser.addPositionalArgument(u"help"_s, u"help COMMAND: that command's help"_s);
 
     const bool parsed = parser.parse(QStringList{u"korvelctl"_s} + arguments);
@@ -403,13 +480,15 @@ is up, can broadcast and holds an IPv4 address.)"_s);
         return EarlyExit{Success, "korvelctl " KORVEL_VERSION "\n", {}};
     }
     if (words.isEmpty())
-        return refuse(u"a command is needed: list, show or set"_s, u"korvelctl"_s);
+        return refuse(u"a command is needed: list, show, suggest or set"_s, u"korvelctl"_s);
 
     const QString command = words.takeFirst();
     if (command == u"list")
         return readList(words);
     if (command == u"show")
         return readShow(words);
+    if (command == u"suggest")
+        return readSuggest(words);
     if (command == u"set")
         return readSet(words);
     return refuse(u"unknown command '%1'"_s.arg(shown(command)), u"korvelctl"_s);

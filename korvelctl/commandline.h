@@ -52,7 +52,20 @@ struct SetInvocation
     QStringList interfaces;
 };
 
-using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation>;
+enum class SuggestFormat { Table, Json };
+
+// suggest ID, and set ID --into-reach, which sends what suggest would print.
+struct SuggestInvocation
+{
+    QByteArray id;
+    std::chrono::milliseconds wait = DefaultWait;
+    SuggestFormat format = SuggestFormat::Table;
+    bool send = false;
+    bool force = false;
+    QStringList interfaces; // set --into-reach --interface NAME...
+};
+
+using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation, SuggestInvocation>;
 
 // What ends the run before anything is sent: help, the version, or a refused argument.
 struct EarlyExit

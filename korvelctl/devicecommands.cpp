@@ -6,6 +6,8 @@
 #include "deviceprotocol.h"
 #include "devicesearch.h"
 #include "interfacefilter.h"
+#include "proposaloutput.h"
+#include "reachproposal.h"
 #include "settingssave.h"
 #include "textescape.h"
 #include "udpendpoint.h"
@@ -98,6 +100,18 @@ QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
     return devices;
 }
 
+// A device heard again on another interface after it was listed keeps that interface too, and is
+// reachable when it can be reached on any of them.
+QList<ListedDevice> withEveryInterface(QList<ListedDevice> heard, const DeviceList &devices)
+{
+    for (ListedDevice &listed : heard) {
+        if (const TKorvelDevice *record = devices.findById(listed.device.ID))
+            listed.device.interfaces = record->interfaces;
+        listed.reachable = isReachable(listed.device);
+    }
+    return heard;
+}
+
 // With several devices, the status that matters most: a refusal, then a missing confirmation.
 int worse(int a, int b)
 {
@@ -139,6 +153,8 @@ int DeviceCommands::run(const Invocation &invocation)
                 return list(command);
             else if constexpr (std::is_same_v<Command, ShowInvocation>)
                 return show(command);
+            else if constexpr (std::is_same_v<Command, SuggestInvocation>)
+                return suggest(command);
             else
                 return set(command);
         },
@@ -177,7 +193,7 @@ int DeviceCommands::list(const ListInvocation &invocation)
         complain(QStringLiteral("stopped reading replies at %1 devices").arg(HeardDevices::MaxDevices));
     if (search.devices.isEmpty())
         complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
-    print(formatDevices(ordered(search.devices, invocation.order), invocation.format));
+    print(formatDevices(ordered(withEveryInterface(search.devices, devices), invocation.order), invocation.format));
     return Success;
 }
 
@@ -196,7 +212,8 @@ int DeviceCommands::show(const ShowInvocation &invocation)
         return NoConfirmation;
     }
 
-    const ListedDevice listed = search.devices.last();
+    ListedDevice listed = search.devices.last();
+    listed.reachable = isReachable(listed.device);
     const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
     return Success;
@@ -241,4 +258,49 @@ int DeviceCommands::configure(const TKorvelDevice &change, const QByteArray &pro
     }
     print(device + "not confirmed: " + safe(outcome.message) + '\n');
     return NoConfirmation;
+}
+
+int DeviceCommands::suggest(const SuggestInvocation &invocation)
+{
+    if (!sendSearch())
+        return SendRefused;
+    // The whole wait: every device that answers keeps its address out of the proposal.
+    DeviceList devices;
+    listRepliesUntil(*endpoint, devices, invocation.wait);
+    const TKorvelDevice *device = devices.findById(invocation.id);
+    if (!device) {
+        complain(QStringLiteral("no device with the ID %1 answered within %2 s")
+                     .arg(QString::fromLatin1(invocation.id))
+                     .arg(double(invocation.wait.count()) / 1000));
+        return NoConfirmation;
+    }
+    if (isReachable(*device)) {
+        complain(QStringLiteral("%1 can be reached already: nothing to suggest%2")
+                     .arg(QString::fromLatin1(device->ID),
+                          invocation.send ? QStringLiteral(", nothing was sent") : QString()));
+        return Success;
+    }
+    SystemNeighbourProbe probe;
+    const std::variant<AddressProposal, QString> proposal = proposeIntoReach(*device, reportedAddresses(devices),
+                                                                             probe);
+    if (const QString *reason = std::get_if<QString>(&proposal)) {
+        complain(*reason + (invocation.send ? QStringLiteral(" Nothing was sent.") : QString()));
+        return NoConfirmation;
+    }
+    const AddressProposal &settings = std::get<AddressProposal>(proposal);
+    const TKorvelDevice change = proposedChange(*device, settings);
+    const QString interfaceName = proposalLink(*device)->name;
+    if (!invocation.send) {
+        print(invocation.format == SuggestFormat::Json ? proposalJson(change, settings, interfaceName)
+                                                       : proposalTable(change, settings, interfaceName));
+        return Success;
+    }
+    if (const std::optional<QString> cutOff = reasonToAsk(change); cutOff && !invocation.force) {
+        complain(*cutOff);
+        complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
+        return InvalidArguments;
+    }
+    print(change.ID + ": proposing " + describe(change) + " on " + safe(interfaceName) + ". "
+          + safe(freeAddressCaveat(settings)) + '\n');
+    return configure(change, {});
 }

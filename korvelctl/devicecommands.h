@@ -30,6 +30,8 @@ private:
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
+    // suggest ID prints the proposal; set ID --into-reach sends it.
+    int suggest(const SuggestInvocation &invocation);
     // Sends one change and waits for its confirmation; returns the exit status it alone would give.
     int configure(const TKorvelDevice &change, const QByteArray &progress);
 

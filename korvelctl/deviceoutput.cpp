@@ -25,7 +25,7 @@ QByteArray table(const QList<ListedDevice> &devices)
         header[column] = QByteArray(DeviceTable::Keys[column]).toUpper();
     rows.append(header);
     for (const ListedDevice &listed : devices) {
-        Row row = DeviceTable::cells(listed, listed.device.DHCP ? "YES" : "NO");
+        Row row = DeviceTable::cells(listed, "YES", "NO");
         for (QByteArray &cell : row)
             cell = terminalSafe(cell);
         rows.append(row);

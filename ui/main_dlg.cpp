@@ -16,18 +16,39 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcut>
+#include <QPainter>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
 
 namespace {
 // The picture is drawn for 100 % and for 200 % scaling.
+QList<QPixmap> devicePictureSizes()
+{
+    return {pngResource(QStringLiteral(":/images/device.png")), pngResource(QStringLiteral(":/images/device@2x.png"))};
+}
+
 QIcon sharpDevicePicture()
 {
     QIcon picture;
-    picture.addPixmap(pngResource(QStringLiteral(":/images/device.png")));
-    picture.addPixmap(pngResource(QStringLiteral(":/images/device@2x.png")));
+    for (const QPixmap &size : devicePictureSizes())
+        picture.addPixmap(size);
     return picture;
+}
+
+// The same with an emblem over the top right corner of every size.
+QIcon withEmblem(const QIcon &emblem)
+{
+    QIcon marked;
+    for (const QPixmap &size : devicePictureSizes()) {
+        QImage image = size.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int side = image.width() / 2;
+        QPainter painter(&image);
+        emblem.paint(&painter, QRect(image.width() - side, 0, side, side));
+        painter.end();
+        marked.addPixmap(QPixmap::fromImage(image));
+    }
+    return marked;
 }
 } // namespace
 
@@ -46,6 +67,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener url
     , urlOpener(std::move(urlOpener))
     , exportFileChooser(std::move(exportFileChooser))
     , devicePicture(sharpDevicePicture())
+    , misfitPicture(withEmblem(style()->standardIcon(QStyle::SP_MessageBoxWarning)))
 {
     ui->setupUi(this);
     setUpControls();
@@ -115,6 +137,8 @@ void TMain_Dlg::bindEvents()
     // selection: the details follow every move, once.
     connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, [this] { guarded(&TMain_Dlg::Devices_LVClick); });
     connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this, &TMain_Dlg::updateListActions);
+    connect(ui->Devices_LV, &QListWidget::itemSelectionChanged, this,
+            [this] { guarded(&TMain_Dlg::showReachability); });
     connect(ui->Devices_LV, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         guarded([&](TMain_Dlg *self) { self->Devices_LVContextMenu(position); });
     });
@@ -152,6 +176,7 @@ void TMain_Dlg::bindEvents()
         });
     }
     connect(ui->IPv4Save_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::IPv4Save_BTNClick); });
+    connect(ui->IPv4Suggest_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::IPv4Suggest_BTNClick); });
 }
 
 bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)

@@ -101,6 +101,9 @@ private:
     void updateSaveButton();
     void IPv4DHCP_RBClick();
     void IPv4Save_BTNClick();
+    void IPv4Suggest_BTNClick();
+    // Suggest is offered for a selected device the workstation cannot reach.
+    void showReachability();
     bool confirmCutOff(const TKorvelDevice &device);
 
     // Each list item keeps the ID of its record, which finds the record
@@ -119,6 +122,8 @@ private:
     const UrlOpener urlOpener;
     const FileNameChooser exportFileChooser;
     const QIcon devicePicture;
+    // The same picture with a warning emblem, for devices the workstation cannot reach: composed once.
+    const QIcon misfitPicture;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
     std::unique_ptr<DeviceList> Devices;

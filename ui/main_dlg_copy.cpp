@@ -5,6 +5,7 @@
 #include "devicetable.h"
 #include "exceptionreport.h"
 #include "korveldevice.h"
+#include "reachproposal.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -100,7 +101,7 @@ void TMain_Dlg::CopyIPv4Address_ACTClick()
 void TMain_Dlg::CopyCsvRow_ACTClick()
 {
     if (const TKorvelDevice *device = shownDevice())
-        copy(DeviceTable::csvRow(DeviceTable::asListed(*device)));
+        copy(DeviceTable::csvRow(DeviceTable::asListed(*device, isReachable(*device))));
 }
 
 void TMain_Dlg::ExportList_ACTClick()
@@ -111,7 +112,7 @@ void TMain_Dlg::ExportList_ACTClick()
     QList<ListedDevice> listed;
     listed.reserve(Devices->size());
     for (qsizetype index = 0; index < Devices->size(); ++index)
-        listed.append(DeviceTable::asListed(*Devices->at(index)));
+        listed.append(DeviceTable::asListed(*Devices->at(index), isReachable(*Devices->at(index))));
     const bool json = QFileInfo(fileName).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0;
     const QByteArray text = json ? DeviceTable::json(listed) : DeviceTable::csv(listed);
 

@@ -1,10 +1,12 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "devicelist.h"
 #include "exceptionreport.h"
 #include "korveldevice.h"
 #include "legiblecolours.h"
 #include "normalisingedit.h"
+#include "reachproposal.h"
 #include "settingssave.h"
 #include "validateip.h"
 #include "waitcursor.h"
@@ -118,4 +120,34 @@ void TMain_Dlg::IPv4Save_BTNClick()
         QMessageBox::information(this, ExceptionReport::ApplicationTitle, outcome.message);
         return;
     }
+}
+
+void TMain_Dlg::showReachability()
+{
+    const bool shown = !ui->Devices_LV->selectedItems().isEmpty() && SelectedDevice;
+    ui->IPv4Suggest_BTN->setEnabled(shown && !isReachable(*SelectedDevice));
+    ui->IPv4Suggestion_ST->clear();
+}
+
+// Fills the editor as the administrator would, through the controls' own handlers; nothing is sent until Save.
+void TMain_Dlg::IPv4Suggest_BTNClick()
+{
+    if (!SelectedDevice)
+        return;
+    std::variant<AddressProposal, QString> proposal;
+    {
+        const WaitCursor waitCursor;
+        SystemNeighbourProbe probe;
+        proposal = proposeIntoReach(*SelectedDevice, reportedAddresses(*Devices), probe);
+    }
+    if (const QString *reason = std::get_if<QString>(&proposal)) {
+        ui->IPv4Suggestion_ST->setText(*reason);
+        return;
+    }
+    const AddressProposal &settings = std::get<AddressProposal>(proposal);
+    ui->IPv4DHCPNo_RB->setChecked(true);
+    ui->IPv4Address_ED->setText(QString::fromLatin1(settings.address));
+    ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask));
+    ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway));
+    ui->IPv4Suggestion_ST->setText(proposalNote(settings));
 }

@@ -4,6 +4,7 @@
 #include "devicelist.h"
 #include "displaytext.h"
 #include "korveldevice.h"
+#include "reachproposal.h"
 #include "udpendpoint.h"
 
 #include <QTimer>
@@ -57,7 +58,8 @@ void TMain_Dlg::listReply(const HeardReply &reply)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
     if (!reply.device)
         return;
-    auto *item = new QListWidgetItem(devicePicture, QString(), ui->Devices_LV);
+    auto *item = new QListWidgetItem(isReachable(*reply.device) ? devicePicture : misfitPicture, QString(),
+                                     ui->Devices_LV);
     DisplayText::show(item, reply.device->Name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     // One grid cell each, the caption centred below the picture: the list lays

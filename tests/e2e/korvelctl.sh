@@ -14,6 +14,9 @@
 #                    applies its row and confirms it (0)
 #   interface        --interface: the search goes out on the named link alone; an unknown name
 #                    is refused (2) with the links that can reach devices, nothing sent
+#   into-reach       a device outside the workstation's network, other hosts on the top addresses:
+#                    list says it cannot be reached, suggest passes over the held addresses and sends
+#                    only its probes, set --into-reach brings it in, confirmed (0), and list says so
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -89,14 +92,14 @@ list-50)
     run_korvelctl list --format csv --wait 3
     [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
     [ "$took_ms" -lt 4500 ] || e2e_fail "list took $took_ms ms for a wait of 3 s"
-    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface\r' ] \
+    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable\r' ] \
         || e2e_fail "the header row is missing"
     rows=$(tail -n +2 "$E2E_WORK/out" | tr -d '\r')
     [ "$(echo "$rows" | wc -l)" -eq 50 ] || e2e_fail "$(echo "$rows" | wc -l) rows instead of 50"
     for i in $(seq 1 50); do
         id=$(printf '00B%03d' "$i")
         serial=$(printf '%X' $((0x$id + 0x1000000)))
-        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i")\$")" -eq 1 ] \
+        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1\$")" -eq 1 ] \
             || e2e_fail "device $id is not listed exactly once with its settings and interface"
     done
     pass "all 50 devices on two links listed once, with serial number, settings and link, in $took_ms ms"
@@ -298,6 +301,45 @@ interface)
     [ "$(grep -c '^rx ' "$(log 2)")" -eq 1 ] && [ "$(grep -c '^rx ' "$(log 4)")" -eq 1 ] \
         || e2e_fail "set reached the second link"
     pass "set --interface $E2E_LINK sent on that link alone and was confirmed"
+    ;;
+
+into-reach)
+    e2e_create_workstation_network
+    e2e_hold_top_addresses
+    e2e_start_device 3 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+        --web 00A1B2=0.0.0.0 || e2e_fail "the device did not start"
+    e2e_start_device 1 "$simulator" --device "00A1B1,0,10.77.0.11,255.255.255.0,10.77.0.254,Neighbour" \
+        || e2e_fail "the neighbour did not start"
+    run_korvelctl list --format json
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
+    grep -q '"id": "00A1B2".*"reachable": false' "$E2E_WORK/out" || e2e_fail "the misfit device is not marked"
+    grep -q '"id": "00A1B1".*"reachable": true' "$E2E_WORK/out" || e2e_fail "the neighbour is not reachable"
+
+    run_korvelctl suggest 00a1b2 --format json
+    [ "$status" -eq 0 ] || e2e_fail "suggest ended with status $status"
+    [ "$out" = '{"id": "00A1B2", "dhcp": false, "address": "10.77.0.251", "mask": "255.255.255.0", "gateway": "10.77.0.254", "network": "10.77.0.0/24", "interface": "kvl0"}' ] \
+        || e2e_fail "unexpected proposal: $out"
+    grep -q '^applied' "$(log 3)" && e2e_fail "suggest changed the device"
+    grep -q "^rx .* $(hex "00A1B2 5 0")" "$(log 3)" && e2e_fail "suggest sent a command"
+    pass "suggest passed over the gateway and the two held addresses and proposed 10.77.0.251 in $took_ms ms"
+
+    run_korvelctl set 00A1B2 --into-reach
+    [ "$status" -eq 0 ] || e2e_fail "set --into-reach ended with status $status, not 0"
+    grep -q '^applied 00A1B2 static 10.77.0.251 255.255.255.0 10.77.0.254$' "$(log 3)" \
+        || e2e_fail "the device did not apply the proposal"
+    [[ $out == *"00A1B2: confirmed static 10.77.0.251 255.255.255.0 10.77.0.254" ]] || e2e_fail "unexpected output: $out"
+    pass "set --into-reach brought the device to 10.77.0.251, confirmed (status 0)"
+
+    # The device now holds the address it applied, as a real one would: reachable, its web interface answers.
+    ip -n "${E2E_DEVICE_NS[2]}" addr add 10.77.0.251/24 dev "$E2E_LINK"
+    run_korvelctl show 00A1B2
+    [[ $out == *"IPv4 status:      Web access via IPv4 possible"* ]] || e2e_fail "the web interface is not reached"
+    run_korvelctl list --format csv
+    echo "$out" | grep -q '^100A1B2,00A1B2,Fresh device,0,10.77.0.251,255.255.255.0,10.77.0.254,kvl0,1' \
+        || e2e_fail "list does not say the device can be reached now"
+    run_korvelctl set 00A1B2 --into-reach
+    [ "$status" -eq 0 ] && grep -q "can be reached already" "$E2E_WORK/err" || e2e_fail "a reachable device was moved"
+    pass "the device is reachable at its new address, and --into-reach leaves it alone"
     ;;
 
 *)

@@ -152,6 +152,16 @@ e2e_create_workstation_network() {
     e2e_join "${E2E_DEVICE_NS[4]}" d5 "${E2E_DEVICE_IPV4[4]}" "${E2E_DEVICE_IPV6[4]}"
 }
 
+# e2e_hold_top_addresses: other hosts on the first link hold the top addresses
+# of its network below the router's: 10.77.0.253 and 10.77.0.252 answer ARP.
+E2E_HELD_IPV4=(10.77.0.253 10.77.0.252)
+e2e_hold_top_addresses() {
+    local address
+    for address in "${E2E_HELD_IPV4[@]}"; do
+        ip -n "$E2E_ROUTER_NS" addr add "$address/24" dev "$E2E_LINK" || e2e_fail "cannot add $address"
+    done
+}
+
 # The second bridge, and the program on both: its first link on br0, its
 # second on br1.
 e2e_join_program_to_two_links() {

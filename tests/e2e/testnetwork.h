@@ -3,6 +3,7 @@
 #include "devicelinks.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QNetworkInterface>
 #include <QString>
@@ -77,9 +78,17 @@ public:
     {
         if (names.isEmpty())
             names = links;
+        // Each with its networks and default gateway in this namespace, as the program finds its own.
+        QFile routeTable(QStringLiteral("/proc/net/route"));
+        const QHash<QString, QHostAddress> gateways = routeTable.open(QIODevice::ReadOnly)
+                                                          ? defaultGateways(routeTable.readAll())
+                                                          : QHash<QString, QHostAddress>();
         DeviceLinks deviceLinks{DeviceProtocol::broadcastDestination(), {}};
-        for (const QString &name : std::as_const(names))
-            deviceLinks.interfaces.append({QNetworkInterface::interfaceIndexFromName(name), name});
+        for (const QString &name : std::as_const(names)) {
+            LinkInterface link = describeInterface(QNetworkInterface::interfaceFromName(name)).link;
+            link.gateway = gateways.value(name);
+            deviceLinks.interfaces.append(link);
+        }
         return deviceLinks;
     }
 

@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -112,6 +113,8 @@ private slots:
     void deviceOutsideTheSubnet_isListedConfiguredAndConfirmed();
     void devicesSharingAnAddress_areConfiguredEachAlone();
     void deviceIgnoringTheCommand_getsTheWarning();
+    // On the crowded workstation network.
+    void misfitDevice_isBroughtIntoReachBySuggestAndSave();
 
 private:
     // One simulator per entry, device i in namespace i; blocks until all listen.
@@ -648,6 +651,50 @@ void TestWindowOnTestNetwork::deviceIgnoringTheCommand_getsTheWarning()
                  .arg(place.ipv4));
     QTRY_COMPARE(commands(device->payloadsReceived()).size(), 3);
     QCOMPARE(device->applied(), QByteArrayList());
+}
+
+void TestWindowOnTestNetwork::misfitDevice_isBroughtIntoReachBySuggestAndSave()
+{
+    // A factory address outside 10.77.0.0/24; its web interface answers on whatever address it holds.
+    const TestNetwork::Device &place = network.devices[2];
+    const QString id = deviceId(2);
+    NamespaceDevice *device = startDeviceAt(
+        2, {"--device", deviceArgument(place, 2, false, "192.168.5.1"), "--web", id + "=0.0.0.0"});
+    startWindow({network.link});
+    waitForListed(1);
+    clickDevice(deviceName(2));
+    QCOMPARE(colour("IPv4Status_ST"), Red);
+
+    auto *suggest = window->findChild<QPushButton *>("IPv4Suggest_BTN");
+    QVERIFY(suggest->isEnabled());
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    QElapsedTimer took;
+    took.start();
+    QTest::mouseClick(suggest, Qt::LeftButton);
+    std::printf("suggestion took %lld ms\n", took.elapsed());
+    // .254 is the gateway, .253 and .252 answer ARP.
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Address_ED")->text(), QStringLiteral("10.77.0.251"));
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4SubnetMask_ED")->text(), Mask);
+    QCOMPARE(window->findChild<QLineEdit *>("IPv4Gateway_ED")->text(), QStringLiteral("10.77.0.254"));
+    QVERIFY(window->findChild<QRadioButton *>("IPv4DHCPNo_RB")->isChecked());
+    QVERIFY(text("IPv4Suggestion_ST").startsWith(QStringLiteral("Filled in 10.77.0.251/24 with gateway 10.77.0.254")));
+    QCOMPARE(device->applied(), QByteArrayList());
+
+    MessageBoxWatcher boxes;
+    QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
+    QCOMPARE(boxes.seen.size(), 1);
+    QCOMPARE(boxes.seen[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+    QTRY_COMPARE(device->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.251 255.255.255.0 10.77.0.254"));
+
+    // The device now holds the address it applied, as a real one would.
+    QProcess address;
+    address.start(QStringLiteral("ip"), {"-n", place.netns, "addr", "add", "10.77.0.251/24", "dev", network.link});
+    QVERIFY(address.waitForFinished(5000));
+    QCOMPARE(address.exitCode(), 0);
+    clickDevice(deviceName(2));
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("10.77.0.251"));
+    QCOMPARE(colour("IPv4Status_ST"), Green);
+    QTRY_VERIFY(device->webConnections().contains("0.0.0.0:80"));
 }
 
 int main(int argc, char *argv[])

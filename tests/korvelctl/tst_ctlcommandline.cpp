@@ -198,7 +198,7 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: quote refused") << "set 1A --static 10.0.0.2 255.0.0.0 \"10.0.0.1\""
                                         << QByteArray("the gateway \"\"10.0.0.1\"\" is not");
     QTest::newRow("set: both modes") << "set 1A --dhcp --static 10.0.0.2 255.0.0.0 10.0.0.1"
-                                     << QByteArray("choose one of --dhcp, --static and --from");
+                                     << QByteArray("choose one of --dhcp, --static, --into-reach and --from");
     QTest::newRow("set: from and a mode") << "set --from a.csv --dhcp" << QByteArray("choose one of --dhcp");
     QTest::newRow("set: trailing value") << "set 1A --static 10.0.0.2 255.0.0.0 10.0.0.1 x"
                                          << QByteArray("unexpected argument 'x'");

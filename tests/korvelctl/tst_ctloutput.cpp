@@ -1,4 +1,5 @@
 #include "deviceoutput.h"
+#include "reachproposal.h"
 #include "settingsfile.h"
 #include "textescape.h"
 
@@ -19,7 +20,20 @@ ListedDevice listed(QByteArray id, QByteArray name, bool dhcp = false, QString i
     entry.device.IPv4Address = "10.77.0.11";
     entry.device.IPv4SubnetMask = "255.255.255.0";
     entry.device.IPv4Gateway = "10.77.0.1";
+    entry.device.reported = {dhcp, "10.77.0.11", "255.255.255.0", "10.77.0.1"};
+    // Heard on an interface of the workstation's 10.77.0.0/24: reachable.
+    entry.device.interfaces = {{2, interfaceName, {{QHostAddress(QStringLiteral("10.77.0.1")), 24}}}};
     entry.interfaceName = std::move(interfaceName);
+    entry.reachable = isReachable(entry.device);
+    return entry;
+}
+
+// A device whose factory address is outside the network of the interface it answered on.
+ListedDevice misfit(QByteArray id)
+{
+    ListedDevice entry = listed(std::move(id), "Fresh");
+    entry.device.IPv4Address = entry.device.reported.address = "192.168.5.5";
+    entry.reachable = isReachable(entry.device);
     return entry;
 }
 
@@ -57,6 +71,8 @@ private slots:
     void csv_quotesAsRfc4180_data();
     void csv_quotesAsRfc4180();
     void csv_readsBackEveryHostileName();
+    void reachable_isSaidByEveryFormat_data();
+    void reachable_isSaidByEveryFormat();
 };
 
 void TestCtlOutput::steersTerminal_isEscapedByEveryFormat_data()
@@ -124,14 +140,19 @@ void TestCtlOutput::table_alignsEveryColumn()
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.last().isEmpty());
     QCOMPARE(lines[0],
-             QByteArray("SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    INTERFACE"));
-    QCOMPARE(lines[1],
-             QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
+             QByteArray(
+                 "SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    INTERFACE  REACHABLE"));
+    QCOMPARE(
+        lines[1],
+        QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0       YES"));
     // The é is one column wide, though two bytes.
-    QCOMPARE(lines[2],
-             QByteArray("101F      1F      Caf\xc3\xa9 long name  NO    10.77.0.11  255.255.255.0  10.77.0.1  eth0"));
-    QCOMPARE(lines[3],
-             QByteArray("103       3       x               NO    10.77.0.11  255.255.255.0  10.77.0.1  wlp0s20f3"));
+    QCOMPARE(
+        lines[2],
+        QByteArray(
+            "101F      1F      Caf\xc3\xa9 long name  NO    10.77.0.11  255.255.255.0  10.77.0.1  eth0       YES"));
+    QCOMPARE(
+        lines[3],
+        QByteArray("103       3       x               NO    10.77.0.11  255.255.255.0  10.77.0.1  wlp0s20f3  YES"));
 }
 
 void TestCtlOutput::table_escapesHostileNames_data()
@@ -200,7 +221,7 @@ void TestCtlOutput::json_hasTheDocumentedKeysInOrder()
     const QByteArray json = formatDevices({listed("00A1B2", "Hall", true, QStringLiteral("kvl0"))}, ListFormat::Json);
     QCOMPARE(json, QByteArray("[\n  {\"serial\": \"1000A1B2\", \"id\": \"00A1B2\", \"name\": \"Hall\", \"dhcp\": true, "
                               "\"address\": \"10.77.0.11\", \"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", "
-                              "\"interface\": \"kvl0\"}\n]\n"));
+                              "\"interface\": \"kvl0\", \"reachable\": true}\n]\n"));
 }
 
 void TestCtlOutput::json_ofNoDevice_isAnEmptyArray()
@@ -226,8 +247,8 @@ void TestCtlOutput::csv_quotesAsRfc4180()
     QFETCH(QByteArray, field);
 
     const QByteArray csv = formatDevices({listed("00A1B2", name, true)}, ListFormat::Csv);
-    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface\r\n1000A1B2,00A1B2," + field
-                      + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0\r\n");
+    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface,reachable\r\n1000A1B2,00A1B2," + field
+                      + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0,1\r\n");
 }
 
 // What a spreadsheet reads is what the device sent, byte for byte.
@@ -242,10 +263,41 @@ void TestCtlOutput::csv_readsBackEveryHostileName()
     const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
     QCOMPARE(rows.size(), names.size() + 1);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QCOMPARE(rows[i + 1].fields.size(), 8);
+        QCOMPARE(rows[i + 1].fields.size(), 9);
         QCOMPARE(rows[i + 1].fields[2], names[i]);
         QCOMPARE(rows[i + 1].fields[7], QByteArray("eth0"));
     }
+}
+
+void TestCtlOutput::reachable_isSaidByEveryFormat_data()
+{
+    QTest::addColumn<ListFormat>("format");
+    QTest::addColumn<QByteArray>("fitting");
+    QTest::addColumn<QByteArray>("outside");
+
+    QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES") << QByteArray("eth0       NO");
+    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true}")
+                          << QByteArray("\"reachable\": false}");
+    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1\r") << QByteArray(",eth0,0\r");
+}
+
+// Judged on what the device reported, not on what its record was edited to.
+void TestCtlOutput::reachable_isSaidByEveryFormat()
+{
+    QFETCH(ListFormat, format);
+    QFETCH(QByteArray, fitting);
+    QFETCH(QByteArray, outside);
+
+    ListedDevice edited = misfit("2");
+    // What the editor holds does not make it reachable: only what it reported counts.
+    edited.device.IPv4Address = "10.77.0.12";
+    edited.reachable = isReachable(edited.device);
+    const QByteArray text = formatDevices({listed("1", "Hall"), misfit("3"), edited}, format);
+    const QList<QByteArray> lines = text.split('\n');
+    // Row 0 is the header or the opening bracket.
+    QVERIFY2(lines[1].endsWith(fitting) || lines[1].endsWith(fitting + ','), text.constData());
+    QVERIFY2(lines[2].endsWith(outside) || lines[2].endsWith(outside + ','), text.constData());
+    QVERIFY2(lines[3].endsWith(outside) || lines[3].endsWith(outside + ','), text.constData());
 }
 
 QTEST_APPLESS_MAIN(TestCtlOutput)

@@ -36,8 +36,9 @@ complete_words() {
 interfaces=$(for name in /sys/class/net/*; do [ -e "$name" ] && basename "$name"; done | sort | paste -sd ' ')
 [ -n "$interfaces" ] || fail "/sys/class/net names no interface"
 cases=(
-    'korvelctl |--help --version -h list set show'
-    'korvelctl s|set show'
+    'korvelctl |--help --version -h list set show suggest'
+    'korvelctl s|set show suggest'
+    'korvelctl suggest 00A1B2 --format |json table'
     'korvelctl list |--format --help --interface --sort --wait'
     'korvelctl list --format |csv json table'
     'korvelctl list --format=j|json'
@@ -52,6 +53,7 @@ cases=(
     'korvelctl show 00A1B2 --format |json text'
     'korvelctl set 00A1B2 --static 10.0.0.5 255.0.0.0 |'
     'korvelctl set 00A1B2 --static 10.0.0.5 255.0.0.0 10.0.0.1 --f|--force --from'
+    'korvelctl set 00A1B2 --i|--interface --into-reach'
     'korvelctl set --from |backups devices.csv'
 )
 script=$(realpath "$1") || fail "no $1"

@@ -185,6 +185,10 @@ void TestAppearance::palettes_keepEveryTextLegible()
     address->deselect();
     address->clearFocus();
     QWidget *configuration = window->findChild<QWidget *>("IPConfig_TS");
+    // The line Suggest fills, as it reads once filled.
+    auto *suggestion = window->findChild<QLabel *>("IPv4Suggestion_ST");
+    suggestion->setText("Filled in 10.77.0.253/24 with gateway 10.77.0.254: no host answered for 10.77.0.253 just now");
+    QTRY_COMPARE(suggestion->size(), suggestion->sizeHint());
     QList<QWidget *> controls{address};
     for (QLabel *label : configuration->findChildren<QLabel *>())
         controls << label;

@@ -229,7 +229,7 @@ void TestListActions::ctrlC_inTheList_copiesTheShownDevicesRow()
     list()->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo"));
+    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0"));
 }
 
 void TestListActions::webLinks_copyTheirLinkAndOpenOnlyOnAClick()

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "freeaddress.h"
+#include "korveldevice.h"
+
+#include <QByteArrayList>
+#include <QString>
+
+#include <chrono>
+#include <optional>
+#include <variant>
+
+class DeviceList;
+
+// Whether the workstation can reach the device on an interface it answered on, judged on what it reported.
+bool isReachable(const TKorvelDevice &device);
+
+// The interface a proposal for the device is taken from: the first it answered on that holds an IPv4 network.
+std::optional<LinkInterface> proposalLink(const TKorvelDevice &device);
+
+// The addresses every listed record reports, which no proposal takes.
+QByteArrayList reportedAddresses(const DeviceList &devices);
+
+// A checked free address for the device on its proposal link, or why there is none.
+std::variant<AddressProposal, QString> proposeIntoReach(const TKorvelDevice &device,
+                                                        const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
+                                                        std::chrono::milliseconds wait = std::chrono::seconds(1));
+
+// The device's record as Save sends the proposal: static settings, the rest of the record unchanged.
+TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal &proposal);
+
+// What the check cannot rule out: "No host answered for 10.77.0.251 just now, but it may still belong to a DHCP
+// pool or to a host that is switched off."
+QString freeAddressCaveat(const AddressProposal &proposal);
+
+// One line for the administrator: what was filled in, and what the check cannot rule out.
+QString proposalNote(const AddressProposal &proposal);

@@ -1,0 +1,115 @@
+#include "devicelist.h"
+#include "reachproposal.h"
+
+#include <QTest>
+
+class TestReachProposal : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void reachability_followsTheReportedSettingsNotTheEdited();
+    void proposalLink_isTheFirstAnsweringInterfaceWithANetwork();
+    void reportedAddresses_areEveryListedRecords();
+    void proposal_isSentAsStaticSettingsOfTheSameDevice();
+    void proposal_leavesOutEveryListedDevicesAddress();
+};
+
+namespace {
+
+QHostAddress ip(const char *text)
+{
+    return QHostAddress(QString::fromLatin1(text));
+}
+
+const LinkInterface Eth0{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.77.0.254")};
+const LinkInterface Bare{3, QStringLiteral("eth1")};
+
+// Nobody on the link answers ARP.
+class SilentLink : public NeighbourProbe
+{
+public:
+    void touch(const LinkInterface &, const QHostAddress &address) override { touched.append(address.toString()); }
+    QList<Neighbour> neighbours() override { return {}; }
+    QStringList touched;
+};
+
+TKorvelDevice device(const QByteArray &address, QList<LinkInterface> interfaces)
+{
+    TKorvelDevice record;
+    record.ID = "00A1B2";
+    record.IPv4Address = address;
+    record.IPv4SubnetMask = "255.255.255.0";
+    record.IPv4Gateway = "192.168.5.1";
+    record.reported = {false, address, "255.255.255.0", "192.168.5.1"};
+    record.interfaces = std::move(interfaces);
+    return record;
+}
+
+} // namespace
+
+void TestReachProposal::reachability_followsTheReportedSettingsNotTheEdited()
+{
+    TKorvelDevice misfit = device("192.168.5.5", {Eth0});
+    QVERIFY(!isReachable(misfit));
+    misfit.IPv4Address = "10.77.0.5";
+    QVERIFY(!isReachable(misfit));
+
+    TKorvelDevice fitting = device("10.77.0.5", {Eth0});
+    QVERIFY(isReachable(fitting));
+    fitting.IPv4Address = "192.168.5.5";
+    QVERIFY(isReachable(fitting));
+}
+
+void TestReachProposal::proposalLink_isTheFirstAnsweringInterfaceWithANetwork()
+{
+    QCOMPARE(proposalLink(device("192.168.5.5", {Bare, Eth0}))->name, QStringLiteral("eth0"));
+    QVERIFY(!proposalLink(device("192.168.5.5", {Bare})));
+    QVERIFY(!proposalLink(device("192.168.5.5", {})));
+
+    SilentLink link;
+    const auto none = proposeIntoReach(device("192.168.5.5", {Bare}), {}, link, std::chrono::milliseconds(0));
+    QCOMPARE(std::get<QString>(none),
+             QStringLiteral("The device answered on no interface that holds an IPv4 network."));
+    QVERIFY(link.touched.isEmpty());
+}
+
+void TestReachProposal::reportedAddresses_areEveryListedRecords()
+{
+    DeviceList devices;
+    devices.addFromReply("00A1B2 0 10.77.0.253 255.255.255.0 10.77.0.254 One");
+    devices.addFromReply("00A1B3 1 192.168.5.5 255.255.255.0 192.168.5.1 Two");
+    // What the editor writes into a record is not what the device holds.
+    devices.at(0)->IPv4Address = "10.77.0.9";
+    QCOMPARE(reportedAddresses(devices), QByteArrayList({"10.77.0.253", "192.168.5.5"}));
+}
+
+void TestReachProposal::proposal_isSentAsStaticSettingsOfTheSameDevice()
+{
+    TKorvelDevice record = device("192.168.5.5", {Eth0});
+    record.DHCP = true;
+    const AddressProposal proposal{"10.77.0.251", "255.255.255.0", "10.77.0.254", QStringLiteral("10.77.0.0/24")};
+    const TKorvelDevice change = proposedChange(record, proposal);
+    QCOMPARE(change.ID, record.ID);
+    QVERIFY(!change.DHCP);
+    QCOMPARE(change.IPv4Address, QByteArray("10.77.0.251"));
+    QCOMPARE(change.IPv4SubnetMask, QByteArray("255.255.255.0"));
+    QCOMPARE(change.IPv4Gateway, QByteArray("10.77.0.254"));
+    QCOMPARE(change.reported.address, QByteArray("192.168.5.5"));
+    QCOMPARE(proposalNote(proposal),
+             QStringLiteral("Filled in 10.77.0.251/24 with gateway 10.77.0.254: no host answered for 10.77.0.251 just "
+                            "now, but it may still belong to a DHCP pool or to a host that is switched off."));
+}
+
+void TestReachProposal::proposal_leavesOutEveryListedDevicesAddress()
+{
+    SilentLink link;
+    const auto proposal = proposeIntoReach(device("192.168.5.5", {Bare, Eth0}), {"10.77.0.253", "010.077.000.252"},
+                                           link, std::chrono::milliseconds(0));
+    QCOMPARE(std::get<AddressProposal>(proposal).address, QByteArray("10.77.0.251"));
+    QVERIFY(!link.touched.contains(QStringLiteral("10.77.0.253")));
+    QVERIFY(!link.touched.contains(QStringLiteral("10.77.0.252")));
+}
+
+QTEST_GUILESS_MAIN(TestReachProposal)
+#include "tst_reachproposal.moc"
