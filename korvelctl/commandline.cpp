@@ -208,7 +208,8 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     return show;
 }
 
-std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force)
+std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force,
+                                                     std::chrono::milliseconds wait)
 {
     if (path.isEmpty())
         return parser.refuse(u"--from needs the name of a CSV file"_s);
@@ -219,21 +220,24 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
             text += "korvelctl: " + shown(path).toUtf8() + ": " + refusal.toUtf8() + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force};
+    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force, wait};
 }
 
 std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
 {
-    CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force]
-       korvelctl set ID --static ADDRESS MASK GATEWAY [--force]
-       korvelctl set --from FILE.csv [--force])"_s,
-                         uR"(Sends a device new IPv4 settings three times, 50 ms apart, then searches again
-every 500 ms for up to 2 s until the device reports the settings sent.
+    CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
+       korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
+       korvelctl set --from FILE.csv [--force] [--wait SECONDS])"_s,
+                         uR"(Searches until every device named has answered, then sends each its new IPv4
+settings three times, 50 ms apart, out of the interfaces it answered on, and
+searches again every 500 ms for up to 2 s until the devices report them.
 Values are checked and normalised as the window's editor does (192.168.001.010
 is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)"_s,
                          uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
-send; 2 a refused value or file row, or settings that would cut a device off
-without --force, nothing sent; 3 not confirmed.
+send; 2 a refused value or file row, settings that would cut a device off, or a
+device with a twin (another device answering to its ID) on its links, without
+--force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
+the search.
 )"_s);
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     parser.addArgument(u"ADDRESS"_s, u"with --static: the IPv4 address"_s);
@@ -245,12 +249,13 @@ without --force, nothing sent; 3 not confirmed.
     const QCommandLineOption from = parser.add(
         {u"from"_s,
          u"one device per row, columns ID, DHCP (1 or 0), address, mask, gateway; an optional header row whose "
-         "first field is ID. Every row is checked before anything is sent; then each device in turn, one "
-         "progress line each, and a summary"_s,
+         "first field is ID. Every row is checked before anything is sent; then all devices in one pass, one "
+         "progress line each in row order, and a summary"_s,
          u"FILE.csv"_s});
     const QCommandLineOption force = parser.add(
-        {u"force"_s, u"send settings that would cut the device off; without it they are refused and "
-                     "nothing is sent"_s});
+        {u"force"_s, u"send settings that would cut the device off, or that a twin on its links would take "
+                     "too; without it they are refused and nothing is sent"_s});
+    const QCommandLineOption wait = parser.add(waitOption(u"how long every device has to answer the search"_s));
     if (auto exit = parser.parse(arguments))
         return *exit;
     QStringList words = parser.positionalArguments();
@@ -259,7 +264,10 @@ without --force, nothing sent; 3 not confirmed.
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
-        return readSettingsFile(parser, parser.value(from), parser.isSet(force));
+        const auto waited = readWait(parser, wait);
+        if (!waited)
+            return parser.refuse(WaitRefusal);
+        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited);
     }
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
@@ -285,12 +293,15 @@ without --force, nothing sent; 3 not confirmed.
     if (const QString *reason = std::get_if<QString>(&change))
         return parser.refuse(*reason + u"; nothing was sent"_s);
     TKorvelDevice checked = std::get<TKorvelDevice>(std::move(change));
+    const auto waited = readWait(parser, wait);
+    if (!waited)
+        return parser.refuse(WaitRefusal);
     if (const std::optional<QString> cutOff = reasonToAsk(checked); cutOff && !parser.isSet(force))
         return EarlyExit{InvalidArguments,
                          {},
                          "korvelctl: " + cutOff->toUtf8()
                              + "\nNothing was sent; --force sends these settings anyway.\n"};
-    return SetInvocation{{std::move(checked)}, false, parser.isSet(force)};
+    return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *waited};
 }
 
 QByteArray mainHelp(const QCommandLineParser &parser)

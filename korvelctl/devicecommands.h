@@ -30,8 +30,6 @@ private:
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
-    // Sends one change and waits for its confirmation; returns the exit status it alone would give.
-    int configure(const TKorvelDevice &change, const QByteArray &progress);
 
     void print(const QByteArray &text);
     void complain(const QString &line);
