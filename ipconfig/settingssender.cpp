@@ -24,7 +24,16 @@ QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
 
 QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks &links)
 {
-    return device.interfaces.isEmpty() ? links.interfaces : device.interfaces;
+    if (device.interfaces.isEmpty())
+        return links.interfaces;
+    // Only interfaces the caller handed in are sent on, whatever a reply came in on.
+    QList<LinkInterface> reached;
+    for (const LinkInterface &link : links.interfaces) {
+        if (std::any_of(device.interfaces.begin(), device.interfaces.end(),
+                        [&](const LinkInterface &heard) { return heard.index == link.index; }))
+            reached.append(link);
+    }
+    return reached;
 }
 
 QList<DeviceTwin> twinsReached(const TKorvelDevice &device)

@@ -15,8 +15,9 @@ class UdpEndpoint;
 QByteArray ipv4SettingsCommand(const TKorvelDevice &device);
 
 // Where the commands and the confirmation for a device go: the interfaces its replies came in on,
-// which keeps them off links where only a twin could hear them. A record that does not say where it
-// was heard (the system did not tell) is reached out of every interface of the links.
+// which keeps them off links where only a twin could hear them; of those, only the ones among the
+// links handed in. A record that does not say where it was heard (the system did not tell) is
+// reached out of every interface of the links.
 QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks &links);
 
 // The twins of the device that its commands reach: those heard on its interfaces.
