@@ -76,8 +76,14 @@ HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::c
                 continue;
             }
         }
-        if (listSome(ListingSlice))
+        if (listSome(ListingSlice)) {
+            // What came in with the device wanted is still read: a twin of it may be among it.
+            if (!heard.full) {
+                for (; !backlog.empty(); backlog.pop_front())
+                    listReply(endpoint, devices, std::move(backlog.front()));
+            }
             return heard;
+        }
     }
     listSome(backlog.size());
     return heard;

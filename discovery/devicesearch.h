@@ -70,6 +70,7 @@ SendResult startSearch(UdpEndpoint &endpoint, const LinkSource &links);
 std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devices);
 
 // Lists every reply as it arrives, with no pacing, until the wait ends or enough() says the
-// device just listed is the one wanted.
+// device just listed is the one wanted. What had already arrived then still reaches the list (as twins
+// of listed devices, say), but not the result.
 HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
                               const std::function<bool(const ListedDevice &)> &enough = {});

@@ -77,6 +77,8 @@ public:
 
     // Sends the payload as one datagram out of each interface of the links.
     SendResult send(const QByteArray &payload);
+    // The same, to the links' destination out of these interfaces only.
+    SendResult send(const QByteArray &payload, const QList<LinkInterface> &interfaces);
 
     // Takes the next datagram, waiting at most waitMs for one; an empty result
     // means nothing arrived (an empty datagram counts as nothing).

@@ -2,24 +2,22 @@
 
 #include "deviceprotocol.h"
 #include "korveldevice.h"
+#include "settingssender.h"
 #include "udpendpoint.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
 
 constexpr int Rounds = 4;
 constexpr int RoundMs = 500;
-
-std::optional<ReportedSettings> reportOf(const QByteArray &datagram, const QByteArray &id)
-{
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram);
-    if (tokens.size() < 6 || !DeviceProtocol::sameId(tokens[0], id))
-        return std::nullopt;
-    return ReportedSettings{tokens[1] == "1", tokens[2], tokens[3], tokens[4]};
-}
+constexpr qsizetype ReplyTokens = 6;
+// Replies to one broadcast come in a burst: a twin nobody heard before answers within it.
+constexpr qint64 BurstMs = 100;
 
 bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &sent)
 {
@@ -27,6 +25,44 @@ bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &s
         return reported.dhcp;
     return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
            && reported.gateway == sent.IPv4Gateway;
+}
+
+bool holds(const QList<LinkInterface> &interfaces, int index)
+{
+    return std::any_of(interfaces.begin(), interfaces.end(),
+                       [index](const LinkInterface &link) { return link.index == index; });
+}
+
+LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
+{
+    for (const LinkInterface &link : interfaces) {
+        if (link.index == index)
+            return link;
+    }
+    return {index};
+}
+
+// One device being confirmed.
+struct Row
+{
+    QList<LinkInterface> interfaces;
+    bool twinsReached = false;
+    SettingsConfirmation confirmation;
+    QList<DeviceTwin> roundSenders;
+    std::optional<qint64> settlesAt; // confirmed: when no other answer can change that any more
+    bool settled = false;
+};
+
+QList<LinkInterface> unionOf(const QList<Row> &rows)
+{
+    QList<LinkInterface> all;
+    for (const Row &row : rows) {
+        for (const LinkInterface &link : row.interfaces) {
+            if (!holds(all, link.index))
+                all.append(link);
+        }
+    }
+    return all;
 }
 
 QString addresses(const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway)
@@ -48,38 +84,143 @@ QString reportedSettings(const ReportedSettings &reported)
     return reported.dhcp ? QStringLiteral("DHCP, with ") + held : QStringLiteral("static ") + held;
 }
 
+QString howMany(qsizetype count)
+{
+    static const char *const words[] = {"Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"};
+    if (count >= 2 && count <= 10)
+        return QString::fromLatin1(words[count - 2]);
+    return QString::number(count);
+}
+
+// "a", "a and b", "a, b and c".
+QString listed(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.join(QString());
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
+{
+    QStringList where;
+    for (const DeviceTwin &sender : senders) {
+        QString place = sender.source.toString();
+        if (sender.id != sent.ID)
+            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
+        where.append(place);
+    }
+    return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
+        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), listed(where));
+}
+
 } // namespace
 
-SettingsConfirmation confirmSettings(const DeviceLinks &links, const TKorvelDevice &sent)
+QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+                                            const std::function<void(qsizetype, const SettingsConfirmation &)> &settled)
 {
-    UdpEndpoint endpoint(links);
+    QList<Row> rows;
+    QHash<QByteArray, qsizetype> byFoldedId;
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        rows.append({interfacesOf(sent[i], links), !twinsReached(sent[i]).isEmpty(), {}, {}, std::nullopt, false});
+        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].ID), i);
+    }
+    qsizetype open = rows.size();
+    const auto settle = [&](qsizetype i) {
+        rows[i].settled = true;
+        --open;
+        if (settled)
+            settled(i, rows[i].confirmation);
+    };
+
+    UdpEndpoint endpoint(DeviceLinks(links.destination, unionOf(rows)));
     endpoint.renew();
-    SettingsConfirmation confirmation;
     QElapsedTimer clock;
     clock.start();
-    for (int round = 1; round <= Rounds; ++round) {
+    const auto settleConfirmed = [&](qint64 now) {
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            if (!rows[i].settled && rows[i].settlesAt && *rows[i].settlesAt <= now)
+                settle(i);
+        }
+    };
+    // The wait ends at the round's end, or earlier when a confirmed device settles.
+    const auto waitEnd = [&](qint64 roundEnd) {
+        qint64 end = roundEnd;
+        for (const Row &row : std::as_const(rows)) {
+            if (!row.settled && row.settlesAt)
+                end = std::min(end, *row.settlesAt);
+        }
+        return end;
+    };
+    for (int round = 1; round <= Rounds && open > 0; ++round) {
         endpoint.send(DeviceProtocol::discoveryRequest());
         const qint64 roundEnd = qint64(round) * RoundMs;
-        for (qint64 left = roundEnd - clock.elapsed(); left > 0; left = roundEnd - clock.elapsed()) {
-            const std::optional<ReportedSettings> reported = reportOf(endpoint.receive(int(left)), sent.ID);
-            if (!reported)
+        while (open > 0 && clock.elapsed() < roundEnd) {
+            settleConfirmed(clock.elapsed());
+            const qint64 left = waitEnd(roundEnd) - clock.elapsed();
+            if (open == 0 || left <= 0)
                 continue;
-            confirmation.reported = *reported;
-            if (reportsWhatWasSent(*reported, sent)) {
-                confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
-                return confirmation;
+            const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(left));
+            if (!datagram)
+                continue;
+            const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram->payload);
+            if (tokens.size() < ReplyTokens)
+                continue;
+            const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(tokens[0]));
+            if (found == byFoldedId.constEnd())
+                continue;
+            const qsizetype i = *found;
+            Row &row = rows[i];
+            // The system may not say where a datagram arrived; then it cannot be told apart.
+            if (row.settled || (datagram->interfaceIndex > 0 && !holds(row.interfaces, datagram->interfaceIndex)))
+                continue;
+
+            const DeviceTwin sender{tokens[0], datagram->sender, linkOf(row.interfaces, datagram->interfaceIndex)};
+            const bool known = std::any_of(row.roundSenders.begin(), row.roundSenders.end(), [&](const DeviceTwin &s) {
+                return s.id == sender.id && s.source == sender.source;
+            });
+            if (!known)
+                row.roundSenders.append(sender);
+            if (row.roundSenders.size() > 1) {
+                row.confirmation.outcome = SettingsConfirmation::Outcome::Twins;
+                row.confirmation.senders = row.roundSenders;
+                settle(i);
+                continue;
             }
-            confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
+            row.confirmation.reported = ReportedSettings{tokens[1] == "1", tokens[2], tokens[3], tokens[4]};
+            if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
+                row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
+                // Twins heard in the search may answer any time in the round.
+                if (!row.settlesAt)
+                    row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, clock.elapsed() + BurstMs);
+            } else if (!row.settlesAt) {
+                row.confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
+            }
         }
+        settleConfirmed(roundEnd);
+        for (Row &row : rows)
+            row.roundSenders.clear();
     }
-    return confirmation;
+    QList<SettingsConfirmation> confirmations;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].settled)
+            settle(i);
+        confirmations.append(rows[i].confirmation);
+    }
+    return confirmations;
 }
 
 QString unconfirmedMessage(const TKorvelDevice &sent, const SettingsConfirmation &confirmation)
 {
-    if (confirmation.outcome == SettingsConfirmation::Outcome::OtherSettings)
+    switch (confirmation.outcome) {
+    case SettingsConfirmation::Outcome::Twins:
+        return twinsMessage(sent, confirmation.senders);
+    case SettingsConfirmation::Outcome::OtherSettings:
         return QStringLiteral("The new IP settings were sent (%1), but the device still reports %2.")
             .arg(sentSettings(sent), reportedSettings(confirmation.reported));
+    case SettingsConfirmation::Outcome::Confirmed:
+    case SettingsConfirmation::Outcome::NoReply:
+        break;
+    }
     return QStringLiteral("The new IP settings were sent (%1), but the device has not confirmed them yet. "
                           "A new search in a few seconds will show whether it took them.")
         .arg(sentSettings(sent));

@@ -4,26 +4,37 @@
 #include "korveldevice.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
+
+#include <functional>
 
 struct TKorvelDevice;
 
-// What the device said after Save.
+// What a device said after its settings went out.
 struct SettingsConfirmation
 {
-    enum class Outcome { Confirmed, OtherSettings, NoReply };
+    enum class Outcome { Confirmed, OtherSettings, NoReply, Twins };
     Outcome outcome = Outcome::NoReply;
     ReportedSettings reported; // its latest reply, unless NoReply
+    // Twins: everyone who answered to the ID in one round, first heard first. The command carries
+    // only the ID, so any of them may have taken it.
+    QList<DeviceTwin> senders;
 };
 
-// Devices do not acknowledge a command, so after Save the program asks: a
-// DiscoveryRequest on a socket of its own, to the same destination out of the
-// same interfaces, again every 500 ms for at most 2 s, until the reply with the
-// ID of sent (ASCII case ignored) reports the settings sent holds; under DHCP,
-// the DHCP flag. A device may answer once more with its old settings before it
-// applies the new ones. Blocks meanwhile.
-SettingsConfirmation confirmSettings(const DeviceLinks &links, const TKorvelDevice &sent);
+// Devices do not acknowledge a command, so after the sends the program asks, once for all the
+// devices: a DiscoveryRequest on a socket of its own, to the links' destination out of the devices'
+// interfaces, again every 500 ms for at most 2 s, until each device's reply (ID in any letter case,
+// arriving on one of its interfaces) reports the settings sent; under DHCP, the DHCP flag. A device
+// may answer once more with its old settings before it applies the new ones, and a later round
+// from its new address. Replies to one ID from two senders in one round are Twins, whatever they
+// report; a device with twins on its links is confirmed only at the end of its round, so that
+// their answers are heard too. settled() is told each device's index as its outcome becomes
+// final, with that outcome. One entry per device, in order. Blocks meanwhile.
+QList<SettingsConfirmation> confirmSettings(
+    const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+    const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {});
 
-// What the administrator reads when the device did not confirm: what was sent,
-// and what the device reports or that it has not answered.
+// What the administrator reads when the device did not confirm: what was sent, and what the device
+// reports, that it has not answered, or who else answers to its ID.
 QString unconfirmedMessage(const TKorvelDevice &sent, const SettingsConfirmation &confirmation);

@@ -7,9 +7,12 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
+
 namespace {
 constexpr int Sends = 3;
 constexpr int PauseMs = 50;
+constexpr qsizetype InFlight = 50;
 } // namespace
 
 QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
@@ -19,23 +22,64 @@ QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
     return DeviceProtocol::staticIPv4Command(device.ID, device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway);
 }
 
-std::optional<QString> sendSettings(UdpEndpoint &endpoint, const QByteArray &command)
+QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks &links)
 {
-    bool sentOnSome = false;
-    std::optional<QString> failure;
-    for (int send = 0; send < Sends; ++send) {
-        if (send > 0)
-            QThread::msleep(PauseMs);
-        const SendResult result = endpoint.send(command);
-        for (const SendResult::Copy &copy : result.copies) {
-            if (copy.refusal)
-                qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),
-                         qPrintable(*copy.refusal));
-        }
-        if (result.sentOnSome())
-            sentOnSome = true;
-        else if (!failure)
-            failure = result.failure();
+    if (device.interfaces.isEmpty())
+        return links.interfaces;
+    // Only interfaces the caller handed in are sent on, whatever a reply came in on.
+    QList<LinkInterface> reached;
+    for (const LinkInterface &link : links.interfaces) {
+        if (std::any_of(device.interfaces.begin(), device.interfaces.end(),
+                        [&](const LinkInterface &heard) { return heard.index == link.index; }))
+            reached.append(link);
     }
-    return sentOnSome ? std::nullopt : failure;
+    return reached;
+}
+
+QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
+{
+    QList<DeviceTwin> reached;
+    for (const DeviceTwin &twin : device.twins) {
+        const bool onItsLinks = device.interfaces.isEmpty()
+                                || std::any_of(
+                                    device.interfaces.begin(), device.interfaces.end(),
+                                    [&](const LinkInterface &link) { return link.index == twin.link.index; });
+        if (onItsLinks)
+            reached.append(twin);
+    }
+    return reached;
+}
+
+QList<std::optional<QString>> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices)
+{
+    QList<std::optional<QString>> failures(devices.size());
+    QList<bool> sentOnSome(devices.size(), false);
+    for (qsizetype first = 0; first < devices.size(); first += InFlight) {
+        const qsizetype end = std::min(devices.size(), first + InFlight);
+        QList<QByteArray> commands;
+        for (qsizetype i = first; i < end; ++i)
+            commands.append(ipv4SettingsCommand(devices[i]));
+        for (int send = 0; send < Sends; ++send) {
+            if (send > 0)
+                QThread::msleep(PauseMs);
+            for (qsizetype i = first; i < end; ++i) {
+                const SendResult result = endpoint.send(commands[i - first],
+                                                        interfacesOf(devices[i], endpoint.links()));
+                for (const SendResult::Copy &copy : result.copies) {
+                    if (copy.refusal)
+                        qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),
+                                 qPrintable(*copy.refusal));
+                }
+                if (result.sentOnSome())
+                    sentOnSome[i] = true;
+                else if (!failures[i])
+                    failures[i] = result.failure();
+            }
+        }
+    }
+    for (qsizetype i = 0; i < devices.size(); ++i) {
+        if (sentOnSome[i])
+            failures[i].reset();
+    }
+    return failures;
 }

@@ -327,7 +327,7 @@ std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, c
 }
 
 std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force,
-                                                     const QStringList &interfaces)
+                                                     std::chrono::milliseconds wait, const QStringList &interfaces)
 {
     if (path.isEmpty())
         return parser.refuse(u"--from needs the name of a CSV file"_s);
@@ -338,22 +338,25 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
             text += "korvelctl: " + shown(path).toUtf8() + ": " + refusal.toUtf8() + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force, interfaces};
+    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force, wait, interfaces};
 }
 
 std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
 {
-    CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force]
-       korvelctl set ID --static ADDRESS MASK GATEWAY [--force]
+    CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
+       korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
        korvelctl set ID --into-reach [--force]
-       korvelctl set --from FILE.csv [--force])"_s,
-                         uR"(Sends a device new IPv4 settings three times, 50 ms apart, then searches again
-every 500 ms for up to 2 s until the device reports the settings sent.
+       korvelctl set --from FILE.csv [--force] [--wait SECONDS])"_s,
+                         uR"(Searches until every device named has answered, then sends each its new IPv4
+settings three times, 50 ms apart, out of the interfaces it answered on, and
+searches again every 500 ms for up to 2 s until the devices report them.
 Values are checked and normalised as the window's editor does (192.168.001.010
 is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)"_s,
                          uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
-send; 2 a refused value or file row, or settings that would cut a device off
-without --force, nothing sent; 3 not confirmed.
+send; 2 a refused value or file row, settings that would cut a device off, or a
+device with a twin (another device answering to its ID) on its links, without
+--force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
+the search.
 )"_s);
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     parser.addArgument(u"ADDRESS"_s, u"with --static: the IPv4 address"_s);
@@ -366,20 +369,25 @@ without --force, nothing sent; 3 not confirmed.
         {u"from"_s,
          u"one device per row, columns ID, DHCP (1 or 0), address, mask, gateway; or a header row that names "
          "these columns in any order, other columns ignored, as list --format csv writes. Every row is checked "
-         "before anything is sent; then each device in turn, one progress line each, and a summary"_s,
+         "before anything is sent; then all devices in one pass, one progress line each in row order, and a "
+         "summary"_s,
          u"FILE.csv"_s});
     const QCommandLineOption intoReach = parser.add(
         {u"into-reach"_s, u"static settings that bring the device into the workstation's network, with a free "
                           "address checked as suggest ID checks it"_s});
     const QCommandLineOption force = parser.add(
-        {u"force"_s, u"send settings that would cut the device off; without it they are refused and "
-                     "nothing is sent"_s});
+        {u"force"_s, u"send settings that would cut the device off, or that a twin on its links would take "
+                     "too; without it they are refused and nothing is sent"_s});
+    const QCommandLineOption wait = parser.add(waitOption(u"how long every device has to answer the search"_s));
     const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))
         return *exit;
     const auto names = readInterfaces(parser, interfaces);
     if (!names)
         return parser.refuse(InterfaceRefusal);
+    const auto waited = readWait(parser, wait);
+    if (!waited)
+        return parser.refuse(WaitRefusal);
     QStringList words = parser.positionalArguments();
     if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) + int(parser.isSet(intoReach)) > 1)
         return parser.refuse(u"choose one of --dhcp, --static, --into-reach and --from"_s);
@@ -388,7 +396,7 @@ without --force, nothing sent; 3 not confirmed.
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
-        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *names);
+        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited, *names);
     }
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
@@ -419,7 +427,7 @@ without --force, nothing sent; 3 not confirmed.
                          {},
                          "korvelctl: " + cutOff->toUtf8()
                              + "\nNothing was sent; --force sends these settings anyway.\n"};
-    return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *names};
+    return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *waited, *names};
 }
 
 QByteArray mainHelp(const QCommandLineParser &parser)

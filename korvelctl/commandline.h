@@ -48,7 +48,8 @@ struct SetInvocation
 {
     QList<TKorvelDevice> changes;
     bool fromFile = false;
-    bool force = false; // --force: send settings that would cut a device off
+    bool force = false; // --force: send settings that would cut a device off, or reach its twins too
+    std::chrono::milliseconds wait = DefaultWait; // for every device to answer the search first
     QStringList interfaces;
 };
 

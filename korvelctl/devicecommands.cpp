@@ -8,13 +8,16 @@
 #include "interfacefilter.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
+#include "serialnumber.h"
 #include "settingssave.h"
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "validateip.h"
 
 #include <QFileDevice>
+#include <QHash>
 #include <QHostAddress>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -119,6 +122,9 @@ int worse(int a, int b)
     return rank(a) >= rank(b) ? a : b;
 }
 
+// How long the search goes on after every device named has answered.
+constexpr std::chrono::milliseconds TwinGrace{100};
+
 } // namespace
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, quint16 webPort,
@@ -221,43 +227,98 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 
 int DeviceCommands::set(const SetInvocation &invocation)
 {
-    endpoint->renew(links());
-    if (!invocation.fromFile)
-        return configure(invocation.changes.first(), {});
+    if (!sendSearch())
+        return SendRefused;
+    const qsizetype total = invocation.changes.size();
+    DeviceList devices;
+    // Rows are matched by the ID's value: a spreadsheet may have dropped its leading zeros.
+    QSet<QByteArray> unheard;
+    for (const TKorvelDevice &row : invocation.changes)
+        unheard.insert(serialNumberFromId(row.ID).value_or(row.ID));
+    listRepliesUntil(*endpoint, devices, invocation.wait, [&](const ListedDevice &listed) {
+        unheard.remove(listed.device.Serial);
+        return unheard.isEmpty();
+    });
+    // Replies to one broadcast come in a burst: a twin may still be on its way.
+    if (unheard.isEmpty())
+        listRepliesUntil(*endpoint, devices, TwinGrace);
+
+    QHash<QByteArray, const TKorvelDevice *> bySerial;
+    for (qsizetype i = devices.size() - 1; i >= 0; --i)
+        bySerial.insert(devices.at(i)->Serial, devices.at(i));
+    QList<const TKorvelDevice *> records;
+    QStringList twinReasons;
+    for (const TKorvelDevice &row : invocation.changes) {
+        const TKorvelDevice *record = devices.findById(row.ID);
+        if (!record)
+            record = bySerial.value(serialNumberFromId(row.ID).value_or(QByteArray()));
+        records.append(record);
+        if (const std::optional<QString> twins = record ? twinsReason(*record) : std::nullopt)
+            twinReasons.append(*twins);
+    }
+    if (!twinReasons.isEmpty() && !invocation.force) {
+        for (const QString &reason : std::as_const(twinReasons))
+            complain(reason);
+        errors.write("Nothing was sent; --force sends these settings anyway.\n");
+        return InvalidArguments;
+    }
+
+    // The commands carry each device's ID as it reported it; the lines name the row's.
+    const QByteArray waited = QByteArray::number(double(invocation.wait.count()) / 1000);
+    QList<std::optional<QByteArray>> lines(total);
+    QList<int> statuses(total, Success);
+    qsizetype printed = 0;
+    const auto settle = [&](qsizetype row, int status, const QByteArray &line) {
+        const QByteArray progress = invocation.fromFile
+                                        ? '[' + QByteArray::number(row + 1) + '/' + QByteArray::number(total) + "] "
+                                        : QByteArray();
+        lines[row] = progress + invocation.changes[row].ID + ": " + line + '\n';
+        statuses[row] = status;
+        for (; printed < total && lines[printed]; ++printed)
+            print(*lines[printed]);
+    };
+
+    QList<TKorvelDevice> changes;
+    QList<qsizetype> rowOf;
+    for (qsizetype row = 0; row < total; ++row) {
+        if (!records[row]) {
+            settle(row, NoConfirmation, "not found: no device with this ID answered within " + waited + " s");
+            continue;
+        }
+        TKorvelDevice change = *records[row];
+        const TKorvelDevice &wanted = invocation.changes[row];
+        change.DHCP = wanted.DHCP;
+        change.IPv4Address = wanted.IPv4Address;
+        change.IPv4SubnetMask = wanted.IPv4SubnetMask;
+        change.IPv4Gateway = wanted.IPv4Gateway;
+        changes.append(change);
+        rowOf.append(row);
+    }
+    saveSettings(*endpoint, changes, [&](qsizetype index, const SaveOutcome &outcome) {
+        const qsizetype row = rowOf[index];
+        switch (outcome.result) {
+        case SaveOutcome::Result::Refused:
+            return settle(row, SendRefused, "not sent: " + safe(outcome.refusal));
+        case SaveOutcome::Result::Confirmed:
+            return settle(row, Success, "confirmed " + describe(changes[index]));
+        case SaveOutcome::Result::OtherSettings:
+        case SaveOutcome::Result::NoReply:
+        case SaveOutcome::Result::Twins:
+            break;
+        }
+        settle(row, NoConfirmation, "not confirmed: " + safe(outcome.message));
+    });
 
     int status = Success;
-    int confirmed = 0, unconfirmed = 0, refused = 0;
-    const qsizetype total = invocation.changes.size();
-    for (qsizetype i = 0; i < total; ++i) {
-        const QByteArray progress = '[' + QByteArray::number(i + 1) + '/' + QByteArray::number(total) + "] ";
-        const int outcome = configure(invocation.changes[i], progress);
-        (outcome == Success ? confirmed : outcome == SendRefused ? refused : unconfirmed) += 1;
-        status = worse(status, outcome);
+    for (const int rowStatus : std::as_const(statuses))
+        status = worse(status, rowStatus);
+    if (invocation.fromFile) {
+        const auto count = [&](int wanted) { return QByteArray::number(statuses.count(wanted)); };
+        print(QByteArray::number(total) + (total == 1 ? " device: " : " devices: ") + count(Success) + " confirmed, "
+              + QByteArray::number(statuses.count(NoConfirmation) - (total - changes.size())) + " not confirmed, "
+              + QByteArray::number(total - changes.size()) + " not found, " + count(SendRefused) + " not sent\n");
     }
-    print(QByteArray::number(total) + (total == 1 ? " device: " : " devices: ") + QByteArray::number(confirmed)
-          + " confirmed, " + QByteArray::number(unconfirmed) + " not confirmed, " + QByteArray::number(refused)
-          + " not sent\n");
     return status;
-}
-
-int DeviceCommands::configure(const TKorvelDevice &change, const QByteArray &progress)
-{
-    const QByteArray device = progress + change.ID + ": ";
-    endpoint->renew();
-    const SaveOutcome outcome = saveSettings(*endpoint, change);
-    switch (outcome.result) {
-    case SaveOutcome::Result::Refused:
-        print(device + "not sent: " + safe(outcome.refusal) + '\n');
-        return SendRefused;
-    case SaveOutcome::Result::Confirmed:
-        print(device + "confirmed " + describe(change) + '\n');
-        return Success;
-    case SaveOutcome::Result::OtherSettings:
-    case SaveOutcome::Result::NoReply:
-        break;
-    }
-    print(device + "not confirmed: " + safe(outcome.message) + '\n');
-    return NoConfirmation;
 }
 
 int DeviceCommands::suggest(const SuggestInvocation &invocation)
@@ -302,5 +363,8 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     }
     print(change.ID + ": proposing " + describe(change) + " on " + safe(interfaceName) + ". "
           + safe(freeAddressCaveat(settings)) + '\n');
-    return configure(change, {});
+    SetInvocation intoReach;
+    intoReach.changes = {change};
+    intoReach.force = invocation.force;
+    return set(intoReach);
 }

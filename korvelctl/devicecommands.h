@@ -32,8 +32,6 @@ private:
     int set(const SetInvocation &invocation);
     // suggest ID prints the proposal; set ID --into-reach sends it.
     int suggest(const SuggestInvocation &invocation);
-    // Sends one change and waits for its confirmation; returns the exit status it alone would give.
-    int configure(const TKorvelDevice &change, const QByteArray &progress);
 
     void print(const QByteArray &text);
     void complain(const QString &line);

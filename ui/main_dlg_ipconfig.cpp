@@ -32,21 +32,30 @@ bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
     return ValidateIP(edit->text(), isMask, normalized);
 }
 
-} // namespace
-
-// Settings that would take the device off the network go out only when the
-// administrator says so; No is the default.
-bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
+// Yes sends; No, the default, and Escape send nothing.
+bool sendAnyway(QWidget *parent, const QString &text, const QString &informativeText = {})
 {
-    const std::optional<QString> reason = reasonToAsk(device);
-    if (!reason)
-        return true;
-    QMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, *reason,
-                         QMessageBox::Yes | QMessageBox::No, this);
-    question.setInformativeText(QStringLiteral("Send these settings anyway?"));
+    QMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, text,
+                         QMessageBox::Yes | QMessageBox::No, parent);
+    question.setInformativeText(informativeText);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
     return question.exec() == QMessageBox::Yes;
+}
+
+} // namespace
+
+// Settings that would take the device off the network go out only when the
+// administrator says so; so do settings that another device with its ID would take too.
+bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
+{
+    if (const std::optional<QString> reason = reasonToAsk(device);
+        reason && !sendAnyway(this, *reason, QStringLiteral("Send these settings anyway?")))
+        return false;
+    if (const std::optional<QString> twins = twinsReason(device);
+        twins && !sendAnyway(this, *twins + QStringLiteral(" Send them anyway?")))
+        return false;
+    return true;
 }
 
 void TMain_Dlg::IPv4Address_EDChange()
@@ -114,6 +123,7 @@ void TMain_Dlg::IPv4Save_BTNClick()
         return;
     case SaveOutcome::Result::OtherSettings:
     case SaveOutcome::Result::NoReply:
+    case SaveOutcome::Result::Twins:
         QMessageBox::warning(this, ExceptionReport::ApplicationTitle, outcome.message);
         return;
     case SaveOutcome::Result::Confirmed:

@@ -17,6 +17,14 @@
 #   into-reach       a device outside the workstation's network, other hosts on the top addresses:
 #                    list says it cannot be reached, suggest passes over the held addresses and sends
 #                    only its probes, set --into-reach brings it in, confirmed (0), and list says so
+#   set-twins        one ID on both links: only the listed device's link carries the commands (0);
+#                    a twin on its own link, and one in other letter case: refused (2), forced (3)
+#   set-case-twin    a twin whose ID differs in letter case only: refused (2), forced and named (3)
+#   set-two-interfaces a device heard on both of the workstation's interfaces: one record,
+#                    configured out of both and confirmed (0)
+#   set-new-address  a device that answers from its new address after taking it: confirmed (0)
+#   set-fleet        50 rows, 45 devices that answer and 5 IDs nobody answers to: the 45 confirmed,
+#                    the 5 named and sent nothing (3)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -73,6 +81,29 @@ ctl_create_two_link_network() {
     done
 }
 
+# commands_at INDEX: how many IPv4 commands the device at INDEX received.
+commands_at() { grep -c "^rx [0-9]* [0-9.]*:[0-9]* [0-9a-f]*2035203[01]" "$(log "$1")"; }
+
+# ctl_create_doubly_attached_network: the workstation on one segment through two interfaces,
+# kvl0 (10.77.0.1) and kvl1 (10.77.0.2), as a laptop on cable and Wi-Fi of one LAN; device 1 at
+# 10.77.0.11. Each interface answers ARP for its own address only, so each reply comes in where
+# its request left.
+ctl_create_doubly_attached_network() {
+    e2e_name_network
+    e2e_name_device 10.77.0.11 fd77::11
+    e2e_begin_network
+    e2e_add_namespace "$E2E_PROGRAM_NS"
+    ip netns exec "$E2E_PROGRAM_NS" sysctl -qw net.ipv4.conf.all.arp_ignore=1 net.ipv4.conf.all.rp_filter=0 \
+        net.ipv4.conf.default.rp_filter=0 || e2e_fail "cannot set the program's ARP rules"
+    e2e_connect "$E2E_PROGRAM_NS" p0 "$E2E_LINK" br0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    e2e_connect "$E2E_PROGRAM_NS" p1 "$E2E_SECOND_LINK" br0 10.77.0.2 fd77::2
+    ip netns exec "$E2E_PROGRAM_NS" sysctl -qw "net.ipv4.conf.$E2E_SECOND_LINK.rp_filter=0" \
+        "net.ipv4.conf.$E2E_LINK.rp_filter=0"
+    ip -n "$E2E_PROGRAM_NS" route add default via "$E2E_ROUTER_IPV4" dev "$E2E_LINK"
+    E2E_PROGRAM_LINKS="$E2E_LINK $E2E_SECOND_LINK"
+    e2e_join "${E2E_DEVICE_NS[0]}" d1 "${E2E_DEVICE_IPV4[0]}" "${E2E_DEVICE_IPV6[0]}"
+}
+
 # The link device INDEX is on, as the program's namespace names it.
 link_of() { if (($1 % 2)); then echo "$E2E_LINK"; else echo "$E2E_SECOND_LINK"; fi; }
 gateway_of() { if (($1 % 2)); then echo "$E2E_PROGRAM_IPV4"; else echo "$E2E_SECOND_PROGRAM_IPV4"; fi; }
@@ -115,7 +146,8 @@ set-misfit)
     [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
     grep -q '^applied 00A1B2 static 10.77.0.50 255.255.255.0 10.77.0.1$' "$(log 3)" \
         || e2e_fail "the device did not apply the normalised settings"
-    command=$(hex "00a1b2 5 0 10.77.0.50 255.255.255.0 10.77.0.1")00
+    # The command carries the ID as the device reported it, not as typed.
+    command=$(hex "00A1B2 5 0 10.77.0.50 255.255.255.0 10.77.0.1")00
     [ "$(grep -c "^rx [0-9]* $E2E_PROGRAM_IPV4:[0-9]* $command\$" "$(log 3)")" -eq 3 ] \
         || e2e_fail "the device did not receive the command exactly three times"
     [[ $out == "00a1b2: confirmed static 10.77.0.50 255.255.255.0 10.77.0.1" ]] || e2e_fail "unexpected output: $out"
@@ -238,9 +270,118 @@ set-from-invalid)
         grep -q "^applied 00D00$i static 10.77.0.7$i 255.255.255.0 10.77.0.1\$" "$(log "$i")" \
             || e2e_fail "device $i did not take its row"
     done
-    [[ $out == *"[1/2] 00D001: confirmed"*"[2/2] 00D002: confirmed"*"2 devices: 2 confirmed, 0 not confirmed, 0 not sent" ]] \
+    [[ $out == *"[1/2] 00D001: confirmed"*"[2/2] 00D002: confirmed"*"2 devices: 2 confirmed, 0 not confirmed, 0 not found, 0 not sent" ]] \
         || e2e_fail "unexpected progress: $out"
-    pass "the corrected file configured both devices in turn, with progress and summary (status 0)"
+    pass "the corrected file configured both devices in one pass, with progress and summary (status 0)"
+    ;;
+
+set-twins)
+    e2e_create_workstation_network
+    # Device 1 (first link) answers first and is listed; device 2 (second link) has its ID too.
+    e2e_start_device 1 "$simulator" --device "0D0D0D,0,10.77.0.11,255.255.255.0,10.77.0.1,Listed" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "0D0D0D,0,10.78.0.12,255.255.255.0,10.78.0.1,Other link" \
+        --reply-delay 300 || e2e_fail "device 2 did not start"
+    run_korvelctl set 0D0D0D --static 10.77.0.40 255.255.255.0 10.77.0.1
+    [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the listed device did not receive the command three times"
+    [ "$(commands_at 2)" -eq 0 ] || e2e_fail "the commands reached the second link, where only the other device is"
+    grep -q '^applied' "$(log 2)" && e2e_fail "the device on the other link applied the settings"
+    pass "one ID on two links: the commands left through the listed device's link only (status 0)"
+
+    # A twin on the listed device's own link: asked about, and sent only with --force.
+    e2e_start_device 4 "$simulator" --device "0D0D0D,0,10.77.0.50,255.255.255.0,10.77.0.1,Twin" \
+        || e2e_fail "device 4 did not start"
+    run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1
+    [ "$status" -eq 2 ] || e2e_fail "set with a twin on the link ended with status $status, not 2"
+    [ -z "$out" ] || e2e_fail "set with a twin printed: $out"
+    grep -qF 'korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0. The new settings would reach both.' \
+        "$E2E_WORK/err" || e2e_fail "the twin was not named"
+    [ "$(commands_at 1)" -eq 3 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
+    run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1 --force
+    [ "$status" -eq 3 ] || e2e_fail "forced set with a twin ended with status $status, not 3"
+    # Both senders named by the addresses their answers came from, in the order they arrived.
+    [[ $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50. Check which one took the new settings."
+        || $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.50 and 10.77.0.11. Check which one took the new settings." ]] \
+        || e2e_fail "unexpected output: $out"
+    grep -q '^applied 0D0D0D static 10.77.0.41 ' "$(log 4)" || e2e_fail "the forced settings did not reach the twin"
+    pass "a twin on the link: refused (2), then forced, both answered and were named (3)"
+    ;;
+
+set-case-twin)
+    e2e_create_workstation_network
+    e2e_start_device 1 "$simulator" --device "0D0D0D,0,10.77.0.11,255.255.255.0,10.77.0.1,Upper" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 4 "$simulator" --device "0d0d0d,0,10.77.0.50,255.255.255.0,10.77.0.1,Lower" \
+        --ignore-commands 0d0d0d --reply-delay 20 || e2e_fail "device 4 did not start"
+    run_korvelctl set 0D0D0D --dhcp
+    [ "$status" -eq 2 ] || e2e_fail "set with a case twin ended with status $status, not 2"
+    grep -qF 'Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (as 0d0d0d).' "$E2E_WORK/err" \
+        || e2e_fail "the case twin was not named"
+    run_korvelctl set 0D0D0D --dhcp --force
+    [ "$status" -eq 3 ] || e2e_fail "forced set with a case twin ended with status $status, not 3"
+    [ "$out" = "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (as 0d0d0d). Check which one took the new settings." ] \
+        || e2e_fail "unexpected output: $out"
+    pass "a twin in other letter case: refused (2), then forced and named beside the device (3)"
+    ;;
+
+set-two-interfaces)
+    ctl_create_doubly_attached_network
+    e2e_start_device 1 "$simulator" --device "00E001,0,10.77.0.11,255.255.255.0,10.77.0.254,Both links" \
+        || e2e_fail "the device did not start"
+    run_korvelctl list --format csv --wait 1
+    [ "$(tail -n +2 "$E2E_WORK/out" | grep -c ',00E001,')" -eq 1 ] || e2e_fail "the device is not listed exactly once"
+    [ "$(grep -c '^rx .* 30203120$' "$(log 1)")" -eq 2 ] || e2e_fail "the search did not reach the device twice"
+    run_korvelctl set 00E001 --static 10.77.0.42 255.255.255.0 10.77.0.254
+    [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
+    [ "$out" = "00E001: confirmed static 10.77.0.42 255.255.255.0 10.77.0.254" ] || e2e_fail "unexpected output: $out"
+    # Three sends, each out of both interfaces the device answered on.
+    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "the device received $(commands_at 1) commands, not 3 per interface"
+    grep -q "^rx [0-9]* $E2E_PROGRAM_IPV4:[0-9]* [0-9a-f]*2035203" "$(log 1)" \
+        && grep -q '^rx [0-9]* 10.77.0.2:[0-9]* [0-9a-f]*2035203' "$(log 1)" || e2e_fail "the commands did not leave through both interfaces"
+    pass "a device heard on both interfaces is one record, configured out of both and confirmed (0)"
+    ;;
+
+set-new-address)
+    e2e_create_network 1
+    # The device's new address is ready on its interface; its answers leave from the address it holds.
+    ip -n "${E2E_DEVICE_NS[0]}" addr add 10.77.0.43/24 dev "$E2E_LINK"
+    e2e_start_device 1 "$simulator" --device "00E002,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,10.77.0.1,Mover" \
+        --answer-from-address 00E002 --apply-late 00E002 || e2e_fail "the device did not start"
+    run_korvelctl set 00E002 --static 10.77.0.43 255.255.255.0 10.77.0.1
+    [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
+    [ "$out" = "00E002: confirmed static 10.77.0.43 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    grep -q '^applied 00E002 static 10.77.0.43 ' "$(log 1)" || e2e_fail "the device did not take the settings"
+    pass "a device that answered from its old address, then from its new one, is one device: confirmed (0)"
+    ;;
+
+set-fleet)
+    e2e_create_network 1
+    # One simulator plays the 45 devices that answer; rows 46 to 50 name IDs nobody has.
+    arguments=()
+    printf 'ID,DHCP,address,mask,gateway\n' >"$E2E_WORK/fleet.csv"
+    for i in $(seq 1 50); do
+        id=$(printf '00F%03d' "$i")
+        [ "$i" -le 45 ] && arguments+=(--device "$id,1,10.77.1.$i,255.255.0.0,10.77.0.1,Fleet $i")
+        # Written without the leading zeros, as a spreadsheet keeps them.
+        printf '%s,0,10.77.2.%d,255.255.0.0,10.77.0.1\n' "$(printf 'F%03d' "$i")" "$i" >>"$E2E_WORK/fleet.csv"
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "the simulator did not start"
+    run_korvelctl set --from "$E2E_WORK/fleet.csv" --wait 1
+    [ "$status" -eq 3 ] || e2e_fail "set --from ended with status $status, not 3"
+    for i in $(seq 1 50); do
+        expected="[$i/50] $(printf 'F%03d' "$i"): confirmed static 10.77.2.$i 255.255.0.0 10.77.0.1"
+        [ "$i" -gt 45 ] && expected="[$i/50] $(printf 'F%03d' "$i"): not found: no device with this ID answered within 1 s"
+        [ "$(sed -n "${i}p" "$E2E_WORK/out")" = "$expected" ] || e2e_fail "line $i is not: $expected"
+    done
+    [ "$(sed -n 51p "$E2E_WORK/out")" = "50 devices: 45 confirmed, 0 not confirmed, 5 not found, 0 not sent" ] \
+        || e2e_fail "unexpected summary"
+    [ "$(grep -c '^applied 00F0[0-9][0-9] static 10.77.2.' "$(log 1)")" -eq $((45 * 3)) ] \
+        || e2e_fail "not every device applied its row three times"
+    for i in $(seq 46 50); do
+        grep -q "^rx .* $(hex "$(printf 'F%03d' "$i")")" "$(log 1)" && e2e_fail "something was sent to row $i"
+    done
+    pass "a fleet of 50 rows in one pass: 45 confirmed, the 5 nobody answered for named and sent nothing (3)"
     ;;
 
 set-from-list)
@@ -268,7 +409,7 @@ set-from-list)
     grep -q "^applied 00B003 static 10.77.0.43 255.255.255.0 $E2E_PROGRAM_IPV4\$" "$(log 3)" \
         || e2e_fail "device 3 did not take its edited address"
     grep -q '^applied 00B004 dhcp$' "$(log 4)" || e2e_fail "device 4 did not take DHCP"
-    [[ $out == "[1/4] 00B001: confirmed"*"[3/4] 00B003: confirmed static 10.77.0.43 "*"[4/4] 00B004: confirmed DHCP"*"4 devices: 4 confirmed, 0 not confirmed, 0 not sent" ]] \
+    [[ $out == "[1/4] 00B001: confirmed"*"[3/4] 00B003: confirmed static 10.77.0.43 "*"[4/4] 00B004: confirmed DHCP"*"4 devices: 4 confirmed, 0 not confirmed, 0 not found, 0 not sent" ]] \
         || e2e_fail "unexpected progress: $out"
     pass "the list's CSV, two rows edited, went back through set --from: all four devices confirmed (status 0)"
     ;;

@@ -27,7 +27,9 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -502,8 +504,9 @@ void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
     QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
     QCOMPARE(boxes.seen.size(), 1);
     qInfo("The window says: %s", qPrintable(boxes.seen[0].text));
-    QVERIFY2(boxes.seen[0].text.startsWith("The new IP settings could not be sent: "), qPrintable(boxes.seen[0].text));
-    QVERIFY(boxes.seen[0].text.size() > qsizetype(qstrlen("The new IP settings could not be sent: ")));
+    // The system's reason, not Qt's.
+    QCOMPARE(boxes.seen[0].text,
+             "The new IP settings could not be sent: " + QString::fromLocal8Bit(std::strerror(ENETUNREACH)));
     QCOMPARE(devices[0]->received().size(), 2);
 }
 
@@ -572,15 +575,11 @@ void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()
                  QByteArrayList(3, deviceId(1).toLatin1() + " static 10.78.0.120 255.255.255.0 10.78.0.1"));
     QTRY_COMPARE(first->applied(),
                  QByteArrayList(3, deviceId(0).toLatin1() + " static 10.77.0.110 255.255.255.0 10.77.0.254"));
-    // Each link carried each command once per send, heard by the device there.
-    const QByteArrayList expected{staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
-                                  staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
-                                  staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1"),
-                                  staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254"),
-                                  staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254"),
-                                  staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254")};
-    QTRY_COMPARE(commands(first->payloadsReceived()), expected);
-    QTRY_COMPARE(commands(second->payloadsReceived()), expected);
+    // Each command left through the link its device answered on only: the other link never carried it.
+    QTRY_COMPARE(commands(second->payloadsReceived()),
+                 QByteArrayList(3, staticCommand(deviceId(1), "10.78.0.120", "10.78.0.1")));
+    QTRY_COMPARE(commands(first->payloadsReceived()),
+                 QByteArrayList(3, staticCommand(deviceId(0), "10.77.0.110", "10.77.0.254")));
 }
 
 void TestWindowOnTestNetwork::deviceOutsideTheSubnet_isListedConfiguredAndConfirmed()

@@ -14,28 +14,37 @@ namespace {
 
 // A device on loopback in a thread of its own, since the confirmation blocks:
 // the answers to the nth DiscoveryRequest are entry n of its script, the last
-// entry again for every later request.
+// entry again for every later request. A twin's script is answered from
+// 127.0.0.2, as a second device with the same ID would, twinDelayMs late.
 class ScriptedDevice
 {
 public:
-    explicit ScriptedDevice(QList<QByteArrayList> script)
+    explicit ScriptedDevice(QList<QByteArrayList> script, QList<QByteArrayList> twinScript = {}, int twinDelayMs = 0)
     {
         std::atomic<quint16> bound = 0;
-        thread = std::thread([this, script = std::move(script), &bound] {
-            QUdpSocket socket;
-            socket.bind(QHostAddress::LocalHost, 0);
-            bound = socket.localPort();
-            while (!stop) {
-                if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(20))
-                    continue;
-                const QNetworkDatagram request = socket.receiveDatagram();
-                if (request.data() != DeviceProtocol::discoveryRequest())
-                    continue;
-                const int index = requests++;
-                for (const QByteArray &answer : script.value(index, script.constLast()))
-                    socket.writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
-            }
-        });
+        thread = std::thread(
+            [this, script = std::move(script), twinScript = std::move(twinScript), twinDelayMs, &bound] {
+                QUdpSocket socket;
+                socket.bind(QHostAddress::LocalHost, 0);
+                QUdpSocket twin;
+                twin.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
+                bound = socket.localPort();
+                while (!stop) {
+                    if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(20))
+                        continue;
+                    const QNetworkDatagram request = socket.receiveDatagram();
+                    if (request.data() != DeviceProtocol::discoveryRequest())
+                        continue;
+                    const int index = requests++;
+                    for (const QByteArray &answer : script.value(index, script.constLast()))
+                        socket.writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+                    if (twinScript.isEmpty())
+                        continue;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(twinDelayMs));
+                    for (const QByteArray &answer : twinScript.value(index, twinScript.constLast()))
+                        twin.writeDatagram(answer, request.senderAddress(), quint16(request.senderPort()));
+                }
+            });
         while (bound == 0)
             std::this_thread::yield();
         devicePort = bound;
@@ -83,6 +92,9 @@ class TestSettingsConfirmation : public QObject
 private slots:
     void confirmSettings_waitsForTheDeviceToReportWhatWasSent_data();
     void confirmSettings_waitsForTheDeviceToReportWhatWasSent();
+    void confirmSettings_tellsTwinsApart_data();
+    void confirmSettings_tellsTwinsApart();
+    void confirmSettings_ofManyDevices_asksOnceForAll();
 };
 
 using Outcome = SettingsConfirmation::Outcome;
@@ -134,10 +146,91 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
     QFETCH(int, requests);
     ScriptedDevice device(script);
 
-    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), sent);
+    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}).first();
     QCOMPARE(confirmation.outcome, outcome);
     QCOMPARE(confirmation.reported.address, reportedAddress);
     QCOMPARE(device.requestsHeard(), requests);
+}
+
+void TestSettingsConfirmation::confirmSettings_tellsTwinsApart_data()
+{
+    QTest::addColumn<QList<QByteArrayList>>("script");
+    QTest::addColumn<QList<QByteArrayList>>("twinScript");
+    QTest::addColumn<int>("twinDelayMs");
+    QTest::addColumn<bool>("twinHeardInTheSearch");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::addColumn<QString>("message"); // empty: confirmed
+
+    const QByteArray newSettings = "00a1b2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab";
+    const QByteArray oldSettings = "00a1b2 1 192.168.5.5 255.255.255.0 192.168.5.1 Lab";
+    const QString bothAnswer = QStringLiteral("Two devices answer to ID 00a1b2: at 127.0.0.1 and 127.0.0.2. Check "
+                                              "which one took the new settings.");
+    QTest::newRow("both took the settings")
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 0 << false << Outcome::Twins
+        << bothAnswer;
+    QTest::newRow("the twin took them, the device did not")
+        << QList<QByteArrayList>{{oldSettings}} << QList<QByteArrayList>{{newSettings}} << 0 << false << Outcome::Twins
+        << bothAnswer;
+    QTest::newRow("an ID in other letter case from the same address")
+        << QList<QByteArrayList>{{newSettings, "00A1B2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
+        << QList<QByteArrayList>{} << 0 << false << Outcome::Twins
+        << QStringLiteral("Two devices answer to ID 00a1b2: at 127.0.0.1 and 127.0.0.1 (as 00A1B2). Check which one "
+                          "took the new settings.");
+    QTest::newRow("old address one round, the new one the next")
+        << QList<QByteArrayList>{{oldSettings}, {}} << QList<QByteArrayList>{{}, {newSettings}} << 0 << false
+        << Outcome::Confirmed << QString();
+    QTest::newRow("a known twin late in the round is waited for")
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << true << Outcome::Twins
+        << bothAnswer;
+    // Without a twin heard before, the first confirming reply ends the wait.
+    QTest::newRow("an unknown twin late in the round is missed")
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << false
+        << Outcome::Confirmed << QString();
+}
+
+void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
+{
+    QFETCH(QList<QByteArrayList>, script);
+    QFETCH(QList<QByteArrayList>, twinScript);
+    QFETCH(int, twinDelayMs);
+    QFETCH(bool, twinHeardInTheSearch);
+    QFETCH(Outcome, outcome);
+    QFETCH(QString, message);
+    ScriptedDevice device(script, twinScript, twinDelayMs);
+    TKorvelDevice sent = sentStatic();
+    sent.interfaces = {loopbackInterface()};
+    if (twinHeardInTheSearch)
+        sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface()}};
+
+    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}).first();
+    QCOMPARE(confirmation.outcome, outcome);
+    if (outcome == Outcome::Twins) {
+        QCOMPARE(confirmation.senders.size(), 2);
+        QCOMPARE(unconfirmedMessage(sent, confirmation), message);
+    }
+}
+
+void TestSettingsConfirmation::confirmSettings_ofManyDevices_asksOnceForAll()
+{
+    // One device plays three: the first confirms at once, the second one round late, the third never.
+    ScriptedDevice device({{"0a 0 10.0.0.9 255.255.255.0 10.0.0.1 A", "0b 1 10.0.0.8 255.255.255.0 10.0.0.1 B",
+                            "0c 1 10.0.0.7 255.255.255.0 10.0.0.1 C"},
+                           {"0b 0 10.0.0.9 255.255.255.0 10.0.0.1 B", "0c 1 10.0.0.7 255.255.255.0 10.0.0.1 C"}});
+    QList<TKorvelDevice> sent(3, sentStatic());
+    sent[0].ID = "0A";
+    sent[1].ID = "0b";
+    sent[2].ID = "0c";
+    QList<qsizetype> settledOrder;
+    const QList<SettingsConfirmation> confirmations = confirmSettings(
+        loopbackLinks(device.port()), sent,
+        [&](qsizetype index, const SettingsConfirmation &) { settledOrder.append(index); });
+
+    QCOMPARE(confirmations.size(), 3);
+    QCOMPARE(confirmations[0].outcome, Outcome::Confirmed);
+    QCOMPARE(confirmations[1].outcome, Outcome::Confirmed);
+    QCOMPARE(confirmations[2].outcome, Outcome::OtherSettings);
+    QCOMPARE(settledOrder, QList<qsizetype>({0, 1, 2}));
+    QCOMPARE(device.requestsHeard(), 4); // one request a round for all three
 }
 
 QTEST_GUILESS_MAIN(TestSettingsConfirmation)

@@ -6,6 +6,9 @@
 
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
+
 namespace {
 
 TKorvelDevice change(const char *id, bool dhcp, const char *address = "", const char *mask = "",
@@ -145,9 +148,9 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
 void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason_data()
 {
     QTest::addColumn<bool>("withInterface");
-    QTest::addColumn<QString>("refusal"); // empty: the system's own words
-    // The system refuses datagrams to port 0.
-    QTest::newRow("refused by the system") << true << QString();
+    QTest::addColumn<QString>("refusal");
+    // The system refuses datagrams to port 0, in its own words rather than Qt's.
+    QTest::newRow("refused by the system") << true << QString::fromLocal8Bit(std::strerror(EINVAL));
     QTest::newRow("no interface to send on") << false << QStringLiteral("no network interface can reach the devices");
 }
 
@@ -163,9 +166,7 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
 
     const SaveOutcome outcome = saveSettings(endpoint, change("0A", true));
     QCOMPARE(outcome.result, Result::Refused);
-    QVERIFY(!outcome.refusal.isEmpty());
-    if (!refusal.isEmpty())
-        QCOMPARE(outcome.refusal, refusal);
+    QCOMPARE(outcome.refusal, refusal);
     QCOMPARE(outcome.message, "The new IP settings could not be sent: " + outcome.refusal);
     QCOMPARE(outcome.reported.address, QByteArray());
 }

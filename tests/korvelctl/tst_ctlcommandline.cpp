@@ -95,10 +95,11 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("show: the ID") << "show --help" << QByteArray("Arguments:\n  ID ");
     QTest::newRow("show: json keys") << "show --help" << QByteArray("ipv6_addresses");
     QTest::newRow("set: usage lines") << "set --help"
-                                      << QByteArray(
-                                             "\n       korvelctl set ID --static ADDRESS MASK GATEWAY [--force]\n");
+                                      << QByteArray("\n       korvelctl set ID --static ADDRESS MASK GATEWAY [--force] "
+                                                    "[--wait SECONDS]\n");
     QTest::newRow("set: --from") << "set --help" << QByteArray("  --from <FILE.csv> ");
     QTest::newRow("set: --force") << "set --help" << QByteArray("  --force ");
+    QTest::newRow("set: --wait") << "set --help" << QByteArray("  --wait <SECONDS> ");
     QTest::newRow("set: --force says why") << "set --help" << QByteArray("send settings that would cut the device off");
     QTest::newRow("set: exit status") << "set --help" << QByteArray("\nExit status: 0 confirmed");
     QTest::newRow("list: --sort") << "list --help" << QByteArray("  --sort <ORDER> ");
@@ -174,6 +175,8 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("show: ID of nine digits") << "show 123456789" << QByteArray("is not a device ID");
     QTest::newRow("show: format csv") << "show 1 --format csv" << QByteArray("--format takes text or json");
     QTest::newRow("set: nothing") << "set" << QByteArray("set needs an ID");
+    QTest::newRow("set: wait zero") << "set 1A --dhcp --wait 0" << QByteArray("--wait takes");
+    QTest::newRow("set --from: wait not a number") << "set --from x.csv --wait x" << QByteArray("--wait takes");
     QTest::newRow("set: no mode") << "set 00A1B2" << QByteArray("needs --dhcp or --static");
     QTest::newRow("set: no ID") << "set --dhcp" << QByteArray("set needs the ID of a device");
     QTest::newRow("set: static without ID") << "set --static" << QByteArray("set needs the ID of a device");
@@ -354,16 +357,20 @@ void TestCtlCommandLine::set_readsItsModeAndForce_data()
     QTest::addColumn<bool>("dhcp");
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<bool>("force");
+    QTest::addColumn<int>("waitMs");
 
-    QTest::newRow("dhcp") << "set 1F --dhcp" << true << QByteArray() << false;
-    QTest::newRow("dhcp before the ID") << "set --dhcp 1F" << true << QByteArray() << false;
-    QTest::newRow("dhcp, forced") << "set 1F --dhcp --force" << true << QByteArray() << true;
-    QTest::newRow("static") << "set 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2")
-                            << false;
+    QTest::newRow("dhcp") << "set 1F --dhcp" << true << QByteArray() << false << 2000;
+    QTest::newRow("dhcp before the ID") << "set --dhcp 1F" << true << QByteArray() << false << 2000;
+    QTest::newRow("dhcp, forced") << "set 1F --dhcp --force" << true << QByteArray() << true << 2000;
+    QTest::newRow("dhcp, waiting 0.5 s") << "set 1F --dhcp --wait 0.5" << true << QByteArray() << false << 500;
+    QTest::newRow("static") << "set 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << false
+                            << 2000;
     QTest::newRow("static, forced first")
-        << "set --force 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << true;
+        << "set --force 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << true << 2000;
     QTest::newRow("static, forced between the values")
-        << "set 1F --static 10.0.0.2 --force 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << true;
+        << "set 1F --static 10.0.0.2 --force 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << true << 2000;
+    QTest::newRow("static, waiting first")
+        << "set --wait=7 1F --static 10.0.0.2 255.0.0.0 10.0.0.1" << false << QByteArray("10.0.0.2") << false << 7000;
 }
 
 void TestCtlCommandLine::set_readsItsModeAndForce()
@@ -372,10 +379,12 @@ void TestCtlCommandLine::set_readsItsModeAndForce()
     QFETCH(bool, dhcp);
     QFETCH(QByteArray, address);
     QFETCH(bool, force);
+    QFETCH(int, waitMs);
 
     const auto set = invocation<SetInvocation>(read(line));
     QVERIFY(!set.fromFile);
     QCOMPARE(set.force, force);
+    QCOMPARE(set.wait, std::chrono::milliseconds(waitMs));
     QCOMPARE(set.changes.size(), 1);
     QCOMPARE(set.changes.first().ID, QByteArray("1F"));
     QCOMPARE(set.changes.first().DHCP, dhcp);

@@ -10,6 +10,8 @@
 #include <QTemporaryFile>
 #include <QTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
 
@@ -71,7 +73,7 @@ private slots:
     void everyCommand_readsTheLinksAnew();
     void set_exitStatusFollowsTheConfirmation_data();
     void set_exitStatusFollowsTheConfirmation();
-    void setFrom_configuresEachDeviceInTurn();
+    void setFrom_configuresEveryDeviceInOnePass();
     void set_cutOffSettings_goOutOnlyWithForce_data();
     void set_cutOffSettings_goOutOnlyWithForce();
     void setFrom_withACutOffRow_sendsNothingUnlessForced();
@@ -189,25 +191,43 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QByteArray>("command"); // what each of the three sends carries; empty: nothing sent
 
     const QString reception = QStringLiteral("00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception");
+    const QByteArray toStatic = QByteArray("00A1B2 5 0 192.0.2.50 255.255.255.0 192.0.2.1") + '\0';
+    const QByteArray toDhcp = QByteArray("00A1B2 5 1") + '\0';
     QTest::newRow("static, confirmed") << QStringList{"--device", reception}
                                        << QStringList{"set",         "00A1B2",        "--static",
                                                       "192.0.2.050", "255.255.255.0", "192.0.2.1"}
                                        << int(Success)
-                                       << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n");
+                                       << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n")
+                                       << toStatic;
     QTest::newRow("DHCP, confirmed") << QStringList{"--device", reception} << QStringList{"set", "00A1B2", "--dhcp"}
-                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n");
+                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp;
+    // The device's own ID bytes go out, whatever the argument's zeros and letter case.
+    QTest::newRow("ID without its leading zeros, in other letter case")
+        << QStringList{"--device", reception} << QStringList{"set", "a1b2", "--dhcp"} << int(Success)
+        << QByteArray("a1b2: confirmed DHCP\n") << toDhcp;
     QTest::newRow("applied one reply late, confirmed")
         << QStringList{"--device", reception, "--apply-late", "00A1B2"} << QStringList{"set", "00A1B2", "--dhcp"}
-        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n");
+        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp;
     QTest::newRow("ignored, not confirmed")
         << QStringList{"--device", reception, "--ignore-commands", "00A1B2"}
         << QStringList{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"} << int(NoConfirmation)
-        << QByteArray("00A1B2: not confirmed: ");
-    QTest::newRow("nobody answers, not confirmed")
-        << QStringList{"--device", reception} << QStringList{"set", "0C", "--dhcp"} << int(NoConfirmation)
-        << QByteArray("0C: not confirmed: ");
+        << QByteArray("00A1B2: not confirmed: ") << toStatic;
+    QTest::newRow("nobody answers, nothing sent")
+        << QStringList{"--device", reception} << QStringList{"set", "0C", "--dhcp", "--wait", "0.3"}
+        << int(NoConfirmation) << QByteArray("0C: not found: no device with this ID answered within 0.3 s\n")
+        << QByteArray();
+    // A second device answers to the ID in other letter case, from the same address: one command reaches both.
+    const QStringList caseTwin{"--device", reception, "--device", "00a1b2,0,192.0.2.6,255.255.255.0,192.0.2.1,Twin"};
+    QTest::newRow("a twin on its link, refused")
+        << caseTwin << QStringList{"set", "00A1B2", "--dhcp"} << int(InvalidArguments) << QByteArray() << QByteArray();
+    QTest::newRow("a twin on its link, forced: both answer")
+        << caseTwin << QStringList{"set", "00A1B2", "--dhcp", "--force"} << int(NoConfirmation)
+        << QByteArray("00A1B2: not confirmed: Two devices answer to ID 00A1B2: at 127.0.0.1 and 127.0.0.1 (as "
+                      "00a1b2). Check which one took the new settings.\n")
+        << toDhcp;
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
@@ -216,40 +236,65 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
     QFETCH(QByteArray, output);
+    QFETCH(QByteArray, command);
 
     SimulatorProcess devices(simulator);
     const Run result = run(devices.links(), arguments);
     QCOMPARE(result.status, status);
     QVERIFY2(result.output.startsWith(output), result.output.constData());
-
-    const QByteArray command = arguments[2] == u"--dhcp"
-                                   ? arguments[1].toLatin1() + " 5 1" + '\0'
-                                   : arguments[1].toLatin1() + " 5 0 192.0.2.50 255.255.255.0 192.0.2.1" + '\0';
-    QCOMPARE(devices.received().count(command), 3);
+    if (status == InvalidArguments) {
+        QVERIFY(result.output.isEmpty());
+        QCOMPARE(result.errors, QByteArray("korvelctl: Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as "
+                                           "00a1b2). The new settings would reach both.\n"
+                                           "Nothing was sent; --force sends these settings anyway.\n"));
+    }
+    const QByteArrayList received = devices.received();
+    QCOMPARE(received.first(), QByteArray("0 1 ")); // the search comes first
+    if (command.isEmpty()) {
+        QVERIFY2(std::none_of(received.begin(), received.end(),
+                              [](const QByteArray &payload) { return payload.contains(" 5 "); }),
+                 "a command was sent");
+        return;
+    }
+    QCOMPARE(received.count(command), 3);
 }
 
-void TestCtlCommands::setFrom_configuresEachDeviceInTurn()
+void TestCtlCommands::setFrom_configuresEveryDeviceInOnePass()
 {
     SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First", "--device",
                                 "0B,1,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--ignore-commands", "0B", "--device",
                                 "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
     QTemporaryFile file;
     QVERIFY(file.open());
-    file.write("ID,DHCP,address,mask,gateway\n0A,0,192.0.2.15,255.255.255.0,192.0.2.1\n0B,0,192.0.2.16,255.255.255.0,"
-               "192.0.2.1\n0C,1,,,\n");
+    // A spreadsheet dropped the leading zero of the first ID; nobody answers to the fourth.
+    file.write("ID,DHCP,address,mask,gateway\nA,0,192.0.2.15,255.255.255.0,192.0.2.1\n0B,0,192.0.2.16,255.255.255.0,"
+               "192.0.2.1\n0C,1,,,\n0D,1,,,\n");
     file.close();
 
-    const Run result = run(simulator.links(), {"set", "--from", file.fileName()});
+    const Run result = run(simulator.links(), {"set", "--from", file.fileName(), "--wait", "0.5"});
     QCOMPARE(result.status, int(NoConfirmation));
     const QList<QByteArray> lines = result.output.split('\n');
-    QCOMPARE(lines.size(), 5);
-    QCOMPARE(lines[0], QByteArray("[1/3] 0A: confirmed static 192.0.2.15 255.255.255.0 192.0.2.1"));
-    QVERIFY2(lines[1].startsWith("[2/3] 0B: not confirmed: "), lines[1].constData());
-    QCOMPARE(lines[2], QByteArray("[3/3] 0C: confirmed DHCP"));
-    QCOMPARE(lines[3], QByteArray("3 devices: 2 confirmed, 1 not confirmed, 0 not sent"));
+    QCOMPARE(lines.size(), 6);
+    // In row order, whichever settled first.
+    QCOMPARE(lines[0], QByteArray("[1/4] A: confirmed static 192.0.2.15 255.255.255.0 192.0.2.1"));
+    QVERIFY2(lines[1].startsWith("[2/4] 0B: not confirmed: "), lines[1].constData());
+    QCOMPARE(lines[2], QByteArray("[3/4] 0C: confirmed DHCP"));
+    QCOMPARE(lines[3], QByteArray("[4/4] 0D: not found: no device with this ID answered within 0.5 s"));
+    QCOMPARE(lines[4], QByteArray("4 devices: 2 confirmed, 1 not confirmed, 1 not found, 0 not sent"));
     const QByteArrayList log = simulator.log();
     QVERIFY(log.contains("applied 0A static 192.0.2.15 255.255.255.0 192.0.2.1"));
     QVERIFY(log.contains("applied 0C dhcp"));
+
+    // One search first, the three devices' sends interleaved, then one confirmation for all.
+    QByteArrayList commands;
+    for (const QByteArray &payload : simulator.received()) {
+        if (payload.contains(" 5 "))
+            commands.append(payload.left(2));
+        else if (payload.contains("0D"))
+            QFAIL("something was sent to the device nobody answered for");
+    }
+    QCOMPARE(commands, QByteArrayList({"0A", "0B", "0C", "0A", "0B", "0C", "0A", "0B", "0C"}));
+    QCOMPARE(simulator.received().first(), QByteArray("0 1 "));
 }
 
 void TestCtlCommands::set_cutOffSettings_goOutOnlyWithForce_data()
@@ -317,7 +362,7 @@ void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
     QCOMPARE(forced.status, int(Success));
     QCOMPARE(forced.output, QByteArray("[1/2] 0A: confirmed static 10.77.0.15 255.255.255.0 10.77.0.1\n"
                                        "[2/2] 0B: confirmed static 127.0.0.1 255.0.0.0 127.0.0.2\n"
-                                       "2 devices: 2 confirmed, 0 not confirmed, 0 not sent\n"));
+                                       "2 devices: 2 confirmed, 0 not confirmed, 0 not found, 0 not sent\n"));
     const QByteArrayList log = simulator.log();
     QVERIFY(log.contains("applied 0A static 10.77.0.15 255.255.255.0 10.77.0.1"));
     QVERIFY(log.contains("applied 0B static 127.0.0.1 255.0.0.0 127.0.0.2"));
@@ -509,7 +554,7 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     QCOMPARE(restored.output, QByteArray("[1/3] 0A: confirmed DHCP\n"
                                          "[2/3] 000B: confirmed static 192.0.2.60 255.255.255.0 192.0.2.1\n"
                                          "[3/3] 0C: confirmed static 192.0.2.7 255.255.255.0 192.0.2.1\n"
-                                         "3 devices: 3 confirmed, 0 not confirmed, 0 not sent\n"));
+                                         "3 devices: 3 confirmed, 0 not confirmed, 0 not found, 0 not sent\n"));
     const QByteArrayList log = simulator.log();
     QVERIFY(log.contains("applied 000B static 192.0.2.60 255.255.255.0 192.0.2.1"));
     QVERIFY(log.contains("applied 0A dhcp"));

@@ -93,6 +93,11 @@ struct Options
                                  u"The device applies an IPv4 command only after it has answered one more discovery "
                                  "request with its old settings. Repeatable."_s,
                                  u"ID"_s};
+    QCommandLineOption answerFromAddress{
+        u"answer-from-address"_s,
+        u"The device's discovery answers leave from the address it holds, which must be one of the host's; after "
+        "a static IPv4 command, from the new one, as a device that moved would answer. Repeatable."_s,
+        u"ID"_s};
     QCommandLineOption replyGap{u"reply-gap"_s,
                                 u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s,
                                 u"0"_s};
@@ -188,7 +193,7 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     parser.addHelpOption();
     parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Any, options.ipv6Delay, options.web,
                        options.webPort, options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
-                       options.applyLate});
+                       options.applyLate, options.answerFromAddress});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(u"help"_s))
@@ -273,6 +278,14 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
             for (SimulatedDevice *device : std::get<0>(resolved).first)
                 device->commands = handling;
         }
+    }
+
+    for (const QString &id : parser.values(options.answerFromAddress)) {
+        auto resolved = devicesAndValue(settings, options.answerFromAddress.names().constFirst(), id + u'=');
+        if (auto *failure = std::get_if<QString>(&resolved))
+            return *failure;
+        for (SimulatedDevice *device : std::get<0>(resolved).first)
+            device->answersFromItsAddress = true;
     }
 
     const auto webPort = readNumber(parser.value(options.webPort), 65535);

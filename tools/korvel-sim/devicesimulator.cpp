@@ -6,7 +6,12 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <cstring>
 #include <utility>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 namespace {
 
@@ -40,6 +45,32 @@ bool isStaticIPv4Command(const QByteArrayList &tokens)
 bool isDhcpCommand(const QByteArrayList &tokens)
 {
     return tokens.size() == 3 && tokens[1] == "5" && tokens[2] == "1";
+}
+
+// Qt leaves the source address to the system; a device that moved answers from its new one.
+bool sendFrom(const QHostAddress &from, const QByteArray &payload, const DeviceProtocol::Destination &to, int socket)
+{
+    sockaddr_in destination{};
+    destination.sin_family = AF_INET;
+    destination.sin_port = htons(to.port);
+    destination.sin_addr.s_addr = htonl(to.address.toIPv4Address());
+    iovec data{const_cast<char *>(payload.constData()), std::size_t(payload.size())};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
+    msghdr message{};
+    message.msg_name = &destination;
+    message.msg_namelen = sizeof destination;
+    message.msg_iov = &data;
+    message.msg_iovlen = 1;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr *header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = IPPROTO_IP;
+    header->cmsg_type = IP_PKTINFO;
+    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
+    in_pktinfo info{};
+    info.ipi_spec_dst.s_addr = htonl(from.toIPv4Address());
+    std::memcpy(CMSG_DATA(header), &info, sizeof info);
+    return ::sendmsg(socket, &message, 0) == payload.size();
 }
 
 } // namespace
@@ -121,10 +152,13 @@ void DeviceSimulator::handle(const QNetworkDatagram &datagram)
 void DeviceSimulator::answerDiscovery(const Peer &requester)
 {
     // The answers show the settings as they are now, even when sent later.
-    QByteArrayList answers;
+    QList<Answer> answers;
     for (const SimulatedDevice &device : std::as_const(settings.devices))
-        answers.append(device.discoveryReply());
-    answers.append(settings.rawReplies);
+        answers.append({device.discoveryReply(), device.answersFromItsAddress
+                                                     ? QHostAddress(QString::fromLatin1(device.address))
+                                                     : QHostAddress()});
+    for (const QByteArray &raw : std::as_const(settings.rawReplies))
+        answers.append({raw, {}});
     sendInSequence(std::move(answers), requester, settings.replyDelay);
     for (SimulatedDevice &device : settings.devices) {
         if (device.heldCommand)
@@ -136,11 +170,12 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
 {
     for (const SimulatedDevice &device : std::as_const(settings.devices)) {
         if (device.ipv6Addresses && DeviceProtocol::sameId(device.id, id))
-            sendInSequence({device.ipv6Reply()}, requester, device.ipv6Delay);
+            sendInSequence({{device.ipv6Reply(), {}}}, requester, device.ipv6Delay);
     }
     if (settings.anyIpv6Addresses)
-        send(QByteArrayList{id, "6"}.join(' ') + (settings.anyIpv6Addresses->isEmpty() ? "" : " ")
-                 + settings.anyIpv6Addresses->join(' '),
+        send({QByteArrayList{id, "6"}.join(' ') + (settings.anyIpv6Addresses->isEmpty() ? "" : " ")
+                  + settings.anyIpv6Addresses->join(' '),
+              {}},
              requester);
 }
 
@@ -174,24 +209,27 @@ void DeviceSimulator::apply(SimulatedDevice &device, const QByteArrayList &comma
     }
 }
 
-void DeviceSimulator::sendInSequence(QByteArrayList payloads, const Peer &to, std::chrono::milliseconds firstWait)
+void DeviceSimulator::sendInSequence(QList<Answer> answers, const Peer &to, std::chrono::milliseconds firstWait)
 {
     std::chrono::milliseconds wait = firstWait;
-    while (!payloads.isEmpty()) {
+    while (!answers.isEmpty()) {
         if (wait > std::chrono::milliseconds::zero()) {
-            QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, payloads = std::move(payloads), to] {
-                sendInSequence(payloads, to, std::chrono::milliseconds::zero());
+            QTimer::singleShot(wait, Qt::PreciseTimer, this, [this, answers = std::move(answers), to] {
+                sendInSequence(answers, to, std::chrono::milliseconds::zero());
             });
             return;
         }
-        send(payloads.takeFirst(), to);
+        send(answers.takeFirst(), to);
         wait = settings.replyGap;
     }
 }
 
-void DeviceSimulator::send(const QByteArray &payload, const Peer &to)
+void DeviceSimulator::send(const Answer &answer, const Peer &to)
 {
-    if (socket.writeDatagram(payload, to.address, to.port) == payload.size())
+    const QByteArray &payload = answer.payload;
+    const bool sent = answer.from.isNull() ? socket.writeDatagram(payload, to.address, to.port) == payload.size()
+                                           : sendFrom(answer.from, payload, to, int(socket.socketDescriptor()));
+    if (sent)
         logTraffic("tx", to, payload);
     else
         qWarning("korvel-sim: sending to %s failed: %s", endpointText(to.address, to.port).constData(),

@@ -54,6 +54,12 @@ signals:
 
 private:
     using Peer = DeviceProtocol::Destination;
+    // One datagram to send, from a chosen source address, or the one the system picks when null.
+    struct Answer
+    {
+        QByteArray payload;
+        QHostAddress from;
+    };
 
     std::optional<QString> openWebInterfaces();
     void readPending();
@@ -62,8 +68,8 @@ private:
     void answerIpv6Query(const QByteArray &id, const Peer &requester);
     void takeCommand(const QByteArrayList &tokens);
     void apply(SimulatedDevice &device, const QByteArrayList &command);
-    void sendInSequence(QByteArrayList payloads, const Peer &to, std::chrono::milliseconds firstWait);
-    void send(const QByteArray &payload, const Peer &to);
+    void sendInSequence(QList<Answer> answers, const Peer &to, std::chrono::milliseconds firstWait);
+    void send(const Answer &answer, const Peer &to);
     void logTraffic(const char *direction, const Peer &peer, const QByteArray &payload);
 
     SimulatorSettings settings;

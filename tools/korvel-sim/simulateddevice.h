@@ -29,6 +29,9 @@ struct SimulatedDevice
     // has answered one more discovery request with its old settings.
     enum class Commands { Applied, Ignored, AppliedAfterOneOldReply };
     Commands commands = Commands::Applied;
+    // Its discovery answers leave from the address it holds, which must be one of the host's: after a
+    // static command, from the new one.
+    bool answersFromItsAddress = false;
     // A command held back until that reply has gone out.
     std::optional<QByteArrayList> heldCommand;
 
