@@ -454,10 +454,11 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
         arguments << QStringList{"--device", device, "--reply-delay", QString::number(i * 100)};
     }
     startDevices(arguments);
+    // A row as written: the simulator's serial number is 1000000 above the ID; the quoted name as in RFC 4180.
     const auto row = [&](int i, const char *dhcp, const QByteArray &address) {
         const QByteArray name = i == 3 ? QByteArray("\"Hall, \"\"north\"\"\"") : names[i];
-        return "1" + ids[i].mid(1) + ',' + ids[i] + ',' + name + ',' + dhcp + ',' + address + ',' + Mask.toLatin1()
-               + ',' + ProgramIPv4 + ',' + network.link.toLatin1() + "\r\n";
+        return "1" + ids[i] + ',' + ids[i] + ',' + name + ',' + dhcp + ',' + address + ',' + Mask.toLatin1() + ','
+               + ProgramIPv4 + ',' + network.link.toLatin1() + "\r\n";
     };
     const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface\r\n";
     const auto address = [&](int i) { return network.devices[i].ipv4.toLatin1(); };
