@@ -11,9 +11,11 @@
 #include "windowcontrols.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -107,6 +110,7 @@ private slots:
     void save_reachesTheAddressedDeviceOnly_data();
     void save_reachesTheAddressedDeviceOnly();
     void save_reportsSendsTheSystemRefuses();
+    void exportedList_editedAndSetFrom_reachesEveryDevice();
 
     // On the workstation network of run-window-test.sh.
     void search_leavesThroughEveryLinkHandedIn_data();
@@ -140,6 +144,8 @@ private:
     std::vector<std::unique_ptr<NamespaceDevice>> devices;
     std::unique_ptr<TMain_Dlg> window;
     QList<QUrl> opened;
+    // What the window's export asks for as its file; empty cancels.
+    QString exportFile;
 };
 
 void TestWindowOnTestNetwork::cleanup()
@@ -147,6 +153,7 @@ void TestWindowOnTestNetwork::cleanup()
     window.reset();
     devices.clear();
     opened.clear();
+    exportFile.clear();
 }
 
 void TestWindowOnTestNetwork::startDevices(const QList<QStringList> &arguments)
@@ -184,11 +191,13 @@ void TestWindowOnTestNetwork::saveStatic(const QString &address, const QString &
 void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
     // The program's own destination and web port, out of this namespace's links.
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this, links] { return network.deviceLinks(links); }},
-                                         ShortSearchTimings, [this](const QUrl &url) {
-                                             opened << url;
-                                             return true;
-                                         });
+    window = std::make_unique<TMain_Dlg>(
+        DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, ShortSearchTimings,
+        [this](const QUrl &url) {
+            opened << url;
+            return true;
+        },
+        [this](QWidget *) { return exportFile; });
     window->show();
 }
 
@@ -508,6 +517,91 @@ void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
     QCOMPARE(boxes.seen[0].text,
              "The new IP settings could not be sent: " + QString::fromLocal8Bit(std::strerror(ENETUNREACH)));
     QCOMPARE(devices[0]->received().size(), 2);
+}
+
+void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
+{
+    // An administrator's backup and restore: the window's export, two rows edited in a text
+    // editor, handed to korvelctl. The last name needs quoting; the devices answer in order.
+    QVERIFY(network.devices.size() >= 4);
+    const QByteArrayList ids{"00B001", "00B002", "00B003", "00B004"};
+    const QByteArrayList names{"Reception", "Server room", "Warehouse gate", "Hall, \"north\""};
+    QList<QStringList> arguments;
+    for (int i = 0; i < 4; ++i) {
+        const QString device = QString::fromLatin1(ids[i] + ",0," + network.devices[i].ipv4.toLatin1() + ','
+                                                   + Mask.toLatin1() + ',' + ProgramIPv4 + ',' + names[i]);
+        arguments << QStringList{"--device", device, "--reply-delay", QString::number(i * 100)};
+    }
+    startDevices(arguments);
+    // A row as written: the simulator's serial number is 1000000 above the ID; the quoted name as in RFC 4180.
+    const auto row = [&](int i, const char *dhcp, const QByteArray &address) {
+        const QByteArray name = i == 3 ? QByteArray("\"Hall, \"\"north\"\"\"") : names[i];
+        return "1" + ids[i] + ',' + ids[i] + ',' + name + ',' + dhcp + ',' + address + ',' + Mask.toLatin1() + ','
+               + ProgramIPv4 + ',' + network.link.toLatin1() + "\r\n";
+    };
+    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface\r\n";
+    const auto address = [&](int i) { return network.devices[i].ipv4.toLatin1(); };
+
+    QTemporaryDir directory;
+    QVERIFY(directory.isValid());
+    exportFile = directory.filePath(QStringLiteral("devices.csv"));
+    startWindow();
+    waitForListed(4);
+    MessageBoxWatcher boxes;
+    window->findChild<QAction *>("ExportList_ACT")->trigger();
+    QCOMPARE(boxes.seen.size(), 0);
+    QFile file(exportFile);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray exported = file.readAll();
+    file.close();
+    QCOMPARE(exported, header + row(0, "0", address(0)) + row(1, "0", address(1)) + row(2, "0", address(2))
+                           + row(3, "0", address(3)));
+
+    // Device 3 moves to another address, device 4 to DHCP; the rest stays as the window wrote it.
+    QByteArray edited = exported;
+    edited.replace(",Warehouse gate,0," + address(2) + ',', ",Warehouse gate,0,10.77.0.43,");
+    edited.replace("\"\"north\"\"\",0,", "\"\"north\"\"\",1,");
+    QCOMPARE(edited, header + row(0, "0", address(0)) + row(1, "0", address(1)) + row(2, "0", "10.77.0.43")
+                         + row(3, "1", address(3)));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(edited), edited.size());
+    file.close();
+
+    // Started from here, korvelctl is in this namespace too, and searches the links it finds in it.
+    QProcess korvelctl;
+    korvelctl.start(QStringLiteral(KORVELCTL_PATH), {"set", "--from", exportFile});
+    QVERIFY(korvelctl.waitForStarted(5000));
+    // Waited for with the event loop running, so the window and the devices' logs go on.
+    QTRY_VERIFY_WITH_TIMEOUT(korvelctl.state() == QProcess::NotRunning, 60000);
+    const QByteArray out = korvelctl.readAllStandardOutput();
+    const QByteArray err = korvelctl.readAllStandardError();
+    qInfo("korvelctl set --from said:\n%s%s", out.constData(), err.constData());
+    QCOMPARE(korvelctl.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(korvelctl.exitCode(), 0);
+    const QByteArray settings = " 255.255.255.0 " + ProgramIPv4;
+    QCOMPARE(out, "[1/4] 00B001: confirmed static " + address(0) + settings + "\n[2/4] 00B002: confirmed static "
+                      + address(1) + settings + "\n[3/4] 00B003: confirmed static 10.77.0.43" + settings
+                      + "\n[4/4] 00B004: confirmed DHCP\n4 devices: 4 confirmed, 0 not confirmed, 0 not sent\n");
+    QCOMPARE(err, QByteArray());
+
+    // The unedited rows are sent again as they stand.
+    QTRY_COMPARE(devices[0]->applied(), QByteArrayList(3, ids[0] + " static " + address(0) + settings));
+    QTRY_COMPARE(devices[1]->applied(), QByteArrayList(3, ids[1] + " static " + address(1) + settings));
+    QTRY_COMPARE(devices[2]->applied(), QByteArrayList(3, ids[2] + " static 10.77.0.43" + settings));
+    QTRY_COMPARE(devices[3]->applied(), QByteArrayList(3, ids[3] + " dhcp"));
+    QCOMPARE(commands(devices[2]->payloadsReceived())
+                 .count(staticCommand("00B003", "10.77.0.43", QString::fromLatin1(ProgramIPv4))),
+             3);
+
+    // The window, searching again, shows what the file restored.
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    waitForListed(4);
+    clickDevice(QStringLiteral("Warehouse gate"));
+    QCOMPARE(text("IPv4Address_ST"), QStringLiteral("10.77.0.43"));
+    QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("NO"));
+    clickDevice(QStringLiteral("Hall, \"north\""));
+    QCOMPARE(text("IPv4DHCP_ST"), QStringLiteral("YES"));
+    QCOMPARE(boxes.seen.size(), 0);
 }
 
 void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn_data()
