@@ -110,6 +110,7 @@ private slots:
     void save_reachesTheAddressedDeviceOnly_data();
     void save_reachesTheAddressedDeviceOnly();
     void save_reportsSendsTheSystemRefuses();
+    void exportedList_editedAndSetFrom_reachesEveryDevice_data();
     void exportedList_editedAndSetFrom_reachesEveryDevice();
 
     // On the workstation network of run-window-test.sh.
@@ -519,8 +520,17 @@ void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
     QCOMPARE(devices[0]->received().size(), 2);
 }
 
+void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice_data()
+{
+    QTest::addColumn<QByteArray>("idAsEdited"); // device 3's ID as the edited file holds it
+
+    QTest::newRow("as exported") << QByteArray("00B003");
+    QTest::newRow("leading zeros dropped by a spreadsheet") << QByteArray("B003");
+}
+
 void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
 {
+    QFETCH(QByteArray, idAsEdited);
     // An administrator's backup and restore: the window's export, two rows edited in a text
     // editor, handed to korvelctl. The last name needs quoting; the devices answer in order.
     QVERIFY(network.devices.size() >= 4);
@@ -537,9 +547,9 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
     const auto row = [&](int i, const char *dhcp, const QByteArray &address) {
         const QByteArray name = i == 3 ? QByteArray("\"Hall, \"\"north\"\"\"") : names[i];
         return "1" + ids[i] + ',' + ids[i] + ',' + name + ',' + dhcp + ',' + address + ',' + Mask.toLatin1() + ','
-               + ProgramIPv4 + ',' + network.link.toLatin1() + "\r\n";
+               + ProgramIPv4 + ',' + network.link.toLatin1() + ",1\r\n";
     };
-    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface\r\n";
+    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface,reachable\r\n";
     const auto address = [&](int i) { return network.devices[i].ipv4.toLatin1(); };
 
     QTemporaryDir directory;
@@ -563,6 +573,8 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
     edited.replace("\"\"north\"\"\",0,", "\"\"north\"\"\",1,");
     QCOMPARE(edited, header + row(0, "0", address(0)) + row(1, "0", address(1)) + row(2, "0", "10.77.0.43")
                          + row(3, "1", address(3)));
+    // The row names the device, whatever zeros it lost; the commands carry the ID the device reported.
+    edited.replace("100B003,00B003,", "100B003," + idAsEdited + ',');
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(edited), edited.size());
     file.close();
@@ -580,8 +592,9 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
     QCOMPARE(korvelctl.exitCode(), 0);
     const QByteArray settings = " 255.255.255.0 " + ProgramIPv4;
     QCOMPARE(out, "[1/4] 00B001: confirmed static " + address(0) + settings + "\n[2/4] 00B002: confirmed static "
-                      + address(1) + settings + "\n[3/4] 00B003: confirmed static 10.77.0.43" + settings
-                      + "\n[4/4] 00B004: confirmed DHCP\n4 devices: 4 confirmed, 0 not confirmed, 0 not sent\n");
+                      + address(1) + settings + "\n[3/4] " + idAsEdited + ": confirmed static 10.77.0.43" + settings
+                      + "\n[4/4] 00B004: confirmed DHCP\n4 devices: 4 confirmed, 0 not confirmed, 0 not found, 0 not "
+                        "sent\n");
     QCOMPARE(err, QByteArray());
 
     // The unedited rows are sent again as they stand.
@@ -589,9 +602,10 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
     QTRY_COMPARE(devices[1]->applied(), QByteArrayList(3, ids[1] + " static " + address(1) + settings));
     QTRY_COMPARE(devices[2]->applied(), QByteArrayList(3, ids[2] + " static 10.77.0.43" + settings));
     QTRY_COMPARE(devices[3]->applied(), QByteArrayList(3, ids[3] + " dhcp"));
-    QCOMPARE(commands(devices[2]->payloadsReceived())
-                 .count(staticCommand("00B003", "10.77.0.43", QString::fromLatin1(ProgramIPv4))),
-             3);
+    const QByteArrayList received = commands(devices[2]->payloadsReceived());
+    QCOMPARE(received.count(staticCommand("00B003", "10.77.0.43", QString::fromLatin1(ProgramIPv4))), 3);
+    QVERIFY(std::none_of(received.begin(), received.end(),
+                         [](const QByteArray &command) { return command.startsWith("B003 "); }));
 
     // The window, searching again, shows what the file restored.
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
