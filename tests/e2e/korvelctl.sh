@@ -290,7 +290,7 @@ set-twins)
     pass "one ID on two links: the commands left through the listed device's link only (status 0)"
 
     # A twin on the listed device's own link: asked about, and sent only with --force.
-    e2e_start_device 4 "$simulator" --device "0D0D0D,0,10.77.0.50,255.255.255.0,10.77.0.1,Twin" \
+    e2e_start_device 4 "$simulator" --device "0D0D0D,0,10.77.0.50,255.255.255.0,10.77.0.1,Twin" --reply-delay 30 \
         || e2e_fail "device 4 did not start"
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1
     [ "$status" -eq 2 ] || e2e_fail "set with a twin on the link ended with status $status, not 2"

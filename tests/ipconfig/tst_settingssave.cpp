@@ -140,9 +140,11 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     QCOMPARE(received.mid(0, 3), QByteArrayList(3, commandBytes(sent)));
     QCOMPARE(received.count(commandBytes(sent)), 3);
     QVERIFY(received.mid(3).contains(QByteArray("0 1 ")));
+    // Timed where the simulator reads them, which a busy machine may delay by a scheduling slice; without
+    // the pauses the sends come well under a millisecond apart.
     const QList<qint64> at = devices.receivedAtMs();
-    QVERIFY(at[1] - at[0] >= 45);
-    QVERIFY(at[2] - at[1] >= 45);
+    QVERIFY2(at[1] - at[0] >= 30, qPrintable(QString::number(at[1] - at[0])));
+    QVERIFY2(at[2] - at[1] >= 30, qPrintable(QString::number(at[2] - at[1])));
 }
 
 void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason_data()

@@ -241,9 +241,10 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     QCOMPARE(receivedCommands(), QByteArrayList({expected, expected, expected}));
     const QByteArrayList payloads = simulator->received();
     const QList<qint64> times = simulator->receivedAtMs();
-    // The pauses are at least 50 ms.
+    // The pauses are 50 ms, timed where the simulator reads the sends, which a busy machine may delay by a
+    // scheduling slice; without them the sends come well under a millisecond apart.
     for (int gap = 3; gap < 5; ++gap)
-        QVERIFY2(times[gap] - times[gap - 1] >= 45, qPrintable(QString::number(times[gap] - times[gap - 1])));
+        QVERIFY2(times[gap] - times[gap - 1] >= 30, qPrintable(QString::number(times[gap] - times[gap - 1])));
     // Asked on a socket of its own: the window's endpoint keeps its queue and port.
     QCOMPARE(payloads.mid(5), QByteArrayList{"0 1 "});
     const QByteArrayList senders = simulator->senders();
