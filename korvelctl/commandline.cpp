@@ -452,8 +452,9 @@ std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments
     // What follows the command is the command's to read.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
     parser.setApplicationDescription(uR"(Finds and configures Korvel devices on the local network from the command line:
-the search and the commands go out as broadcasts on every network interface that
-is up, can broadcast and holds an IPv4 address.)"_s);
+the search goes out as a broadcast on every network interface that is up and
+running, can broadcast and holds an IPv4 address, and a device's commands on
+those it answered on.)"_s);
     const QCommandLineOption help = helpOption(u"show this help; before or after a command: that command's help"_s);
     const QCommandLineOption version(u"version"_s, u"show the version"_s);
     parser.addOption(help);
