@@ -310,7 +310,7 @@ Exit status 3 when no device with that ID answers, or no free address is found.)
 
 // set ID --into-reach: what suggest ID proposes, sent as set sends it.
 std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, const QStringList &words, bool force,
-                                                  const QStringList &interfaces)
+                                                  std::chrono::milliseconds wait, const QStringList &interfaces)
 {
     if (words.isEmpty())
         return parser.refuse(u"set --into-reach needs the ID of a device"_s);
@@ -322,6 +322,7 @@ std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, c
         return parser.refuse(refusal);
     intoReach.send = true;
     intoReach.force = force;
+    intoReach.wait = wait;
     intoReach.interfaces = interfaces;
     return intoReach;
 }
@@ -345,7 +346,7 @@ std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
 {
     CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
        korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
-       korvelctl set ID --into-reach [--force]
+       korvelctl set ID --into-reach [--force] [--wait SECONDS]
        korvelctl set --from FILE.csv [--force] [--wait SECONDS])"_s,
                          uR"(Searches until every device named has answered, then sends each its new IPv4
 settings three times, 50 ms apart, out of the interfaces it answered on, and
@@ -392,7 +393,7 @@ the search.
     if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) + int(parser.isSet(intoReach)) > 1)
         return parser.refuse(u"choose one of --dhcp, --static, --into-reach and --from"_s);
     if (parser.isSet(intoReach))
-        return readIntoReach(parser, words, parser.isSet(force), *names);
+        return readIntoReach(parser, words, parser.isSet(force), *waited, *names);
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);

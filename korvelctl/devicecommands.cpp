@@ -366,5 +366,6 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     SetInvocation intoReach;
     intoReach.changes = {change};
     intoReach.force = invocation.force;
+    intoReach.wait = invocation.wait;
     return set(intoReach);
 }
