@@ -1,5 +1,7 @@
 #include "udpendpoint.h"
 
+#include "packetsend.h"
+
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QUdpSocket>
@@ -8,10 +10,6 @@
 
 #include <algorithm>
 
-#include <arpa/inet.h>
-#include <cerrno>
-#include <cstring>
-#include <netinet/in.h>
 #include <sys/socket.h>
 
 namespace {
@@ -111,38 +109,9 @@ std::optional<QString> UdpEndpoint::sendOn(const LinkInterface &link, const QByt
         return QStringLiteral("No socket is open");
     if (socket->state() != QAbstractSocket::BoundState)
         return QStringLiteral("No socket is open");
-    // Sent here rather than through Qt, which has only its own words for a refusal: the system's
-    // reason ("Network is unreachable") is what tells the administrator what to fix.
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(deviceLinks.destination.port);
-    to.sin_addr.s_addr = htonl(deviceLinks.destination.address.toIPv4Address());
-    iovec data{const_cast<char *>(payload.constData()), std::size_t(payload.size())};
     // Linux sends a limited broadcast out of the default route's interface
     // only; naming the interface makes each copy leave through its own link.
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = &to;
-    message.msg_namelen = sizeof to;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    if (link.index > 0) {
-        message.msg_control = control;
-        message.msg_controllen = sizeof control;
-        cmsghdr *header = CMSG_FIRSTHDR(&message);
-        header->cmsg_level = IPPROTO_IP;
-        header->cmsg_type = IP_PKTINFO;
-        header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-        in_pktinfo info{};
-        info.ipi_ifindex = link.index;
-        std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    }
-    const ssize_t sent = ::sendmsg(int(socket->socketDescriptor()), &message, MSG_NOSIGNAL);
-    if (sent == payload.size())
-        return std::nullopt;
-    if (sent >= 0)
-        return QStringLiteral("Only %1 of %2 bytes were sent").arg(sent).arg(payload.size());
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return sendPacket(int(socket->socketDescriptor()), payload, deviceLinks.destination, {link.index, {}});
 }
 
 QByteArray UdpEndpoint::receive(int waitMs)

@@ -1,17 +1,13 @@
 #include "devicesimulator.h"
 
+#include "packetsend.h"
 #include "webinterface.h"
 
 #include <QNetworkDatagram>
 #include <QTimer>
 #include <QVariant>
 
-#include <cstring>
 #include <utility>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 
 namespace {
 
@@ -50,27 +46,7 @@ bool isDhcpCommand(const QByteArrayList &tokens)
 // Qt leaves the source address to the system; a device that moved answers from its new one.
 bool sendFrom(const QHostAddress &from, const QByteArray &payload, const DeviceProtocol::Destination &to, int socket)
 {
-    sockaddr_in destination{};
-    destination.sin_family = AF_INET;
-    destination.sin_port = htons(to.port);
-    destination.sin_addr.s_addr = htonl(to.address.toIPv4Address());
-    iovec data{const_cast<char *>(payload.constData()), std::size_t(payload.size())};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(in_pktinfo))] = {};
-    msghdr message{};
-    message.msg_name = &destination;
-    message.msg_namelen = sizeof destination;
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr *header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = IPPROTO_IP;
-    header->cmsg_type = IP_PKTINFO;
-    header->cmsg_len = CMSG_LEN(sizeof(in_pktinfo));
-    in_pktinfo info{};
-    info.ipi_spec_dst.s_addr = htonl(from.toIPv4Address());
-    std::memcpy(CMSG_DATA(header), &info, sizeof info);
-    return ::sendmsg(socket, &message, 0) == payload.size();
+    return !sendPacket(socket, payload, to, {0, from});
 }
 
 } // namespace

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "deviceprotocol.h"
+
+#include <QByteArray>
+#include <QHostAddress>
+#include <QString>
+
+#include <optional>
+
+// Where one datagram leaves from: the interface it goes out of, and the source address it carries. Either
+// may be left to the system (index 0, a null address).
+struct PacketOrigin
+{
+    int interfaceIndex = 0;
+    QHostAddress source;
+};
+
+// Sends one datagram on an IPv4 UDP socket's descriptor with the system's own call, since Qt can name
+// neither the source address nor, for a refusal, the system's reason. Returns that reason ("Network is
+// unreachable"), or nothing when the whole datagram was handed over.
+std::optional<QString> sendPacket(int socket, const QByteArray &payload, const DeviceProtocol::Destination &to,
+                                  const PacketOrigin &origin);
