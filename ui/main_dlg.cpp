@@ -4,7 +4,6 @@
 #include "devicelist.h"
 #include "exceptionreport.h"
 #include "legiblecolours.h"
-#include "pngresource.h"
 #include "udpendpoint.h"
 
 #include <QAction>
@@ -15,42 +14,10 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QShortcut>
 #include <QShowEvent>
 #include <QTimer>
 #include <QUrl>
-
-namespace {
-// The picture is drawn for 100 % and for 200 % scaling.
-QList<QPixmap> devicePictureSizes()
-{
-    return {pngResource(QStringLiteral(":/images/device.png")), pngResource(QStringLiteral(":/images/device@2x.png"))};
-}
-
-QIcon sharpDevicePicture()
-{
-    QIcon picture;
-    for (const QPixmap &size : devicePictureSizes())
-        picture.addPixmap(size);
-    return picture;
-}
-
-// The same with an emblem over the top right corner of every size.
-QIcon withEmblem(const QIcon &emblem)
-{
-    QIcon marked;
-    for (const QPixmap &size : devicePictureSizes()) {
-        QImage image = size.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const int side = image.width() / 2;
-        QPainter painter(&image);
-        emblem.paint(&painter, QRect(image.width() - side, 0, side, side));
-        painter.end();
-        marked.addPixmap(QPixmap::fromImage(image));
-    }
-    return marked;
-}
-} // namespace
 
 TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener,
                      FileNameChooser exportFileChooser, QWidget *parent)
@@ -66,8 +33,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener url
     , network(std::move(network))
     , urlOpener(std::move(urlOpener))
     , exportFileChooser(std::move(exportFileChooser))
-    , devicePicture(sharpDevicePicture())
-    , misfitPicture(withEmblem(style()->standardIcon(QStyle::SP_MessageBoxWarning)))
+    , devicePictures(*this)
 {
     ui->setupUi(this);
     setUpControls();

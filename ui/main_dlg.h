@@ -1,10 +1,10 @@
 #pragma once
 
 #include "devicenetwork.h"
+#include "devicepictures.h"
 #include "devicesearch.h"
 #include "searchstatus.h"
 
-#include <QIcon>
 #include <QWidget>
 
 #include <functional>
@@ -121,9 +121,7 @@ private:
     const DeviceNetwork network;
     const UrlOpener urlOpener;
     const FileNameChooser exportFileChooser;
-    const QIcon devicePicture;
-    // The same picture with a warning emblem, for devices the workstation cannot reach: composed once.
-    const QIcon misfitPicture;
+    DevicePictures devicePictures;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
     std::unique_ptr<DeviceList> Devices;

@@ -4,6 +4,7 @@
 #include "devicelist.h"
 #include "displaytext.h"
 #include "korveldevice.h"
+#include "lateclearbutton.h"
 #include "networkfit.h"
 #include "rightendplacement.h"
 
@@ -67,7 +68,7 @@ void TMain_Dlg::setUpFinding()
     Filter_ED->setObjectName(QStringLiteral("Filter_ED"));
     Filter_ED->setPlaceholderText(QStringLiteral("Filter"));
     Filter_ED->setAccessibleName(QStringLiteral("Filter"));
-    Filter_ED->setClearButtonEnabled(true);
+    new LateClearButton(Filter_ED);
     new RightEndPlacement(Filter_ED, FilterMargin, FilterWidth, QStringLiteral("255.255.255.255"));
     // The keyboard reaches it with Ctrl+F; Tab keeps going from Search straight to the list.
     Filter_ED->setFocusPolicy(Qt::ClickFocus);

@@ -58,8 +58,8 @@ void TMain_Dlg::listReply(const HeardReply &reply)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
     if (!reply.device)
         return;
-    auto *item = new QListWidgetItem(isReachable(*reply.device) ? devicePicture : misfitPicture, QString(),
-                                     ui->Devices_LV);
+    auto *item = new QListWidgetItem(isReachable(*reply.device) ? devicePictures.reachable() : devicePictures.misfit(),
+                                     QString(), ui->Devices_LV);
     DisplayText::show(item, reply.device->Name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     // One grid cell each, the caption centred below the picture: the list lays

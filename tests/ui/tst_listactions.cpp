@@ -343,6 +343,8 @@ void TestListActions::filter_thatHidesTheShownDevice_clearsTheDetails()
     list()->setFocus();
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     QCOMPARE(QApplication::focusWidget(), filter());
+    // Its clear button is there before the first key.
+    QVERIFY(filter()->isClearButtonEnabled());
     QTest::keyClicks(filter(), "char");
     QVERIFY(list()->selectedItems().isEmpty());
     QVERIFY(!window->findChild<QTabWidget *>("PageControl1")->isEnabled());
@@ -364,6 +366,8 @@ void TestListActions::filter_appliesToEntriesThatArriveLater()
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
     filter()->setText("room");
+    // A text given without the focus brings the clear button too.
+    QVERIFY(filter()->isClearButtonEnabled());
     QCOMPARE(status(), QString::fromUtf8("Searching\u2026"));
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
     device->answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 Hall");

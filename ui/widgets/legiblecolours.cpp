@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QPointer>
+#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,30 +31,100 @@ double relativeLuminance(const QColor &colour)
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }
 
-// What the widget's ancestors paint where it stands, each drawing itself
-// alone: the colour most of those pixels have. A style may paint a page
-// with another colour than the Window role (Fusion fills a tab page with a
-// shade of Button).
+// What a container's ancestors paint over its area, each drawing itself
+// alone, children left out. Drawn once for all the labels in it that are
+// coloured in one turn of the event loop while the container stays as it was
+// drawn; the next turn draws it afresh.
+class PaintedContainer
+{
+public:
+    const QImage &of(QWidget *container)
+    {
+        const State state{container->mapTo(container->window(), QPoint()), container->palette().cacheKey(),
+                          container->style(), container->isEnabled(), container->isActiveWindow()};
+        if (container != drawnContainer || container->size() != image.size() || state != drawnState) {
+            drawnContainer = container;
+            drawnState = state;
+            image = draw(container);
+            if (!forgetPosted) {
+                forgetPosted = true;
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [this] {
+                        forgetPosted = false;
+                        drawnContainer.clear();
+                        image = QImage();
+                    },
+                    Qt::QueuedConnection);
+            }
+        }
+        return image;
+    }
+
+private:
+    static QImage draw(QWidget *container)
+    {
+        QList<QWidget *> ancestors;
+        for (QWidget *ancestor = container;; ancestor = ancestor->parentWidget()) {
+            ancestors.prepend(ancestor);
+            if (ancestor->isWindow())
+                break;
+        }
+        QImage image(container->size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(container->palette().color(QPalette::Window));
+        for (QWidget *ancestor : ancestors) {
+            const QRect area(container->mapTo(ancestor, QPoint()), container->size());
+            ancestor->render(&image, QPoint(), QRegion(area),
+                             ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
+        }
+        return image;
+    }
+
+    // What its ancestors' painting depends on, besides its size.
+    struct State
+    {
+        QPoint offset;
+        qint64 palette;
+        const QStyle *style;
+        bool enabled;
+        bool active;
+        bool operator==(const State &) const = default;
+    };
+
+    QPointer<const QWidget> drawnContainer;
+    State drawnState{};
+    QImage image;
+    bool forgetPosted = false;
+};
+
+// What the widget's ancestors paint where it stands: the colour most of those
+// pixels have. A style may paint a page with another colour than the Window
+// role (Fusion fills a tab page with a shade of Button).
 QColor paintedBehind(QWidget *widget)
 {
-    QList<QWidget *> ancestors;
-    for (QWidget *ancestor = widget; !ancestor->isWindow();) {
-        ancestor = ancestor->parentWidget();
-        ancestors.prepend(ancestor);
+    if (widget->isWindow())
+        return widget->palette().color(QPalette::Window);
+    static PaintedContainer painted;
+    const QImage &behind = painted.of(widget->parentWidget());
+    const QRect place = widget->geometry();
+    const QRect inside = place.intersected(behind.rect());
+    std::map<QRgb, qint64> counts;
+    // Outside its container nothing is drawn behind it but its own background.
+    const qint64 outside = qint64(place.width()) * place.height() - qint64(inside.width()) * inside.height();
+    if (outside > 0)
+        counts[qPremultiply(widget->palette().color(QPalette::Window).rgba())] += outside;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
+        // Counted in runs: a background is mostly one colour.
+        for (int x = inside.left(); x <= inside.right();) {
+            const int start = x;
+            while (x <= inside.right() && line[x] == line[start])
+                ++x;
+            counts[line[start]] += x - start;
+        }
     }
-    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(widget->palette().color(QPalette::Window));
-    for (QWidget *ancestor : ancestors) {
-        const QRect area(widget->mapTo(ancestor, QPoint()), widget->size());
-        ancestor->render(&image, QPoint(), QRegion(area),
-                         ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
-    }
-    std::map<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            ++counts[image.pixel(x, y)];
-    return QColor::fromRgb(
-        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first);
+    return QColor::fromRgb(qUnpremultiply(
+        std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first));
 }
 
 // Until the window shows, its controls have no places to paint: the Window
