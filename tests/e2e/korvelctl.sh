@@ -182,6 +182,7 @@ IPv4 address:     ${E2E_DEVICE_IPV4[1]}
 Subnet mask:      255.255.255.0
 Default gateway:  $E2E_PROGRAM_IPV4
 Interface:        $E2E_LINK
+Twins:
 IPv6 address:     ${E2E_DEVICE_IPV6[1]}
 IPv4 status:      Web access via IPv4 possible
 IPv4 web link:    http://${E2E_DEVICE_IPV4[1]}
