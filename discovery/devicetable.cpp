@@ -3,7 +3,43 @@
 #include <QString>
 #include <QStringDecoder>
 
+namespace {
+
+// A twin's source as the device's own addresses are written: an IPv4 address the socket received as
+// IPv4-mapped IPv6 in dotted quads.
+QByteArray sourceText(const QHostAddress &source)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = source.toIPv4Address(&isIPv4);
+    return (isIPv4 ? QHostAddress(ipv4) : source).toString().toUtf8();
+}
+
+QByteArray twinsJson(const QList<DeviceTwin> &twins)
+{
+    QByteArray text = "[";
+    for (const DeviceTwin &twin : twins) {
+        text += text.size() == 1 ? "{" : ", {";
+        text += "\"id\": " + jsonString(twin.id) + ", \"address\": " + jsonString(sourceText(twin.source))
+                + ", \"interface\": " + jsonString(twin.link.name.toUtf8()) + '}';
+    }
+    return text + ']';
+}
+
+} // namespace
+
 namespace DeviceTable {
+
+QByteArray twinsText(const QList<DeviceTwin> &twins)
+{
+    QByteArrayList texts;
+    for (const DeviceTwin &twin : twins) {
+        QByteArray text = twin.id + '@' + sourceText(twin.source);
+        if (!twin.link.name.isEmpty())
+            text += '%' + twin.link.name.toUtf8();
+        texts.append(text);
+    }
+    return texts.join(' ');
+}
 
 Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &no)
 {
@@ -16,7 +52,8 @@ Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &n
             d.IPv4SubnetMask,
             d.IPv4Gateway,
             listed.interfaceName.toUtf8(),
-            listed.reachable ? yes : no};
+            listed.reachable ? yes : no,
+            twinsText(d.twins)};
 }
 
 QByteArray json(const QList<ListedDevice> &devices)
@@ -30,6 +67,8 @@ QByteArray json(const QList<ListedDevice> &devices)
             text += jsonString(Keys[column]) + ": ";
             if (column == DhcpColumn || column == ReachableColumn)
                 text += row[column];
+            else if (column == TwinsColumn)
+                text += twinsJson(devices[i].device.twins);
             else
                 text += jsonString(row[column]);
         }

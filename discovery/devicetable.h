@@ -9,23 +9,30 @@
 
 // The rows both programs write of the devices a search listed, korvelctl on its output and the
 // window to the clipboard and to a file, so that what one writes the other's reader takes.
-// Every row has the columns serial, id, name, dhcp, address, mask, gateway, interface, reachable, in
-// that order (reachable: whether the workstation can reach the device on an interface it answered on).
+// Every row has the columns serial, id, name, dhcp, address, mask, gateway, interface, reachable, twins,
+// in that order (reachable: whether the workstation can reach the device on an interface it answered on;
+// twins: the other devices that answered to its ID).
 namespace DeviceTable {
 
-inline constexpr int ColumnCount = 9;
+inline constexpr int ColumnCount = 10;
 using Row = std::array<QByteArray, ColumnCount>;
-inline constexpr std::array<const char *, ColumnCount> Keys{"serial", "id",      "name",      "dhcp",     "address",
-                                                            "mask",   "gateway", "interface", "reachable"};
+inline constexpr std::array<const char *, ColumnCount> Keys{"serial", "id",      "name",      "dhcp",      "address",
+                                                            "mask",   "gateway", "interface", "reachable", "twins"};
 // The columns that are yes or no, each format writing them its own way.
 inline constexpr int DhcpColumn = 3;
 inline constexpr int ReachableColumn = 8;
+inline constexpr int TwinsColumn = 9;
 
-// The device's texts byte for byte, with dhcp and reachable as yes or no.
+// The twins as ID@address%interface (without %interface when the interface has no name), separated
+// by spaces; empty when there is none.
+QByteArray twinsText(const QList<DeviceTwin> &twins);
+
+// The device's texts byte for byte, with dhcp and reachable as yes or no, and twinsText().
 Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &no);
 
 // One array of objects with exactly those keys, strings as UTF-8 (bytes that are not UTF-8 become
-// U+FFFD), the characters steersTerminal() names as \u escapes, dhcp and reachable booleans.
+// U+FFFD), the characters steersTerminal() names as \u escapes, dhcp and reachable booleans, twins
+// an array of objects with the keys id, address and interface.
 QByteArray json(const QList<ListedDevice> &devices);
 
 // RFC 4180: a header row, CRLF line ends, a field in double quotes (its quotes doubled) when it
@@ -35,7 +42,7 @@ QByteArray csv(const QList<ListedDevice> &devices);
 QByteArray csvRow(const ListedDevice &listed);
 
 // The window's record as korvelctl lists it: the settings the device reported (not what the editor
-// holds since), the first interface it answered on, and whether it can be reached as given.
+// holds since), the first interface it answered on, its twins, and whether it can be reached as given.
 ListedDevice asListed(const TKorvelDevice &record, bool reachable);
 
 } // namespace DeviceTable

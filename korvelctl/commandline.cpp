@@ -155,17 +155,18 @@ std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
                          uR"(Sends one search and lists every device that answers until the wait ends, each
 once (the first reply of an ID counts, letter case ignored), in the order the
 replies arrived unless --sort says otherwise: serial number, ID, name, DHCP
-flag, address, mask, gateway, the interface the reply came in on, and whether
-the workstation can reach it.)"_s);
+flag, address, mask, gateway, the interface the reply came in on, whether
+the workstation can reach it, and its twins (other devices that answered to its
+ID from another address or in other letter case).)"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to read replies"_s));
     const QCommandLineOption format = parser.add(
         {u"format"_s,
          u"table (default): aligned columns; control characters, bytes that are not UTF-8 and backslashes "
          "in device texts are written as \\xNN, \\u{XXXX} and \\\\.\n"
          "json: one array of objects with the keys serial, id, name, dhcp (true or false), address, mask, "
-         "gateway, interface, reachable (true or false).\n"
-         "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface,reachable; "
-         "dhcp and reachable are 1 or 0."_s,
+         "gateway, interface, reachable (true or false), twins (objects with the keys id, address, interface).\n"
+         "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins; "
+         "dhcp and reachable are 1 or 0, twins as ID@address%interface separated by spaces."_s,
          u"FORMAT"_s});
     const QCommandLineOption sort = parser.add(
         {u"sort"_s,

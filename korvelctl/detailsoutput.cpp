@@ -14,6 +14,7 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
         {"Subnet mask", d.IPv4SubnetMask},
         {"Default gateway", d.IPv4Gateway},
         {"Interface", listed.interfaceName.toUtf8()},
+        {"Twins", DeviceTable::twinsText(d.twins)},
     };
     for (const QByteArray &address : access.ipv6Addresses)
         lines.append({"IPv6 address", address});

@@ -104,14 +104,21 @@ QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
 }
 
 // A device heard again on another interface after it was listed keeps that interface too, and is
-// reachable when it can be reached on any of them.
-QList<ListedDevice> withEveryInterface(QList<ListedDevice> heard, const DeviceList &devices)
+// reachable when it can be reached on any of them; twins heard after it was listed are named too.
+ListedDevice asRecordedNow(ListedDevice listed, const DeviceList &devices)
 {
-    for (ListedDevice &listed : heard) {
-        if (const TKorvelDevice *record = devices.findById(listed.device.ID))
-            listed.device.interfaces = record->interfaces;
-        listed.reachable = isReachable(listed.device);
+    if (const TKorvelDevice *record = devices.findById(listed.device.ID)) {
+        listed.device.interfaces = record->interfaces;
+        listed.device.twins = record->twins;
     }
+    listed.reachable = isReachable(listed.device);
+    return listed;
+}
+
+QList<ListedDevice> asRecordedNow(QList<ListedDevice> heard, const DeviceList &devices)
+{
+    for (ListedDevice &listed : heard)
+        listed = asRecordedNow(std::move(listed), devices);
     return heard;
 }
 
@@ -199,7 +206,7 @@ int DeviceCommands::list(const ListInvocation &invocation)
         complain(QStringLiteral("stopped reading replies at %1 devices").arg(HeardDevices::MaxDevices));
     if (search.devices.isEmpty())
         complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
-    print(formatDevices(ordered(withEveryInterface(search.devices, devices), invocation.order), invocation.format));
+    print(formatDevices(ordered(asRecordedNow(search.devices, devices), invocation.order), invocation.format));
     return Success;
 }
 
@@ -218,8 +225,9 @@ int DeviceCommands::show(const ShowInvocation &invocation)
         return NoConfirmation;
     }
 
-    ListedDevice listed = search.devices.last();
-    listed.reachable = isReachable(listed.device);
+    // Replies to one broadcast come in a burst: a twin may still be on its way.
+    listRepliesUntil(*endpoint, devices, TwinGrace);
+    const ListedDevice listed = asRecordedNow(search.devices.last(), devices);
     const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
     return Success;

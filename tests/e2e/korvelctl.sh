@@ -2,7 +2,8 @@
 # korvelctl.sh CASE KORVELCTL KORVEL_SIM
 # korvelctl with its real destination, the limited broadcast address, against
 # simulated devices in a private test network. Cases:
-#   list-50          50 devices on two links: each listed once, with its link, within the wait
+#   list-50          50 devices on two links: each listed once, with its link, within the wait; an
+#                    answer in other letter case named as the first one's twin
 #   set-misfit       a device outside the workstation's subnet, behind a router that drops
 #                    what it cannot deliver: configured, confirmed (0)
 #   set-ignoring     a device on the second link that ignores commands: not confirmed (3)
@@ -116,24 +117,26 @@ list-50)
     for i in $(seq 1 50); do
         id=$(printf '00B%03d' "$i")
         arguments=(--device "$id,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),Device $i")
-        # The first device answers a second time under another letter case of its ID: listed once.
+        # The first device answers a second time under another letter case of its ID: listed once, a twin.
         [ "$i" -eq 1 ] && arguments+=(--raw-reply "$(hex "00b001 1 10.77.0.99 255.255.255.0 10.77.0.1 Second reply")")
         e2e_start_device "$i" "$simulator" "${arguments[@]}" || e2e_fail "device $i did not start"
     done
     run_korvelctl list --format csv --wait 3
     [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
     [ "$took_ms" -lt 4500 ] || e2e_fail "list took $took_ms ms for a wait of 3 s"
-    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable\r' ] \
+    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r' ] \
         || e2e_fail "the header row is missing"
     rows=$(tail -n +2 "$E2E_WORK/out" | tr -d '\r')
     [ "$(echo "$rows" | wc -l)" -eq 50 ] || e2e_fail "$(echo "$rows" | wc -l) rows instead of 50"
     for i in $(seq 1 50); do
         id=$(printf '00B%03d' "$i")
         serial=$(printf '%X' $((0x$id + 0x1000000)))
-        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1\$")" -eq 1 ] \
-            || e2e_fail "device $id is not listed exactly once with its settings and interface"
+        twins=
+        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)"
+        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1,$twins\$")" -eq 1 ] \
+            || e2e_fail "device $id is not listed exactly once with its settings, interface and twins"
     done
-    pass "all 50 devices on two links listed once, with serial number, settings and link, in $took_ms ms"
+    pass "all 50 devices on two links listed once, with serial number, settings and link, in $took_ms ms; the case twin named"
     ;;
 
 set-misfit)
@@ -179,6 +182,7 @@ IPv4 address:     ${E2E_DEVICE_IPV4[1]}
 Subnet mask:      255.255.255.0
 Default gateway:  $E2E_PROGRAM_IPV4
 Interface:        $E2E_LINK
+Twins:
 IPv6 address:     ${E2E_DEVICE_IPV6[1]}
 IPv4 status:      Web access via IPv4 possible
 IPv4 web link:    http://${E2E_DEVICE_IPV4[1]}
@@ -288,6 +292,13 @@ set-twins)
     [ "$(commands_at 2)" -eq 0 ] || e2e_fail "the commands reached the second link, where only the other device is"
     grep -q '^applied' "$(log 2)" && e2e_fail "the device on the other link applied the settings"
     pass "one ID on two links: the commands left through the listed device's link only (status 0)"
+
+    run_korvelctl list --format json --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
+    grep -qF '"id": "0D0D0D", "name": "Listed",' "$E2E_WORK/out" || e2e_fail "the device on the first link is not listed"
+    grep -qF '"twins": [{"id": "0D0D0D", "address": "10.78.0.12", "interface": "'"$E2E_SECOND_LINK"'"}]}' \
+        "$E2E_WORK/out" || e2e_fail "list does not name the device on the other link as a twin"
+    pass "list names the device with the same ID on the other link as a twin, with its address and link"
 
     # A twin on the listed device's own link: asked about, and sent only with --force.
     e2e_start_device 4 "$simulator" --device "0D0D0D,0,10.77.0.50,255.255.255.0,10.77.0.1,Twin" --reply-delay 30 \

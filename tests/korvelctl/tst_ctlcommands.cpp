@@ -68,6 +68,7 @@ class TestCtlCommands : public QObject
 private slots:
     void list_keepsTheFirstReplyOfEachDeviceInArrivalOrder();
     void list_readsEveryReplyWithoutPacing();
+    void list_namesTwinsHeardAfterTheDeviceWasListed();
     void list_withNoInterface_sendsNothingAndSaysSo();
     void list_thatNobodyAnswers_printsTheEmptyListAndSaysSo();
     void everyCommand_readsTheLinksAnew();
@@ -113,6 +114,40 @@ void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
     QCOMPARE(devices[1].toObject().value(u"name").toString(), QString::fromUtf8(hostile));
     QCOMPARE(devices[2].toObject().value(u"id").toString(), QStringLiteral("3D"));
     QVERIFY(!result.output.contains('\x1b'));
+}
+
+// Each device is copied out as it is listed; a twin that answers later reaches its record, and the list.
+void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
+{
+    SimulatorProcess simulator({"--device", "00A1B2,1,192.0.2.5,255.255.255.0,192.0.2.1,Reception", "--device",
+                                "1F,0,192.0.2.6,255.255.255.0,192.0.2.1,Hall", "--device",
+                                "00a1b2,0,192.0.2.7,255.255.255.0,192.0.2.1,Twin"});
+
+    const Run json = run(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
+    QCOMPARE(json.status, int(Success));
+    const QJsonArray devices = listed(json);
+    QCOMPARE(devices.size(), 2);
+    const QJsonArray twins = devices[0].toObject().value(u"twins").toArray();
+    QCOMPARE(twins.size(), 1);
+    QCOMPARE(twins[0].toObject().value(u"id").toString(), u"00a1b2"_s);
+    QCOMPARE(twins[0].toObject().value(u"address").toString(), u"127.0.0.1"_s);
+    QCOMPARE(twins[0].toObject().value(u"interface").toString(), u"lo"_s);
+    QCOMPARE(devices[1].toObject().value(u"twins").toArray(), QJsonArray());
+
+    const Run csv = run(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
+    QCOMPARE(csv.status, int(Success));
+    QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
+                                   "100A1B2,00A1B2,Reception,1,192.0.2.5,255.255.255.0,192.0.2.1,lo,0,"
+                                   "00a1b2@127.0.0.1%lo\r\n"
+                                   "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,\r\n"),
+             csv.output.constData());
+
+    const Run table = run(simulator.links(), {"list", "--wait", "0.5"});
+    QCOMPARE(table.status, int(Success));
+    const QList<QByteArray> lines = table.output.split('\n');
+    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
+                 && lines[2].endsWith("  NO"),
+             table.output.constData());
 }
 
 void TestCtlCommands::list_readsEveryReplyWithoutPacing()
@@ -373,9 +408,11 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
     WebInterfaces web;
     QVERIFY(web.open(QStringLiteral("192.0.2.5")));
     QVERIFY(web.open(QStringLiteral("2001:db8::7")));
+    // The last answers to the ID in other letter case, but not to the IPv6 query.
     SimulatorProcess simulator({"--device", "0A,0,192.0.2.3,255.255.255.0,192.0.2.1,Other", "--device",
                                 "00a1b2,0,192.0.2.005,255.255.255.0,192.0.2.1,Server \x1b[31mroom", "--ipv6",
-                                "00a1b2=2001:db8::6,2001:db8::7,::1"});
+                                "00a1b2=2001:db8::6,2001:db8::7,::1", "--device",
+                                "00A1B2,0,192.0.2.8,255.255.255.0,192.0.2.1,Twin"});
 
     const Run text = run(simulator.links(), {"show", "00A1B2"}, web.port());
     QCOMPARE(text.status, int(Success));
@@ -387,6 +424,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                      "Subnet mask:      255.255.255.0\n"
                                      "Default gateway:  192.0.2.1\n"
                                      "Interface:        lo\n"
+                                     "Twins:            00A1B2@127.0.0.1%lo\n"
                                      "IPv6 address:     2001:db8::6\n"
                                      "IPv6 address:     2001:db8::7\n"
                                      "IPv6 address:     ::1\n"
@@ -400,6 +438,10 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
     QCOMPARE(json.status, int(Success));
     const QJsonObject object = QJsonDocument::fromJson(json.output).object();
     QCOMPARE(object.value(u"id").toString(), QStringLiteral("00a1b2"));
+    const QJsonArray twins = object.value(u"twins").toArray();
+    QCOMPARE(twins.size(), 1);
+    QCOMPARE(twins[0].toObject().value(u"id").toString(), u"00A1B2"_s);
+    QCOMPARE(twins[0].toObject().value(u"address").toString(), u"127.0.0.1"_s);
     QCOMPARE(object.value(u"ipv6_addresses").toArray().size(), 3);
     QCOMPARE(object.value(u"ipv4_web").toBool(), true);
     QCOMPARE(object.value(u"ipv4_url").toString(), QStringLiteral("http://192.0.2.5"));

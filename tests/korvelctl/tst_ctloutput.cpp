@@ -28,6 +28,18 @@ ListedDevice listed(QByteArray id, QByteArray name, bool dhcp = false, QString i
     return entry;
 }
 
+// Twins as DeviceList keeps them: the ID as the twin sent it, the source of its reply, where it arrived.
+ListedDevice withTwins(ListedDevice entry, const QList<DeviceTwin> &twins)
+{
+    entry.device.twins = twins;
+    return entry;
+}
+
+DeviceTwin twin(QByteArray id, const char *source, QString interfaceName)
+{
+    return {std::move(id), QHostAddress(QString::fromLatin1(source)), {3, std::move(interfaceName)}};
+}
+
 // A device whose factory address is outside the network of the interface it answered on.
 ListedDevice misfit(QByteArray id)
 {
@@ -73,6 +85,10 @@ private slots:
     void csv_readsBackEveryHostileName();
     void reachable_isSaidByEveryFormat_data();
     void reachable_isSaidByEveryFormat();
+    void twins_areNamedByEveryFormat_data();
+    void twins_areNamedByEveryFormat();
+    void twinsJson_readsBackAsObjects();
+    void twinsCsv_goesBackThroughTheSettingsFile();
 };
 
 void TestCtlOutput::steersTerminal_isEscapedByEveryFormat_data()
@@ -139,9 +155,8 @@ void TestCtlOutput::table_alignsEveryColumn()
     const QList<QByteArray> lines = table.split('\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.last().isEmpty());
-    QCOMPARE(lines[0],
-             QByteArray(
-                 "SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    INTERFACE  REACHABLE"));
+    QCOMPARE(lines[0], QByteArray("SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    "
+                                  "INTERFACE  REACHABLE  TWINS"));
     QCOMPARE(
         lines[1],
         QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0       YES"));
@@ -221,7 +236,7 @@ void TestCtlOutput::json_hasTheDocumentedKeysInOrder()
     const QByteArray json = formatDevices({listed("00A1B2", "Hall", true, QStringLiteral("kvl0"))}, ListFormat::Json);
     QCOMPARE(json, QByteArray("[\n  {\"serial\": \"1000A1B2\", \"id\": \"00A1B2\", \"name\": \"Hall\", \"dhcp\": true, "
                               "\"address\": \"10.77.0.11\", \"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", "
-                              "\"interface\": \"kvl0\", \"reachable\": true}\n]\n"));
+                              "\"interface\": \"kvl0\", \"reachable\": true, \"twins\": []}\n]\n"));
 }
 
 void TestCtlOutput::json_ofNoDevice_isAnEmptyArray()
@@ -247,8 +262,8 @@ void TestCtlOutput::csv_quotesAsRfc4180()
     QFETCH(QByteArray, field);
 
     const QByteArray csv = formatDevices({listed("00A1B2", name, true)}, ListFormat::Csv);
-    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface,reachable\r\n1000A1B2,00A1B2," + field
-                      + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0,1\r\n");
+    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n1000A1B2,00A1B2," + field
+                      + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0,1,\r\n");
 }
 
 // What a spreadsheet reads is what the device sent, byte for byte.
@@ -263,7 +278,7 @@ void TestCtlOutput::csv_readsBackEveryHostileName()
     const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
     QCOMPARE(rows.size(), names.size() + 1);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QCOMPARE(rows[i + 1].fields.size(), 9);
+        QCOMPARE(rows[i + 1].fields.size(), 10);
         QCOMPARE(rows[i + 1].fields[2], names[i]);
         QCOMPARE(rows[i + 1].fields[7], QByteArray("eth0"));
     }
@@ -276,9 +291,9 @@ void TestCtlOutput::reachable_isSaidByEveryFormat_data()
     QTest::addColumn<QByteArray>("outside");
 
     QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES") << QByteArray("eth0       NO");
-    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true}")
-                          << QByteArray("\"reachable\": false}");
-    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1\r") << QByteArray(",eth0,0\r");
+    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true, \"twins\": []}")
+                          << QByteArray("\"reachable\": false, \"twins\": []}");
+    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,\r") << QByteArray(",eth0,0,\r");
 }
 
 // Judged on what the device reported, not on what its record was edited to.
@@ -298,6 +313,79 @@ void TestCtlOutput::reachable_isSaidByEveryFormat()
     QVERIFY2(lines[1].endsWith(fitting) || lines[1].endsWith(fitting + ','), text.constData());
     QVERIFY2(lines[2].endsWith(outside) || lines[2].endsWith(outside + ','), text.constData());
     QVERIFY2(lines[3].endsWith(outside) || lines[3].endsWith(outside + ','), text.constData());
+}
+
+void TestCtlOutput::twins_areNamedByEveryFormat_data()
+{
+    QTest::addColumn<ListFormat>("format");
+    QTest::addColumn<QByteArray>("none"); // how the row of a device without twins ends
+    QTest::addColumn<QByteArray>("two");  // and that of a device with a case twin and one on another link
+
+    QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES")
+                           << QByteArray("eth0       YES        00a1b2@10.77.0.41%eth0 00A1B2@10.78.0.9%wlan0");
+    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true, \"twins\": []},")
+                          << QByteArray("\"reachable\": true, \"twins\": [{\"id\": \"00a1b2\", \"address\": "
+                                        "\"10.77.0.41\", \"interface\": \"eth0\"}, {\"id\": \"00A1B2\", "
+                                        "\"address\": \"10.78.0.9\", \"interface\": \"wlan0\"}]}");
+    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,\r")
+                         << QByteArray(",eth0,1,00a1b2@10.77.0.41%eth0 00A1B2@10.78.0.9%wlan0\r");
+}
+
+// The last column, or key; in the table a row without twins ends as before.
+void TestCtlOutput::twins_areNamedByEveryFormat()
+{
+    QFETCH(ListFormat, format);
+    QFETCH(QByteArray, none);
+    QFETCH(QByteArray, two);
+
+    // The socket hands an IPv4 source over as IPv4-mapped IPv6; it is written as the device's addresses are.
+    const QList<DeviceTwin> twins{twin("00a1b2", "::ffff:10.77.0.41", QStringLiteral("eth0")),
+                                  twin("00A1B2", "10.78.0.9", QStringLiteral("wlan0"))};
+    const QByteArray text = formatDevices({listed("1F", "Hall"), withTwins(listed("00A1B2", "Reception"), twins)},
+                                          format);
+    const QList<QByteArray> lines = text.split('\n');
+    QVERIFY2(lines[1].endsWith(none), text.constData());
+    QVERIFY2(lines[2].endsWith(two), text.constData());
+}
+
+void TestCtlOutput::twinsJson_readsBackAsObjects()
+{
+    const QByteArray hostile = "0a\x1b[2J\"";
+    const QByteArray json = formatDevices(
+        {withTwins(listed("0A", "Hall"),
+                   {twin(hostile, "10.77.0.5", QStringLiteral("eth0")), twin("0a", "10.77.0.6", QString())}),
+         listed("0B", "Lab")},
+        ListFormat::Json);
+    QVERIFY(!json.contains('\x1b'));
+    const QJsonArray devices = QJsonDocument::fromJson(json).array();
+    QCOMPARE(devices.size(), 2);
+    const QJsonArray twins = devices[0].toObject().value(u"twins").toArray();
+    QCOMPARE(twins.size(), 2);
+    QCOMPARE(twins[0].toObject().value(u"id").toString(), QString::fromUtf8(hostile));
+    QCOMPARE(twins[0].toObject().value(u"address").toString(), QStringLiteral("10.77.0.5"));
+    QCOMPARE(twins[0].toObject().value(u"interface").toString(), QStringLiteral("eth0"));
+    QCOMPARE(twins[1].toObject().keys(), QStringList({"address", "id", "interface"}));
+    QCOMPARE(twins[1].toObject().value(u"interface").toString(), QString());
+    QVERIFY(devices[1].toObject().value(u"twins").isArray());
+    QCOMPARE(devices[1].toObject().value(u"twins").toArray().size(), 0);
+}
+
+// A list with twins is still a settings file: set --from skips the column.
+void TestCtlOutput::twinsCsv_goesBackThroughTheSettingsFile()
+{
+    const QList<DeviceTwin> twins{twin("0a", "10.77.0.41", QStringLiteral("eth0")),
+                                  twin("0A", "10.78.0.9", QStringLiteral("wlan0"))};
+    const QByteArray csv = formatDevices({withTwins(listed("0A", "Hall, east", true), twins), listed("0B", "Lab")},
+                                         ListFormat::Csv);
+    QVERIFY2(csv.contains(",0a@10.77.0.41%eth0 0A@10.78.0.9%wlan0\r\n"), csv.constData());
+    const auto changes = readSettingsFile(csv);
+    QVERIFY2(std::holds_alternative<QList<TKorvelDevice>>(changes), csv.constData());
+    const QList<TKorvelDevice> rows = std::get<QList<TKorvelDevice>>(changes);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[0].ID, QByteArray("0A"));
+    QVERIFY(rows[0].DHCP);
+    QCOMPARE(rows[1].ID, QByteArray("0B"));
+    QCOMPARE(rows[1].IPv4Address, QByteArray("10.77.0.11"));
 }
 
 QTEST_APPLESS_MAIN(TestCtlOutput)

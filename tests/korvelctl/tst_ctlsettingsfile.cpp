@@ -147,6 +147,11 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
              "serial,ID,name,reachable,DHCP,address,mask,gateway,twins\n"
              "100001F,1F,\"Hall, east\",yes,1,,,,\n",
              {"1F"});
+    accepted("a list as korvelctl writes it, twins and all",
+             "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
+             "100001F,1F,Hall,1,10.0.0.9,255.0.0.0,10.0.0.1,eth0,1,1f@10.0.0.8%eth0 01F@10.0.0.7%wlan0\r\n"
+             "100002E,2E,Lab,0,10.0.0.6,255.0.0.0,10.0.0.1,eth0,1,\r\n",
+             {"1F", "2E"});
     accepted("header of spaced names", " Id , Dhcp ,ADDRESS, MASK ,GateWay\n1F,1,,,\n", {"1F"});
     accepted("header after blank lines", "\n\nID,DHCP,address,mask,gateway\n1F,1,,,\n", {"1F"});
     accepted("byte-order mark before a header in another order",

@@ -7,6 +7,7 @@
 #include "windowcontrols.h"
 
 #include <QClipboard>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,8 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 using namespace WindowControls;
 
@@ -53,6 +56,8 @@ private slots:
     void refusedEdit_saysWhyInItsTooltip();
     void cutOffSettings_askBeforeSaving_data();
     void cutOffSettings_askBeforeSaving();
+    void twinOnTheLink_isAskedAboutAndNamedAfterSave_data();
+    void twinOnTheLink_isAskedAboutAndNamedAfterSave();
 
 private:
     void startWindow(const QStringList &devices);
@@ -600,6 +605,92 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving()
         QVERIFY(receivedCommands().isEmpty());
         QCOMPARE(boxes->seen.size(), 1);
     }
+}
+
+void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave_data()
+{
+    QTest::addColumn<QStringList>("devices"); // the listed device first, then its twin
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("warning"); // after Yes
+
+    // Each answers from the address it holds: the twin from 127.0.0.2, on lo as the device.
+    const QStringList sameId{"--device",
+                             "00A1B2,0,127.0.0.1,255.0.0.0,127.0.0.254,Listed",
+                             "--device",
+                             "00A1B2,0,127.0.0.2,255.0.0.0,127.0.0.254,Twin",
+                             "--answer-from-address",
+                             "00A1B2"};
+    const QString sameIdQuestion = "Another device answers to ID 00A1B2, at 127.0.0.2 on lo. The new settings would "
+                                   "reach both. Send them anyway?";
+    const QString sameIdWarning =
+        "Two devices answer to ID 00A1B2: at 127.0.0.1 and 127.0.0.2. Check which one took the new settings.";
+    // One simulator, two devices whose IDs differ in letter case: both answer from 127.0.0.1.
+    const QStringList caseTwin{"--device", "00A1B2,0,127.0.0.5,255.0.0.0,127.0.0.254,Listed", "--device",
+                               "00a1b2,0,127.0.0.6,255.0.0.0,127.0.0.254,Twin"};
+    const QString caseQuestion = "Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as 00a1b2). The new "
+                                 "settings would reach both. Send them anyway?";
+    const QString caseWarning = "Two devices answer to ID 00A1B2: at 127.0.0.1 and 127.0.0.1 (as 00a1b2). Check which "
+                                "one took the new settings.";
+
+    QTest::newRow("same ID at another address, No") << sameId << QMessageBox::No << sameIdQuestion << QString();
+    QTest::newRow("same ID at another address, Yes") << sameId << QMessageBox::Yes << sameIdQuestion << sameIdWarning;
+    QTest::newRow("ID in other letter case, No") << caseTwin << QMessageBox::No << caseQuestion << QString();
+    QTest::newRow("ID in other letter case, Yes") << caseTwin << QMessageBox::Yes << caseQuestion << caseWarning;
+}
+
+// The command carries only the ID, so it would reach the twin too: Save asks first, No the
+// default, and after Yes the outcome names both senders instead of the success message.
+void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
+{
+    QFETCH(QStringList, devices);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+    QFETCH(QString, warning);
+
+    simulator = std::make_unique<SimulatorProcess>(devices);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
+    boxes = std::make_unique<MessageBoxWatcher>(answer);
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    // The twin's reply is read on a later tick than the device's: its entry's tooltip names it then.
+    const auto toolTip = [this] {
+        QToolTip::hideText();
+        const QPoint position = list()->visualItemRect(list()->item(0)).center();
+        QHelpEvent event(QEvent::ToolTip, position, list()->viewport()->mapToGlobal(position));
+        QCoreApplication::sendEvent(list()->viewport(), &event);
+        return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(toolTip().contains("Another device answers to ID"), 3000);
+    QToolTip::hideText();
+    clickDevice(0);
+    // DHCP: no settings that would cut the device off, so the twin is the only question.
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    save();
+
+    QTRY_VERIFY(!boxes->seen.isEmpty());
+    QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
+    QCOMPARE(boxes->seen[0].text, question);
+    QCOMPARE(boxes->seen[0].buttons, 2);
+    QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
+    if (answer == QMessageBox::No) {
+        // Save has returned: anything it sent would be logged by now; give the log time to say so.
+        QVERIFY(simulator->waitForLinesStartingWith("applied", 1, 300).isEmpty());
+        QCOMPARE(receivedCommands(), QByteArrayList());
+        QCOMPARE(boxes->seen.size(), 1);
+        return;
+    }
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes->reports()[0].text, warning);
+    QCOMPARE(boxes->seen.size(), 2); // the question and the warning: never the success message
+    QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("00A1B2 5 1")));
+    // Each of the three sends was taken by both devices: the command carries only the ID.
+    const QByteArrayList applied = simulator->waitForLinesStartingWith("applied", 6);
+    QCOMPARE(applied.size(), 6);
+    const QByteArray twinId = devices[3].left(6).toLatin1();
+    QCOMPARE(applied.count("applied 00A1B2 dhcp"), twinId == "00A1B2" ? 6 : 3);
+    QCOMPARE(applied.count("applied " + twinId + " dhcp"), twinId == "00A1B2" ? 6 : 3);
 }
 
 QTEST_MAIN(TestIPv4Editor)

@@ -25,7 +25,10 @@ using namespace WindowControls;
 
 namespace {
 
+// The second answers to the first's ID in other letter case: a twin, not listed. It answers before
+// the last device, so the twin is on the record once three devices are listed.
 const QStringList SimulatedDevices{"--device", "0A,1,127.0.0.5,255.0.0.0,127.0.0.1,alpha",
+                                   "--device", "0a,0,127.0.0.7,255.0.0.0,127.0.0.1,alpha's twin",
                                    "--device", "0B,0,127.0.0.6,255.0.0.0,127.0.0.1,Bravo hall",
                                    "--device", "1C2D,1,127.0.0.17,255.0.0.0,127.0.0.1,charlie"};
 
@@ -229,7 +232,7 @@ void TestListActions::ctrlC_inTheList_copiesTheShownDevicesRow()
     list()->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0"));
+    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0,0a@127.0.0.1%lo"));
 }
 
 void TestListActions::webLinks_copyTheirLinkAndOpenOnlyOnAClick()
@@ -257,18 +260,22 @@ void TestListActions::export_writesWhatKorvelctlWrites_data()
 {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("twin"); // how the format names the first device's twin
+    const QByteArray csvTwin = ",lo,0,0a@127.0.0.1%lo\r\n";
+    const QByteArray jsonTwin = "\"twins\": [{\"id\": \"0a\", \"address\": \"127.0.0.1\", \"interface\": \"lo\"}]}";
     QTest::newRow("csv") << "devices.csv"
-                         << "csv";
+                         << "csv" << csvTwin;
     QTest::newRow("json") << "devices.json"
-                          << "json";
+                          << "json" << jsonTwin;
     QTest::newRow("JSON in capitals") << "DEVICES.JSON"
-                                      << "json";
+                                      << "json" << jsonTwin;
 }
 
 void TestListActions::export_writesWhatKorvelctlWrites()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, format);
+    QFETCH(QByteArray, twin);
 
     QTemporaryDir directory;
     exportFile = directory.filePath(fileName);
@@ -281,6 +288,8 @@ void TestListActions::export_writesWhatKorvelctlWrites()
     const QByteArray written = file.readAll();
     QCOMPARE(written, korvelctlList(*simulator, format));
     QVERIFY(written.contains("charlie"));
+    QVERIFY2(written.contains(twin), written.constData());
+    QCOMPARE(written.count("0a@") + written.count("\"id\": \"0a\""), 1);
     QCOMPARE(boxes->reports().size(), 0);
 }
 
