@@ -5,6 +5,7 @@
 #include "devicetable.h"
 #include "exceptionreport.h"
 #include "korveldevice.h"
+#include "lateselection.h"
 #include "reachproposal.h"
 
 #include <QAction>
@@ -29,10 +30,8 @@ void TMain_Dlg::setUpCopying()
 {
     // Selected with the mouse, copied with the label's own menu; the keyboard stays on the controls.
     for (QLabel *label : valueLabels()) {
-        if (label == ui->IPv4WebLink_ST || label == ui->IPv6WebLink_ST)
-            continue;
-        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        label->setFocusPolicy(Qt::NoFocus);
+        if (label != ui->IPv4WebLink_ST && label != ui->IPv6WebLink_ST)
+            new LateSelection(label);
     }
 
     // The links stay links: a click opens one, and its menu copies it.

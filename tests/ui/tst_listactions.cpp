@@ -153,8 +153,18 @@ void TestListActions::valueLabels_areSelectableByMouseButNoTabStops()
 {
     startWindow();
     selectRow(0);
+    // A drag over a value the mouse has not entered before selects it.
+    auto *serial = window->findChild<QLabel *>("Serial_ST");
+    QCOMPARE(serial->text(), QString("100000A"));
+    QTest::mousePress(serial, Qt::LeftButton, {}, QPoint(1, serial->height() / 2));
+    QTest::mouseMove(serial, QPoint(serial->width() - 1, serial->height() / 2));
+    QTest::mouseRelease(serial, Qt::LeftButton, {}, QPoint(serial->width() - 1, serial->height() / 2));
+    QCOMPARE(serial->selectedText(), QString("100000A"));
+
     for (const QString &name : ValueLabels) {
         auto *label = window->findChild<QLabel *>(name);
+        QEnterEvent enter(QPointF(1, 1), label->mapTo(window.get(), QPointF(1, 1)), label->mapToGlobal(QPointF(1, 1)));
+        QCoreApplication::sendEvent(label, &enter);
         const bool link = name.contains("WebLink");
         // A link keeps what Qt gives a label; only the values are selected.
         QCOMPARE(bool(label->textInteractionFlags() & Qt::TextSelectableByMouse), !link);
@@ -163,8 +173,7 @@ void TestListActions::valueLabels_areSelectableByMouseButNoTabStops()
         QCOMPARE(label->focusPolicy(), link ? Qt::StrongFocus : Qt::NoFocus);
     }
     // Selectable, the values are still drawn in their own colour.
-    auto *serial = window->findChild<QLabel *>("Serial_ST");
-    QCOMPARE(serial->text(), QString("100000A"));
+    serial->setSelection(0, 0);
     const QColor colour = serial->palette().color(QPalette::WindowText);
     const QImage shot = serial->grab().toImage();
     int inColour = 0;
