@@ -23,11 +23,6 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener url
                      FileNameChooser exportFileChooser, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMain_Dlg>())
-    , Filter_ED(new QLineEdit(this))
-    , CopyId_ACT(new QAction(QStringLiteral("Copy ID"), this))
-    , CopyIPv4Address_ACT(new QAction(QStringLiteral("Copy IPv4 address"), this))
-    , CopyCsvRow_ACT(new QAction(QStringLiteral("Copy as CSV row"), this))
-    , ExportList_ACT(new QAction(QStringLiteral("Export list\u2026"), this))
     , PollTimer1(new QTimer(this))
     , AnswerTimer(new QTimer(this))
     , network(std::move(network))
@@ -90,13 +85,14 @@ void TMain_Dlg::bindEvents()
     for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)})
         connect(new QShortcut(keys, this), &QShortcut::activated, this,
                 [this] { guarded(&TMain_Dlg::Search_BTNClick); });
+    // The filter takes no Tab focus, so Tab goes from Search straight to the list: the keyboard reaches it here.
     connect(new QShortcut(QKeySequence::Find, this), &QShortcut::activated, this, [this] {
-        Filter_ED->setFocus(Qt::ShortcutFocusReason);
-        Filter_ED->selectAll();
+        ui->Filter_ED->setFocus(Qt::ShortcutFocusReason);
+        ui->Filter_ED->selectAll();
     });
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), Filter_ED, nullptr, nullptr, Qt::WidgetShortcut),
-            &QShortcut::activated, Filter_ED, &QLineEdit::clear);
-    connect(Filter_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::Filter_EDChange); });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), ui->Filter_ED, nullptr, nullptr, Qt::WidgetShortcut),
+            &QShortcut::activated, ui->Filter_ED, &QLineEdit::clear);
+    connect(ui->Filter_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::Filter_EDChange); });
     connect(PollTimer1, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::PollTimer1Timer); });
     connect(AnswerTimer, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::AnswerTimerTimer); });
     // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the
@@ -108,10 +104,11 @@ void TMain_Dlg::bindEvents()
     connect(ui->Devices_LV, &QWidget::customContextMenuRequested, this, [this](const QPoint &position) {
         guarded([&](TMain_Dlg *self) { self->Devices_LVContextMenu(position); });
     });
-    connect(CopyId_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyId_ACTClick); });
-    connect(CopyIPv4Address_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyIPv4Address_ACTClick); });
-    connect(CopyCsvRow_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyCsvRow_ACTClick); });
-    connect(ExportList_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::ExportList_ACTClick); });
+    connect(ui->CopyId_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyId_ACTClick); });
+    connect(ui->CopyIPv4Address_ACT, &QAction::triggered, this,
+            [this] { guarded(&TMain_Dlg::CopyIPv4Address_ACTClick); });
+    connect(ui->CopyCsvRow_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::CopyCsvRow_ACTClick); });
+    connect(ui->ExportList_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::ExportList_ACTClick); });
     for (QLabel *link : {ui->IPv4WebLink_ST, ui->IPv6WebLink_ST}) {
         connect(link, &QWidget::customContextMenuRequested, this, [this, link](const QPoint &position) {
             guarded([&](TMain_Dlg *self) { self->WebLink_STContextMenu(link, position); });

@@ -14,7 +14,6 @@ namespace Ui {
 class TMain_Dlg;
 }
 class DeviceList;
-class QAction;
 class QHelpEvent;
 class QLabel;
 class QLineEdit;
@@ -111,11 +110,6 @@ private:
     static constexpr int DeviceIdRole = Qt::UserRole;
 
     std::unique_ptr<Ui::TMain_Dlg> ui;
-    QLineEdit *Filter_ED;
-    QAction *CopyId_ACT;
-    QAction *CopyIPv4Address_ACT;
-    QAction *CopyCsvRow_ACT;
-    QAction *ExportList_ACT;
     QTimer *PollTimer1;
     QTimer *AnswerTimer;
     const DeviceNetwork network;

@@ -35,26 +35,13 @@ void TMain_Dlg::setUpCopying()
     }
 
     // The links stay links: a click opens one, and its menu copies it.
-    for (QLabel *link : {ui->IPv4WebLink_ST, ui->IPv6WebLink_ST}) {
-        auto *copyLink = new QAction(QStringLiteral("Copy link"), link);
-        copyLink->setObjectName(link == ui->IPv4WebLink_ST ? QStringLiteral("CopyIPv4Link_ACT")
-                                                           : QStringLiteral("CopyIPv6Link_ACT"));
-        connect(copyLink, &QAction::triggered, link, [link] { copy(link->text().toUtf8()); });
-        link->addAction(copyLink);
-        link->setContextMenuPolicy(Qt::CustomContextMenu);
-    }
+    connect(ui->CopyIPv4Link_ACT, &QAction::triggered, this, [this] { copy(ui->IPv4WebLink_ST->text().toUtf8()); });
+    connect(ui->CopyIPv6Link_ACT, &QAction::triggered, this, [this] { copy(ui->IPv6WebLink_ST->text().toUtf8()); });
 
-    CopyId_ACT->setObjectName(QStringLiteral("CopyId_ACT"));
-    CopyIPv4Address_ACT->setObjectName(QStringLiteral("CopyIPv4Address_ACT"));
-    CopyCsvRow_ACT->setObjectName(QStringLiteral("CopyCsvRow_ACT"));
-    ExportList_ACT->setObjectName(QStringLiteral("ExportList_ACT"));
-    // Ctrl+C copies from the list what its menu copies as a row.
-    CopyCsvRow_ACT->setShortcut(QKeySequence::Copy);
-    CopyCsvRow_ACT->setShortcutContext(Qt::WidgetShortcut);
+    // uic adds a form's separators with addSeparator(), which only menus and tool bars have.
     auto *separator = new QAction(this);
     separator->setSeparator(true);
-    ui->Devices_LV->addActions({CopyId_ACT, CopyIPv4Address_ACT, CopyCsvRow_ACT, separator, ExportList_ACT});
-    ui->Devices_LV->setContextMenuPolicy(Qt::CustomContextMenu);
+    ui->Devices_LV->insertAction(ui->ExportList_ACT, separator);
     updateListActions();
 }
 
@@ -69,7 +56,7 @@ const TKorvelDevice *TMain_Dlg::shownDevice() const
 void TMain_Dlg::updateListActions()
 {
     const bool device = shownDevice() != nullptr;
-    for (QAction *action : {CopyId_ACT, CopyIPv4Address_ACT, CopyCsvRow_ACT})
+    for (QAction *action : {ui->CopyId_ACT, ui->CopyIPv4Address_ACT, ui->CopyCsvRow_ACT})
         action->setEnabled(device);
 }
 

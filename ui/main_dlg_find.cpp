@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int FilterMargin = 8;
-constexpr int FilterWidth = 180;
 
 QString shownText(const QByteArray &text)
 {
@@ -64,14 +63,9 @@ QString toolTipOf(const TKorvelDevice &device)
 
 void TMain_Dlg::setUpFinding()
 {
-    Filter_ED->setParent(ui->Panel1);
-    Filter_ED->setObjectName(QStringLiteral("Filter_ED"));
-    Filter_ED->setPlaceholderText(QStringLiteral("Filter"));
-    Filter_ED->setAccessibleName(QStringLiteral("Filter"));
-    new LateClearButton(Filter_ED);
-    new RightEndPlacement(Filter_ED, FilterMargin, FilterWidth, QStringLiteral("255.255.255.255"));
-    // The keyboard reaches it with Ctrl+F; Tab keeps going from Search straight to the list.
-    Filter_ED->setFocusPolicy(Qt::ClickFocus);
+    new LateClearButton(ui->Filter_ED);
+    // Absolute positions in a form are from the left: the top bar's right end is kept here.
+    new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), QStringLiteral("255.255.255.255"));
 }
 
 bool TMain_Dlg::passesFilter(const TKorvelDevice &device) const
@@ -96,7 +90,7 @@ void TMain_Dlg::filterNewEntry(QListWidgetItem *item, const TKorvelDevice &devic
 
 void TMain_Dlg::Filter_EDChange()
 {
-    filterText = Filter_ED->text().trimmed();
+    filterText = ui->Filter_ED->text().trimmed();
     shownEntries = 0;
     for (int row = 0; row < ui->Devices_LV->count(); ++row) {
         QListWidgetItem *item = ui->Devices_LV->item(row);
