@@ -12,9 +12,7 @@ source "$here/../tests/e2e/netns.sh"
 
 build_dir=$(realpath "${1:?usage: $0 BUILD_DIR [RUNS]}")
 runs=${2:-5}
-korvelctl=$build_dir/korvelctl/korvelctl
-simulator=$build_dir/tools/korvel-sim/korvel-sim
-[ -x "$korvelctl" ] && [ -x "$simulator" ] || e2e_fail "build korvelctl and korvel-sim in $build_dir first"
+e2e_use_programs "$build_dir"
 
 e2e_require_namespaces
 e2e_create_network 4

@@ -32,6 +32,13 @@ e2e_fail() {
     exit 1
 }
 
+# e2e_use_programs BUILD_DIR: sets korvelctl and simulator to that build's programs.
+e2e_use_programs() {
+    korvelctl=$1/korvelctl/korvelctl
+    simulator=$1/tools/korvel-sim/korvel-sim
+    [ -x "$korvelctl" ] && [ -x "$simulator" ] || e2e_fail "build korvelctl and korvel-sim in $1 first"
+}
+
 e2e_namespace_exists() {
     ip netns list 2>/dev/null | awk '{print $1}' | grep -qFx -- "$1"
 }
