@@ -348,7 +348,8 @@ std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
     CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
        korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
        korvelctl set ID --into-reach [--force] [--wait SECONDS]
-       korvelctl set --from FILE.csv [--force] [--wait SECONDS])"_s,
+       korvelctl set --from FILE.csv [--force] [--wait SECONDS]
+       each form also takes [--interface NAME]...)"_s,
                          uR"(Searches until every device named has answered, then sends each its new IPv4
 settings three times, 50 ms apart, out of the interfaces it answered on, and
 searches again every 500 ms for up to 2 s until the devices report them.
