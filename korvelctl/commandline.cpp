@@ -10,7 +10,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <initializer_list>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -148,6 +150,42 @@ std::optional<QStringList> readInterfaces(const CommandParser &parser, const QCo
 
 const QString InterfaceRefusal = u"--interface needs the name of a network interface"_s;
 
+// An option that takes one of a few names: chosen keeps its value when the option is not given; a
+// value that is none of the names is refused with all of them.
+template <typename Value>
+std::optional<EarlyExit> readChoice(const CommandParser &parser, const QCommandLineOption &option,
+                                    std::initializer_list<std::pair<QString, Value>> choices, Value &chosen)
+{
+    if (!parser.isSet(option))
+        return std::nullopt;
+    const QString given = parser.value(option);
+    QStringList names;
+    for (const auto &[name, value] : choices) {
+        if (name == given) {
+            chosen = value;
+            return std::nullopt;
+        }
+        names.append(name);
+    }
+    const QString last = names.takeLast();
+    return parser.refuse(u"--%1 takes %2 or %3"_s.arg(option.names().constFirst(), names.join(u", "_s), last));
+}
+
+// The one ID a command takes. The refusals name the command, such as "set --into-reach", and a
+// stray argument's adds strayNote.
+std::optional<EarlyExit> readId(const CommandParser &parser, const QStringList &words, const QString &command,
+                                QByteArray &id, const QString &strayNote = {})
+{
+    if (words.isEmpty())
+        return parser.refuse(command + u" needs the ID of a device"_s);
+    if (words.size() > 1)
+        return parser.refuse(unexpected(words[1]) + strayNote);
+    id = words.first().toUtf8();
+    if (const QString refusal = idRefusal(id); !refusal.isEmpty())
+        return parser.refuse(refusal);
+    return std::nullopt;
+}
+
 std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
 {
     CommandParser parser(u"list"_s, uR"(korvelctl list [--wait SECONDS] [--format table|json|csv]
@@ -185,32 +223,18 @@ ID from another address or in other letter case).)"_s);
     if (!names)
         return parser.refuse(InterfaceRefusal);
     list.interfaces = *names;
-    if (parser.isSet(sort)) {
-        const QString value = parser.value(sort);
-        if (value == u"id")
-            list.order = ListOrder::Id;
-        else if (value == u"name")
-            list.order = ListOrder::Name;
-        else if (value == u"address")
-            list.order = ListOrder::Address;
-        else
-            return parser.refuse(u"--sort takes id, name or address"_s);
-    }
+    if (auto exit = readChoice(
+            parser, sort, {{u"id"_s, ListOrder::Id}, {u"name"_s, ListOrder::Name}, {u"address"_s, ListOrder::Address}},
+            list.order))
+        return *exit;
     const auto waited = readWait(parser, wait);
     if (!waited)
         return parser.refuse(WaitRefusal);
     list.wait = *waited;
-    if (parser.isSet(format)) {
-        const QString value = parser.value(format);
-        if (value == u"table")
-            list.format = ListFormat::Table;
-        else if (value == u"json")
-            list.format = ListFormat::Json;
-        else if (value == u"csv")
-            list.format = ListFormat::Csv;
-        else
-            return parser.refuse(u"--format takes table, json or csv"_s);
-    }
+    if (auto exit = readChoice(
+            parser, format,
+            {{u"table"_s, ListFormat::Table}, {u"json"_s, ListFormat::Json}, {u"csv"_s, ListFormat::Csv}}, list.format))
+        return *exit;
     return list;
 }
 
@@ -231,16 +255,10 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))
         return *exit;
-    const QStringList words = parser.positionalArguments();
-    if (words.isEmpty())
-        return parser.refuse(u"show needs the ID of a device"_s);
-    if (words.size() > 1)
-        return parser.refuse(unexpected(words[1]));
 
     ShowInvocation show;
-    show.id = words.first().toUtf8();
-    if (const QString refusal = idRefusal(show.id); !refusal.isEmpty())
-        return parser.refuse(refusal);
+    if (auto exit = readId(parser, parser.positionalArguments(), u"show"_s, show.id))
+        return *exit;
     const auto waited = readWait(parser, wait);
     if (!waited)
         return parser.refuse(WaitRefusal);
@@ -249,15 +267,9 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     if (!names)
         return parser.refuse(InterfaceRefusal);
     show.interfaces = *names;
-    if (parser.isSet(format)) {
-        const QString value = parser.value(format);
-        if (value == u"text")
-            show.format = ShowFormat::Text;
-        else if (value == u"json")
-            show.format = ShowFormat::Json;
-        else
-            return parser.refuse(u"--format takes text or json"_s);
-    }
+    if (auto exit = readChoice(parser, format, {{u"text"_s, ShowFormat::Text}, {u"json"_s, ShowFormat::Json}},
+                               show.format))
+        return *exit;
     return show;
 }
 
@@ -283,29 +295,17 @@ Exit status 3 when no device with that ID answers, or no free address is found.)
          u"FORMAT"_s});
     if (auto exit = parser.parse(arguments))
         return *exit;
-    const QStringList words = parser.positionalArguments();
-    if (words.isEmpty())
-        return parser.refuse(u"suggest needs the ID of a device"_s);
-    if (words.size() > 1)
-        return parser.refuse(unexpected(words[1]));
 
     SuggestInvocation suggest;
-    suggest.id = words.first().toUtf8();
-    if (const QString refusal = idRefusal(suggest.id); !refusal.isEmpty())
-        return parser.refuse(refusal);
+    if (auto exit = readId(parser, parser.positionalArguments(), u"suggest"_s, suggest.id))
+        return *exit;
     const auto waited = readWait(parser, wait);
     if (!waited)
         return parser.refuse(WaitRefusal);
     suggest.wait = *waited;
-    if (parser.isSet(format)) {
-        const QString value = parser.value(format);
-        if (value == u"table")
-            suggest.format = SuggestFormat::Table;
-        else if (value == u"json")
-            suggest.format = SuggestFormat::Json;
-        else
-            return parser.refuse(u"--format takes table or json"_s);
-    }
+    if (auto exit = readChoice(parser, format, {{u"table"_s, SuggestFormat::Table}, {u"json"_s, SuggestFormat::Json}},
+                               suggest.format))
+        return *exit;
     return suggest;
 }
 
@@ -313,14 +313,9 @@ Exit status 3 when no device with that ID answers, or no free address is found.)
 std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, const QStringList &words, bool force,
                                                   std::chrono::milliseconds wait, const QStringList &interfaces)
 {
-    if (words.isEmpty())
-        return parser.refuse(u"set --into-reach needs the ID of a device"_s);
-    if (words.size() > 1)
-        return parser.refuse(unexpected(words[1]) + u": --into-reach takes only the ID"_s);
     SuggestInvocation intoReach;
-    intoReach.id = words.first().toUtf8();
-    if (const QString refusal = idRefusal(intoReach.id); !refusal.isEmpty())
-        return parser.refuse(refusal);
+    if (auto exit = readId(parser, words, u"set --into-reach"_s, intoReach.id, u": --into-reach takes only the ID"_s))
+        return *exit;
     intoReach.send = true;
     intoReach.force = force;
     intoReach.wait = wait;
