@@ -56,24 +56,28 @@ Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &n
             twinsText(d.twins)};
 }
 
+QByteArray jsonMembers(const ListedDevice &listed)
+{
+    const Row row = cells(listed, "true", "false");
+    QByteArray text;
+    for (int column = 0; column < ColumnCount; ++column) {
+        text += column == 0 ? "" : ", ";
+        text += jsonString(Keys[column]) + ": ";
+        if (column == DhcpColumn || column == ReachableColumn)
+            text += row[column];
+        else if (column == TwinsColumn)
+            text += twinsJson(listed.device.twins);
+        else
+            text += jsonString(row[column]);
+    }
+    return text;
+}
+
 QByteArray json(const QList<ListedDevice> &devices)
 {
     QByteArray text = "[";
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        const Row row = cells(devices[i], "true", "false");
-        text += i == 0 ? "\n  {" : ",\n  {";
-        for (int column = 0; column < ColumnCount; ++column) {
-            text += column == 0 ? "" : ", ";
-            text += jsonString(Keys[column]) + ": ";
-            if (column == DhcpColumn || column == ReachableColumn)
-                text += row[column];
-            else if (column == TwinsColumn)
-                text += twinsJson(devices[i].device.twins);
-            else
-                text += jsonString(row[column]);
-        }
-        text += '}';
-    }
+    for (qsizetype i = 0; i < devices.size(); ++i)
+        text += (i == 0 ? "\n  {" : ",\n  {") + jsonMembers(devices[i]) + '}';
     text += devices.isEmpty() ? "]\n" : "\n]\n";
     return text;
 }

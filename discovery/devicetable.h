@@ -34,6 +34,8 @@ Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &n
 // U+FFFD), the characters steersTerminal() names as \u escapes, dhcp and reachable booleans, twins
 // an array of objects with the keys id, address and interface.
 QByteArray json(const QList<ListedDevice> &devices);
+// The members of the object json() writes for the device, without its braces, so that more can follow.
+QByteArray jsonMembers(const ListedDevice &listed);
 
 // RFC 4180: a header row, CRLF line ends, a field in double quotes (its quotes doubled) when it
 // holds a comma, quote, CR or LF; device texts byte for byte; dhcp and reachable as 1 or 0.

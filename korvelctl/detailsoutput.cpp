@@ -33,10 +33,8 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
 
 QByteArray detailsJson(const ListedDevice &listed, const WebAccess &access)
 {
-    // list's object for the device, reopened to add the details.
-    QByteArray object = formatDevices({listed}, ListFormat::Json);
-    object = object.mid(object.indexOf('{'));
-    object.truncate(object.lastIndexOf('}'));
+    // list's object for the device, with the details after its keys.
+    QByteArray object = '{' + DeviceTable::jsonMembers(listed);
 
     QByteArray addresses;
     for (const QByteArray &address : access.ipv6Addresses)
