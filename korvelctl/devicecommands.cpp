@@ -237,7 +237,6 @@ int DeviceCommands::set(const SetInvocation &invocation)
 {
     if (!sendSearch())
         return SendRefused;
-    const qsizetype total = invocation.changes.size();
     DeviceList devices;
     // Rows are matched by the ID's value: a spreadsheet may have dropped its leading zeros.
     QSet<QByteArray> unheard;
@@ -255,12 +254,20 @@ int DeviceCommands::set(const SetInvocation &invocation)
     for (qsizetype i = devices.size() - 1; i >= 0; --i)
         bySerial.insert(devices.at(i)->Serial, devices.at(i));
     QList<const TKorvelDevice *> records;
-    QStringList twinReasons;
     for (const TKorvelDevice &row : invocation.changes) {
         const TKorvelDevice *record = devices.findById(row.ID);
         if (!record)
             record = bySerial.value(serialNumberFromId(row.ID).value_or(QByteArray()));
         records.append(record);
+    }
+    return sendChanges(invocation, records);
+}
+
+int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records)
+{
+    const qsizetype total = invocation.changes.size();
+    QStringList twinReasons;
+    for (const TKorvelDevice *record : records) {
         if (const std::optional<QString> twins = record ? twinsReason(*record) : std::nullopt)
             twinReasons.append(*twins);
     }
@@ -374,6 +381,6 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     SetInvocation intoReach;
     intoReach.changes = {change};
     intoReach.force = invocation.force;
-    intoReach.wait = invocation.wait;
-    return set(intoReach);
+    // No second search: the proposal's record holds every interface and twin heard during the whole wait.
+    return sendChanges(intoReach, {device});
 }

@@ -30,6 +30,9 @@ private:
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
+    // What set does once the search is over: each change sent to its device's record (null when the
+    // device did not answer) and confirmed, unless a record has twins on its links and --force is not given.
+    int sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records);
     // suggest ID prints the proposal; set ID --into-reach sends it.
     int suggest(const SuggestInvocation &invocation);
 
