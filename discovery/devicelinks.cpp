@@ -3,8 +3,6 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 
-#include <algorithm>
-
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces)
 {
     QList<LinkInterface> qualifying;
@@ -29,9 +27,7 @@ InterfaceDescription describeInterface(const QNetworkInterface &networkInterface
             flags.testFlag(QNetworkInterface::IsRunning),
             flags.testFlag(QNetworkInterface::CanBroadcast),
             flags.testFlag(QNetworkInterface::IsLoopBack),
-            std::any_of(entries.begin(), entries.end(), [](const QNetworkAddressEntry &entry) {
-                return entry.ip().protocol() == QAbstractSocket::IPv4Protocol;
-            })};
+            !networks.isEmpty()};
 }
 
 QHash<QString, QHostAddress> defaultGateways(const QByteArray &routeTable)

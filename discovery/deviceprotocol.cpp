@@ -1,6 +1,5 @@
 #include "deviceprotocol.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace DeviceProtocol {

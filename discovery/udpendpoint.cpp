@@ -105,9 +105,7 @@ SendResult UdpEndpoint::send(const QByteArray &payload, const QList<LinkInterfac
 
 std::optional<QString> UdpEndpoint::sendOn(const LinkInterface &link, const QByteArray &payload)
 {
-    if (!socket)
-        return QStringLiteral("No socket is open");
-    if (socket->state() != QAbstractSocket::BoundState)
+    if (!socket || socket->state() != QAbstractSocket::BoundState)
         return QStringLiteral("No socket is open");
     // Linux sends a limited broadcast out of the default route's interface
     // only; naming the interface makes each copy leave through its own link.

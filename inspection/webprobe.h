@@ -7,7 +7,6 @@
 #include <QHostAddress>
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <vector>
 
