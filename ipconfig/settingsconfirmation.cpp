@@ -2,6 +2,7 @@
 
 #include "deviceprotocol.h"
 #include "korveldevice.h"
+#include "listed.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
 
@@ -94,14 +95,6 @@ QString howMany(qsizetype count)
     if (count >= 2 && count <= 10)
         return QString::fromLatin1(words[count - 2]);
     return QString::number(count);
-}
-
-// "a", "a and b", "a, b and c".
-QString listed(const QStringList &items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
 }
 
 QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
