@@ -1,39 +1,11 @@
 #include "cutoffcheck.h"
 
 #include "deviceaddress.h"
-#include "validateip.h"
+#include "ipv4bits.h"
 
 #include <QHostAddress>
-#include <QStringList>
 
 namespace {
-
-// Below /31 a subnet has a network and a broadcast address of its own.
-constexpr int LongestPrefixWithEdges = 30;
-
-std::optional<quint32> valueOf(const QByteArray &text, bool isMask)
-{
-    QString normalized;
-    if (!ValidateIP(QString::fromLatin1(text), isMask, normalized))
-        return std::nullopt;
-    quint32 value = 0;
-    for (const QString &part : normalized.split(u'.'))
-        value = value << 8 | part.toUInt();
-    return value;
-}
-
-QString dotted(quint32 value)
-{
-    return QHostAddress(value).toString();
-}
-
-int prefixLength(quint32 mask)
-{
-    int ones = 0;
-    for (; ones < 32 && (mask & (0x80000000u >> ones)); ++ones) {
-    }
-    return ones;
-}
 
 // What makes an address unusable for a host anywhere, as the end of a sentence.
 std::optional<QString> unusableAnywhere(quint32 value)
@@ -57,9 +29,9 @@ std::optional<QString> unusableAnywhere(quint32 value)
 
 std::optional<QString> subnetEdge(quint32 value, quint32 mask)
 {
-    if (prefixLength(mask) > LongestPrefixWithEdges)
+    if (Ipv4::prefixLength(mask) > Ipv4::LongestPrefixWithEdges)
         return std::nullopt;
-    const QString subnet = QStringLiteral("%1/%2").arg(dotted(value & mask)).arg(prefixLength(mask));
+    const QString subnet = QStringLiteral("%1/%2").arg(Ipv4::dotted(value & mask)).arg(Ipv4::prefixLength(mask));
     if ((value & ~mask) == 0)
         return QStringLiteral("is the network address of the subnet %1").arg(subnet);
     if ((value & ~mask) == ~mask)
@@ -71,13 +43,13 @@ std::optional<QString> subnetEdge(quint32 value, quint32 mask)
 
 std::optional<QString> cutOffReason(const QByteArray &address, const QByteArray &mask, const QByteArray &gateway)
 {
-    const std::optional<quint32> host = valueOf(address, false);
-    const std::optional<quint32> netmask = valueOf(mask, true);
-    const std::optional<quint32> router = valueOf(gateway, false);
+    const std::optional<quint32> host = Ipv4::valueOf(address, false);
+    const std::optional<quint32> netmask = Ipv4::valueOf(mask, true);
+    const std::optional<quint32> router = Ipv4::valueOf(gateway, false);
     const auto sentence = [](const char *role, quint32 value, const QString &fault) {
         const bool isAddress = qstrcmp(role, "address") == 0;
         return QStringLiteral("The %1 %2 %3, so the device %4.")
-            .arg(QLatin1StringView(role), dotted(value), fault,
+            .arg(QLatin1StringView(role), Ipv4::dotted(value), fault,
                  isAddress ? QStringLiteral("would drop off the network")
                            : QStringLiteral("could not reach other networks"));
     };
@@ -99,8 +71,9 @@ std::optional<QString> cutOffReason(const QByteArray &address, const QByteArray 
         return std::nullopt;
     if (const std::optional<QString> fault = subnetEdge(*router, *netmask))
         return sentence("gateway", *router, *fault);
-    if (!QHostAddress(*router).isInSubnet(QHostAddress(*host), prefixLength(*netmask))) {
-        const QString subnet = QStringLiteral("%1/%2").arg(dotted(*host & *netmask)).arg(prefixLength(*netmask));
+    if (!QHostAddress(*router).isInSubnet(QHostAddress(*host), Ipv4::prefixLength(*netmask))) {
+        const QString subnet =
+            QStringLiteral("%1/%2").arg(Ipv4::dotted(*host & *netmask)).arg(Ipv4::prefixLength(*netmask));
         return sentence("gateway", *router, QStringLiteral("lies outside the device's subnet %1").arg(subnet));
     }
     return std::nullopt;

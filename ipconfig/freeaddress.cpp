@@ -1,7 +1,7 @@
 #include "freeaddress.h"
 
+#include "ipv4bits.h"
 #include "networkfit.h"
-#include "validateip.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,20 +15,8 @@ namespace {
 constexpr qsizetype Batch = 16;
 constexpr quint16 DiscardPort = 9;
 constexpr std::chrono::milliseconds TablePollInterval{50};
-// Below /31 a subnet has a network and a broadcast address of its own.
-constexpr int LongestPrefixWithEdges = 30;
 // ATF_COM: the kernel has the host's hardware address.
 constexpr uint ArpComplete = 0x2;
-
-quint32 maskOf(int prefixLength)
-{
-    return prefixLength <= 0 ? 0 : ~quint32(0) << (32 - std::min(prefixLength, 32));
-}
-
-QByteArray dotted(quint32 address)
-{
-    return QHostAddress(address).toString().toLatin1();
-}
 
 } // namespace
 
@@ -48,10 +36,10 @@ std::optional<InterfaceNetwork> proposalNetwork(const LinkInterface &link)
 QList<QHostAddress> candidateAddresses(const InterfaceNetwork &network, const QHostAddress &gateway,
                                        const QSet<quint32> &taken, qsizetype count)
 {
-    const quint32 mask = maskOf(network.prefixLength);
+    const quint32 mask = Ipv4::maskOf(network.prefixLength);
     const quint32 first = network.address.toIPv4Address() & mask;
     const quint32 last = first | ~mask;
-    const bool edges = network.prefixLength <= LongestPrefixWithEdges;
+    const bool edges = network.prefixLength <= Ipv4::LongestPrefixWithEdges;
 
     QList<QHostAddress> candidates;
     for (quint64 value = edges ? last - 1 : last; value >= (edges ? first + 1 : first) && candidates.size() < count;
@@ -115,9 +103,8 @@ std::variant<AddressProposal, QString> proposeFreeAddress(const LinkInterface &l
     for (const InterfaceNetwork &own : link.networks)
         taken.insert(own.address.toIPv4Address());
     for (const QByteArray &text : deviceAddresses) {
-        QString normalized;
-        if (ValidateIP(QString::fromLatin1(text), false, normalized))
-            taken.insert(QHostAddress(normalized).toIPv4Address());
+        if (const std::optional<quint32> address = Ipv4::valueOf(text, false))
+            taken.insert(*address);
     }
     const QList<QHostAddress> candidates = candidateAddresses(*network, link.gateway, taken, Batch);
     for (const QHostAddress &candidate : candidates)
@@ -144,9 +131,9 @@ std::variant<AddressProposal, QString> proposeFreeAddress(const LinkInterface &l
     for (const QHostAddress &candidate : candidates) {
         if (held.contains(candidate.toIPv4Address()))
             continue;
-        return AddressProposal{candidate.toString().toLatin1(), dotted(maskOf(network->prefixLength)),
-                               link.gateway.isNull() ? QByteArray("0.0.0.0") : link.gateway.toString().toLatin1(),
-                               networkText(*network)};
+        return AddressProposal{
+            candidate.toString().toLatin1(), Ipv4::dotted(Ipv4::maskOf(network->prefixLength)).toLatin1(),
+            link.gateway.isNull() ? QByteArray("0.0.0.0") : link.gateway.toString().toLatin1(), networkText(*network)};
     }
     return QStringLiteral("No free address was found near the top of %1.").arg(networkText(*network));
 }

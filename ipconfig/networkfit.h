@@ -1,7 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
-#include "settingsconfirmation.h"
+#include "korveldevice.h"
 
 #include <QString>
 

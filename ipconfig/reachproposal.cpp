@@ -46,17 +46,28 @@ TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal 
     return change;
 }
 
-QString freeAddressCaveat(const AddressProposal &proposal)
+namespace {
+
+// What the check cannot rule out, as a sentence without its capital.
+QString cannotRuleOut(const AddressProposal &proposal)
 {
-    return QStringLiteral("No host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
+    return QStringLiteral("no host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
                           "is switched off.")
         .arg(QString::fromLatin1(proposal.address));
 }
 
+} // namespace
+
+QString freeAddressCaveat(const AddressProposal &proposal)
+{
+    QString caveat = cannotRuleOut(proposal);
+    caveat.front() = caveat.front().toUpper();
+    return caveat;
+}
+
 QString proposalNote(const AddressProposal &proposal)
 {
-    return QStringLiteral("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong "
-                          "to a DHCP pool or to a host that is switched off.")
+    return QStringLiteral("Filled in %1/%2 with gateway %3: %4")
         .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
-             QString::fromLatin1(proposal.gateway));
+             QString::fromLatin1(proposal.gateway), cannotRuleOut(proposal));
 }

@@ -2,6 +2,7 @@
 
 #include "deviceprotocol.h"
 #include "korveldevice.h"
+#include "listed.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
 
@@ -9,7 +10,11 @@
 #include <QHash>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
+#include <queue>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -92,14 +97,6 @@ QString howMany(qsizetype count)
     return QString::number(count);
 }
 
-// "a", "a and b", "a, b and c".
-QString listed(const QStringList &items)
-{
-    if (items.size() < 2)
-        return items.join(QString());
-    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
-}
-
 QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
 {
     QStringList where;
@@ -136,20 +133,25 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
     endpoint.renew();
     QElapsedTimer clock;
     clock.start();
+    // Confirmed rows by when they settle, soonest first, ties in row order; a row settled since as Twins is
+    // dropped when it comes up.
+    using Due = std::pair<qint64, qsizetype>;
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
+    const auto dropSettled = [&] {
+        while (!due.empty() && rows[due.top().second].settled)
+            due.pop();
+    };
     const auto settleConfirmed = [&](qint64 now) {
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            if (!rows[i].settled && rows[i].settlesAt && *rows[i].settlesAt <= now)
-                settle(i);
+        for (dropSettled(); !due.empty() && due.top().first <= now; dropSettled()) {
+            const qsizetype i = due.top().second;
+            due.pop();
+            settle(i);
         }
     };
     // The wait ends at the round's end, or earlier when a confirmed device settles.
     const auto waitEnd = [&](qint64 roundEnd) {
-        qint64 end = roundEnd;
-        for (const Row &row : std::as_const(rows)) {
-            if (!row.settled && row.settlesAt)
-                end = std::min(end, *row.settlesAt);
-        }
-        return end;
+        dropSettled();
+        return due.empty() ? roundEnd : std::min(roundEnd, due.top().first);
     };
     for (int round = 1; round <= Rounds && open > 0; ++round) {
         endpoint.send(DeviceProtocol::discoveryRequest());
@@ -190,8 +192,10 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
             if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
                 row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
                 // Twins heard in the search may answer any time in the round.
-                if (!row.settlesAt)
+                if (!row.settlesAt) {
                     row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, clock.elapsed() + BurstMs);
+                    due.push({*row.settlesAt, i});
+                }
             } else if (!row.settlesAt) {
                 row.confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
             }

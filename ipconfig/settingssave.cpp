@@ -2,6 +2,7 @@
 
 #include "cutoffcheck.h"
 #include "korveldevice.h"
+#include "listed.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
 #include "validateip.h"
@@ -96,9 +97,8 @@ std::optional<QString> twinsReason(const TKorvelDevice &device)
     QStringList places;
     for (const DeviceTwin &twin : twins)
         places.append(twinPlace(device, twin));
-    const QString last = places.takeLast();
-    return QStringLiteral("%1 other devices answer to ID %2: %3 and %4. The new settings would reach them all.")
-        .arg(QString::number(twins.size()), id, places.join(QStringLiteral(", ")), last);
+    return QStringLiteral("%1 other devices answer to ID %2: %3. The new settings would reach them all.")
+        .arg(QString::number(twins.size()), id, listed(places));
 }
 
 SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change)

@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include "deviceprotocol.h"
+#include "listed.h"
 
 #include <QFile>
 #include <QHash>
@@ -63,14 +64,6 @@ bool isHeader(const CsvRecord &record)
 bool isBlank(const CsvRecord &record)
 {
     return record.fields.size() == 1 && record.fields[0].trimmed().isEmpty();
-}
-
-// "a", "a and b", "a, b and c".
-QString listed(const QStringList &words)
-{
-    if (words.size() < 2)
-        return words.value(0);
-    return words.mid(0, words.size() - 1).join(u", "_s) + u" and "_s + words.last();
 }
 
 // The columns a header row names, or the reason it cannot be read: a needed column missing or named twice.

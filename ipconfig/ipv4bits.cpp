@@ -1,0 +1,37 @@
+#include "ipv4bits.h"
+
+#include "validateip.h"
+
+#include <QHostAddress>
+
+#include <algorithm>
+
+namespace Ipv4 {
+
+quint32 maskOf(int prefixLength)
+{
+    return prefixLength <= 0 ? 0 : ~quint32(0) << (32 - std::min(prefixLength, 32));
+}
+
+int prefixLength(quint32 mask)
+{
+    int ones = 0;
+    for (; ones < 32 && (mask & (0x80000000u >> ones)); ++ones) {
+    }
+    return ones;
+}
+
+std::optional<quint32> valueOf(const QByteArray &text, bool isMask)
+{
+    QString normalized;
+    if (!ValidateIP(QString::fromLatin1(text), isMask, normalized))
+        return std::nullopt;
+    return QHostAddress(normalized).toIPv4Address();
+}
+
+QString dotted(quint32 value)
+{
+    return QHostAddress(value).toString();
+}
+
+} // namespace Ipv4
