@@ -127,7 +127,7 @@ void TestSearch::duplicatesAndShortReplies_areIgnored()
 void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
 {
     // The same interface handed in twice stands for two links that both reach the device.
-    DeviceLinks links = device->network().links();
+    DeviceLinks links = device->links();
     links.interfaces.append(links.interfaces.constFirst());
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
@@ -266,7 +266,7 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
 void TestSearch::linkThatComesUp_isSearchedAtTheNextSearch()
 {
     // The window keeps running while the machine's links change under it.
-    DeviceLinks links = device->network().links();
+    DeviceLinks links = device->links();
     const QList<LinkInterface> loopback = links.interfaces;
     links.interfaces.clear();
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings);

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "loopbacklinks.h"
-#include "main_dlg.h"
 
 #include <QNetworkDatagram>
 #include <QTest>
 #include <QUdpSocket>
 
-// A device on loopback that answers from the test itself. The window never
-// blocks while it searches, so the test can play the device in-process.
+// A device on loopback that the test itself plays. Neither the window nor a search blocks before it
+// waits for replies, so the test answers the request in between, in the same process.
 class LoopbackDevice
 {
 public:
@@ -18,9 +17,10 @@ public:
             qFatal("cannot bind a loopback device: %s", qPrintable(socket.errorString()));
     }
 
+    DeviceLinks links() const { return loopbackLinks(socket.localPort()); }
     DeviceNetwork network() const { return DeviceNetwork{loopbackLinkSource(socket.localPort())}; }
 
-    // The next datagram the window sent here, or an empty one after two seconds.
+    // The next datagram sent here, or an empty one after two seconds.
     QNetworkDatagram take()
     {
         if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(2000))
@@ -36,6 +36,8 @@ public:
     {
         socket.writeDatagram(payload, lastRequest.senderAddress(), quint16(lastRequest.senderPort()));
     }
+    // Waits until the receiver's system queue holds what was answered, so a read without waiting finds it.
+    static void settle() { QTest::qWait(50); }
 
     QUdpSocket socket;
     QNetworkDatagram lastRequest;
