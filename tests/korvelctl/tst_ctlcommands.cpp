@@ -193,6 +193,7 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QByteArray>("command"); // what each of the three sends carries; empty: nothing sent
+    QTest::addColumn<QByteArray>("errors");
 
     const QString reception = QStringLiteral("00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception");
     const QByteArray toStatic = QByteArray("00A1B2 5 0 192.0.2.50 255.255.255.0 192.0.2.1") + '\0';
@@ -202,33 +203,37 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
                                                       "192.0.2.050", "255.255.255.0", "192.0.2.1"}
                                        << int(Success)
                                        << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n")
-                                       << toStatic;
+                                       << toStatic << QByteArray();
     QTest::newRow("DHCP, confirmed") << QStringList{"--device", reception} << QStringList{"set", "00A1B2", "--dhcp"}
-                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp;
+                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp
+                                     << QByteArray();
     // The device's own ID bytes go out, whatever the argument's zeros and letter case.
     QTest::newRow("ID without its leading zeros, in other letter case")
         << QStringList{"--device", reception} << QStringList{"set", "a1b2", "--dhcp"} << int(Success)
-        << QByteArray("a1b2: confirmed DHCP\n") << toDhcp;
+        << QByteArray("a1b2: confirmed DHCP\n") << toDhcp << QByteArray();
     QTest::newRow("applied one reply late, confirmed")
         << QStringList{"--device", reception, "--apply-late", "00A1B2"} << QStringList{"set", "00A1B2", "--dhcp"}
-        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp;
+        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp << QByteArray();
     QTest::newRow("ignored, not confirmed")
         << QStringList{"--device", reception, "--ignore-commands", "00A1B2"}
         << QStringList{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"} << int(NoConfirmation)
-        << QByteArray("00A1B2: not confirmed: ") << toStatic;
+        << QByteArray("00A1B2: not confirmed: ") << toStatic << QByteArray();
     QTest::newRow("nobody answers, nothing sent")
         << QStringList{"--device", reception} << QStringList{"set", "0C", "--dhcp", "--wait", "0.3"}
         << int(NoConfirmation) << QByteArray("0C: not found: no device with this ID answered within 0.3 s\n")
-        << QByteArray();
+        << QByteArray() << QByteArray();
     // A second device answers to the ID in other letter case, from the same address: one command reaches both.
     const QStringList caseTwin{"--device", reception, "--device", "00a1b2,0,192.0.2.6,255.255.255.0,192.0.2.1,Twin"};
     QTest::newRow("a twin on its link, refused")
-        << caseTwin << QStringList{"set", "00A1B2", "--dhcp"} << int(InvalidArguments) << QByteArray() << QByteArray();
+        << caseTwin << QStringList{"set", "00A1B2", "--dhcp"} << int(InvalidArguments) << QByteArray() << QByteArray()
+        << QByteArray("korvelctl: Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as 00a1b2). The new "
+                      "settings would reach both.\n"
+                      "Nothing was sent; --force sends these settings anyway.\n");
     QTest::newRow("a twin on its link, forced: both answer")
         << caseTwin << QStringList{"set", "00A1B2", "--dhcp", "--force"} << int(NoConfirmation)
         << QByteArray("00A1B2: not confirmed: Two devices answer to ID 00A1B2: at 127.0.0.1 and 127.0.0.1 (as "
                       "00a1b2). Check which one took the new settings.\n")
-        << toDhcp;
+        << toDhcp << QByteArray();
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
@@ -238,17 +243,15 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
     QFETCH(int, status);
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, command);
+    QFETCH(QByteArray, errors);
 
     SimulatorProcess devices(simulator);
     const CtlRun result = runKorvelctl(devices.links(), arguments);
     QCOMPARE(result.status, status);
     QVERIFY2(result.output.startsWith(output), result.output.constData());
-    if (status == InvalidArguments) {
+    if (status == InvalidArguments)
         QVERIFY(result.output.isEmpty());
-        QCOMPARE(result.errors, QByteArray("korvelctl: Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as "
-                                           "00a1b2). The new settings would reach both.\n"
-                                           "Nothing was sent; --force sends these settings anyway.\n"));
-    }
+    QCOMPARE(result.errors, errors);
     const QByteArrayList received = devices.received();
     QCOMPARE(received.first(), QByteArray("0 1 ")); // the search comes first
     if (command.isEmpty()) {
