@@ -97,7 +97,6 @@ void TestSearch::replies_areListedOnePerTickInArrivalOrder()
     device->answer("0B 0 127.0.0.11 255.0.0.0 127.0.0.1 second");
     device->answer("0C 0 127.0.0.12 255.0.0.0 127.0.0.1 third");
 
-    // Each count must be seen on its own: several devices never appear in one tick.
     // The count after every tick: several devices never appear in one tick.
     auto *pollTimer = window->findChild<QTimer *>("PollTimer1");
     QCOMPARE(pollTimer->intervalAsDuration(), ShortSearchTimings.pollInterval);
