@@ -11,13 +11,16 @@
 class LoopbackDevice
 {
 public:
-    LoopbackDevice()
+    explicit LoopbackDevice(const QHostAddress &address = QHostAddress::LocalHost)
     {
-        if (!socket.bind(QHostAddress::LocalHost, 0))
+        if (!socket.bind(address, 0))
             qFatal("cannot bind a loopback device: %s", qPrintable(socket.errorString()));
     }
 
-    DeviceLinks links() const { return loopbackLinks(socket.localPort()); }
+    DeviceLinks links(QList<LinkInterface> interfaces = {loopbackInterface()}) const
+    {
+        return {{socket.localAddress(), socket.localPort()}, std::move(interfaces)};
+    }
     DeviceNetwork network() const { return DeviceNetwork{loopbackLinkSource(socket.localPort())}; }
 
     // The next datagram sent here, or an empty one after two seconds.
@@ -31,11 +34,12 @@ public:
     }
     bool idle(int ms = 200) { return !socket.hasPendingDatagrams() && !socket.waitForReadyRead(ms); }
 
-    // Answers to the address and port the last request came from.
-    void answer(const QByteArray &payload)
+    // Answers to the address and port a request came from: by default the last one taken.
+    void answer(const QNetworkDatagram &request, const QByteArray &payload)
     {
-        socket.writeDatagram(payload, lastRequest.senderAddress(), quint16(lastRequest.senderPort()));
+        socket.writeDatagram(payload, request.senderAddress(), quint16(request.senderPort()));
     }
+    void answer(const QByteArray &payload) { answer(lastRequest, payload); }
     // Waits until the receiver's system queue holds what was answered, so a read without waiting finds it.
     static void settle() { QTest::qWait(50); }
 
