@@ -1,43 +1,11 @@
 #include "devicesearch.h"
-#include "loopbacklinks.h"
+#include "loopbackdevice.h"
 
-#include <QNetworkDatagram>
 #include <QTest>
-#include <QUdpSocket>
 
 using namespace std::chrono_literals;
 
 namespace {
-
-// A device on loopback played by the test: the search never blocks before its wait, so the
-// test answers the request in between.
-class LoopbackPeer
-{
-public:
-    LoopbackPeer()
-    {
-        if (!socket.bind(QHostAddress::LocalHost, 0))
-            qFatal("cannot bind a loopback peer: %s", qPrintable(socket.errorString()));
-    }
-    DeviceLinks links() const { return loopbackLinks(socket.localPort()); }
-
-    QNetworkDatagram take()
-    {
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(2000))
-            return {};
-        return lastRequest = socket.receiveDatagram();
-    }
-    bool idle() { return !socket.hasPendingDatagrams() && !socket.waitForReadyRead(100); }
-    void answer(const QByteArray &payload)
-    {
-        socket.writeDatagram(payload, lastRequest.senderAddress(), quint16(lastRequest.senderPort()));
-    }
-    // Waits until the endpoint's system queue holds what was answered, so a read without waiting finds it.
-    static void settle() { QTest::qWait(50); }
-
-    QUdpSocket socket;
-    QNetworkDatagram lastRequest;
-};
 
 QByteArrayList ids(const QList<ListedDevice> &devices)
 {
@@ -66,7 +34,7 @@ private slots:
 
 void TestDeviceSearch::startSearch_readsTheLinksAtEverySearch()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     DeviceLinks links = device.links();
     links.interfaces.clear();
     int reads = 0;
@@ -78,7 +46,7 @@ void TestDeviceSearch::startSearch_readsTheLinksAtEverySearch()
 
     const SendResult none = startSearch(endpoint, source);
     QCOMPARE(none.failure(), QStringLiteral("no network interface can reach the devices"));
-    QVERIFY(device.idle());
+    QVERIFY(device.idle(100));
 
     // The interface came up since: the next search goes out of it.
     links = device.links();
@@ -92,12 +60,12 @@ void TestDeviceSearch::startSearch_readsTheLinksAtEverySearch()
     links.interfaces.clear();
     QVERIFY(startSearch(endpoint, source).noInterface());
     QVERIFY(endpoint.links().interfaces.isEmpty());
-    QVERIFY(device.idle());
+    QVERIFY(device.idle(100));
 }
 
 void TestDeviceSearch::startSearch_dropsTheRepliesOfTheSearchBefore()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint;
     DeviceList devices;
     const LinkSource source = [&] { return device.links(); };
@@ -106,7 +74,7 @@ void TestDeviceSearch::startSearch_dropsTheRepliesOfTheSearchBefore()
     device.take();
     const quint16 firstPort = device.lastRequest.senderPort();
     device.answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 old");
-    LoopbackPeer::settle();
+    LoopbackDevice::settle();
 
     QVERIFY(startSearch(endpoint, source).sentOnSome());
     device.take();
@@ -138,7 +106,7 @@ void TestDeviceSearch::listNextReply_listsOneDatagramPerCall()
     QFETCH(int, outcome);
     QFETCH(QByteArray, name);
 
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint;
     DeviceList devices;
     QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());
@@ -147,7 +115,7 @@ void TestDeviceSearch::listNextReply_listsOneDatagramPerCall()
 
     device.answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 First");
     device.answer(reply);
-    LoopbackPeer::settle();
+    LoopbackDevice::settle();
 
     const std::optional<HeardReply> first = listNextReply(endpoint, devices);
     QVERIFY(first);
@@ -190,14 +158,14 @@ void TestDeviceSearch::bothWaysOfListing_listTheSameDevices()
     QFETCH(QByteArrayList, replies);
     QFETCH(QByteArrayList, listed);
 
-    LoopbackPeer device;
+    LoopbackDevice device;
     const LinkSource source = [&] { return device.links(); };
     const auto answerSearch = [&](UdpEndpoint &endpoint) {
         QVERIFY(startSearch(endpoint, source).sentOnSome());
         device.take();
         for (const QByteArray &reply : replies)
             device.answer(reply);
-        LoopbackPeer::settle();
+        LoopbackDevice::settle();
     };
 
     // The window's way: one datagram per tick (an empty one reads as nothing).
@@ -232,7 +200,7 @@ void TestDeviceSearch::bothWaysOfListing_listTheSameDevices()
 
 void TestDeviceSearch::listRepliesUntil_stopsAtTheDeviceWanted()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint;
     DeviceList devices;
     QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());
@@ -249,7 +217,7 @@ void TestDeviceSearch::listRepliesUntil_stopsAtTheDeviceWanted()
 
 void TestDeviceSearch::listRepliesUntil_withNobodyAnswering_listsNothing()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint;
     DeviceList devices;
     QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());

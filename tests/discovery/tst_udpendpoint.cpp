@@ -1,5 +1,5 @@
 #include "kernelsockets.h"
-#include "loopbacklinks.h"
+#include "loopbackdevice.h"
 #include "udpendpoint.h"
 
 #include <QNetworkDatagram>
@@ -15,36 +15,6 @@ namespace {
 
 // An index no interface of this machine has: the system refuses to send out of it.
 const LinkInterface MissingInterface{999999, QStringLiteral("missing0")};
-
-// A device on loopback that the endpoint under test talks to.
-class LoopbackPeer
-{
-public:
-    explicit LoopbackPeer(const QHostAddress &address = QHostAddress::LocalHost)
-    {
-        if (!socket.bind(address, 0))
-            qFatal("cannot bind a loopback peer: %s", qPrintable(socket.errorString()));
-    }
-    DeviceLinks links(QList<LinkInterface> interfaces = {loopbackInterface()}) const
-    {
-        return {{socket.localAddress(), socket.localPort()}, std::move(interfaces)};
-    }
-
-    QNetworkDatagram take()
-    {
-        if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(2000))
-            return {};
-        return socket.receiveDatagram();
-    }
-    // Sends back to whoever sent the last datagram taken.
-    void answer(const QNetworkDatagram &to, const QByteArray &payload)
-    {
-        socket.writeDatagram(payload, to.senderAddress(), quint16(to.senderPort()));
-    }
-    bool idle() { return !socket.hasPendingDatagrams() && !socket.waitForReadyRead(100); }
-
-    QUdpSocket socket;
-};
 
 QByteArray numbered(int i)
 {
@@ -104,7 +74,7 @@ void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination_data()
 void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination()
 {
     QFETCH(int, interfaces);
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links(QList<LinkInterface>(interfaces, loopbackInterface())));
     endpoint.renew();
     const QByteArray payload("id 5 1\0", 7);
@@ -126,7 +96,7 @@ void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination()
         QCOMPARE(datagram.data(), payload);
         QCOMPARE(int(datagram.interfaceIndex()), loopbackInterface().index);
     }
-    QVERIFY(device.idle());
+    QVERIFY(device.idle(100));
 }
 
 void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused_data()
@@ -144,7 +114,7 @@ void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused()
 {
     QFETCH(QList<LinkInterface>, interfaces);
     QFETCH(QList<bool>, refused);
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links(interfaces));
     endpoint.renew();
 
@@ -165,13 +135,13 @@ void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused()
 
     if (!allRefused)
         QCOMPARE(device.take().data(), QByteArray("hello"));
-    QVERIFY(device.idle());
+    QVERIFY(device.idle(100));
 }
 
 void TestUdpEndpoint::send_goesToTheDestinationWhateverWasReceived()
 {
-    LoopbackPeer device;
-    LoopbackPeer other(QHostAddress(QStringLiteral("127.0.0.2")));
+    LoopbackDevice device;
+    LoopbackDevice other(QHostAddress(QStringLiteral("127.0.0.2")));
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("query");
@@ -181,12 +151,12 @@ void TestUdpEndpoint::send_goesToTheDestinationWhateverWasReceived()
     QCOMPARE(endpoint.receive(2000), QByteArray("from other"));
     endpoint.send("command");
     QCOMPARE(device.take().data(), QByteArray("command"));
-    QVERIFY(other.idle());
+    QVERIFY(other.idle(100));
 }
 
 void TestUdpEndpoint::received_tellsTheSenderAndTheInterface()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("query");
@@ -211,7 +181,7 @@ void TestUdpEndpoint::renew_dropsWhatIsQueuedAndTakesANewPort_data()
 void TestUdpEndpoint::renew_dropsWhatIsQueuedAndTakesANewPort()
 {
     QFETCH(bool, eventLoopRan);
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
@@ -234,7 +204,7 @@ void TestUdpEndpoint::renew_dropsWhatIsQueuedAndTakesANewPort()
 
 void TestUdpEndpoint::receive_withoutWaitReturnsNothing()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     QCOMPARE(endpoint.receive(0), QByteArray()); // no socket yet
     endpoint.renew();
@@ -244,7 +214,7 @@ void TestUdpEndpoint::receive_withoutWaitReturnsNothing()
 
 void TestUdpEndpoint::receive_waitsForADatagramThatArrivesLater()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
@@ -264,7 +234,7 @@ void TestUdpEndpoint::receive_takesTheOwnQueueFirstThenTheSystems()
 {
     // A handler that blocks (the details view) reads while the event loop
     // waits: what came before it was moved, what comes during it was not.
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
@@ -283,8 +253,8 @@ void TestUdpEndpoint::receive_takesTheOwnQueueFirstThenTheSystems()
 
 void TestUdpEndpoint::emptyDatagram_readsAsNothing()
 {
-    LoopbackPeer device;
-    LoopbackPeer other(QHostAddress(QStringLiteral("127.0.0.2")));
+    LoopbackDevice device;
+    LoopbackDevice other(QHostAddress(QStringLiteral("127.0.0.2")));
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
@@ -298,7 +268,7 @@ void TestUdpEndpoint::emptyDatagram_readsAsNothing()
 
 void TestUdpEndpoint::largestDatagram_isReadWhole()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     endpoint.renew();
     endpoint.send("hello");
@@ -315,7 +285,7 @@ void TestUdpEndpoint::burstLargerThanTheSystemQueue_isKeptWhileTheEventLoopRuns(
     // a stock desktop's limit does for a few hundred replies.
     constexpr int Count = 400;
     constexpr int Burst = 3;
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links(), QueueLimits{4096});
     endpoint.renew();
     endpoint.send("hello");
@@ -371,7 +341,7 @@ void TestUdpEndpoint::ownQueue_isBoundedAndCountsWhatItDrops()
     QFETCH(int, size);
     QFETCH(int, sent);
     QFETCH(int, kept);
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links(), QueueLimits{1 << 20, maxDatagrams, maxBytes});
     endpoint.renew();
     endpoint.send("hello");
@@ -392,22 +362,22 @@ void TestUdpEndpoint::ownQueue_isBoundedAndCountsWhatItDrops()
 
 void TestUdpEndpoint::sendBeforeRenewal_isRefusedOnEveryInterface()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint(device.links());
     const SendResult result = endpoint.send("before renewal");
     QVERIFY(result.allRefused());
     QVERIFY(!result.refusalReason().isEmpty());
-    QVERIFY(device.idle());
+    QVERIFY(device.idle(100));
 }
 
 void TestUdpEndpoint::renewWithLinks_sendsOnThemFromThenOn()
 {
-    LoopbackPeer device;
+    LoopbackDevice device;
     UdpEndpoint endpoint;
     endpoint.renew();
     QVERIFY(endpoint.links().interfaces.isEmpty());
     QVERIFY(endpoint.send("before").noInterface());
-    QVERIFY(device.idle());
+    QVERIFY(device.idle(100));
 
     endpoint.renew(device.links());
     QCOMPARE(endpoint.links().destination.port, device.socket.localPort());

@@ -34,6 +34,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace WindowControls;
@@ -42,12 +43,24 @@ namespace {
 
 const QByteArray ProgramIPv4 = "10.77.0.1";
 
+// ip (iproute2) with the arguments, in this namespace: what it printed, when it finished with status 0.
+std::optional<QByteArray> runIp(const QStringList &arguments)
+{
+    QProcess ip;
+    ip.start(QStringLiteral("ip"), arguments);
+    if (!ip.waitForFinished(5000) || ip.exitStatus() != QProcess::NormalExit || ip.exitCode() != 0) {
+        qWarning("ip %s failed: %s", qPrintable(arguments.join(u' ')), ip.readAllStandardError().constData());
+        return std::nullopt;
+    }
+    return ip.readAllStandardOutput();
+}
+
 // Whether an interface of this namespace holds a link-local address that duplicate address detection has passed.
 bool ownLinkLocalReady(const QString &interface)
 {
-    QProcess ip;
-    ip.start(QStringLiteral("ip"), {"-6", "-o", "addr", "show", "dev", interface, "scope", "link", "-tentative"});
-    return ip.waitForFinished(5000) && ip.exitCode() == 0 && ip.readAllStandardOutput().contains("fe80::");
+    const std::optional<QByteArray> shown = runIp(
+        {"-6", "-o", "addr", "show", "dev", interface, "scope", "link", "-tentative"});
+    return shown && shown->contains("fe80::");
 }
 const QString Mask = QStringLiteral("255.255.255.0");
 
@@ -402,10 +415,7 @@ void TestWindowOnTestNetwork::linkLocalOnlyDevice_isProbedOnItsInterfaceAndLinke
     const QString linkLocal = QStringLiteral("fe80::77:11");
     for (const QStringList &change : {QStringList{"del", place.ipv6 + "/64", "dev", network.link},
                                       QStringList{"add", linkLocal + "/64", "dev", network.link, "nodad"}}) {
-        QProcess ip;
-        ip.start(QStringLiteral("ip"), QStringList{"-n", place.netns, "-6", "addr"} + change);
-        QVERIFY(ip.waitForFinished(5000));
-        QCOMPARE(ip.exitCode(), 0);
+        QVERIFY(runIp(QStringList{"-n", place.netns, "-6", "addr"} + change));
     }
     // The workstation answers from its own link-local address, which it can use once the system has
     // checked that no other host holds it.
@@ -505,10 +515,7 @@ void TestWindowOnTestNetwork::save_reportsSendsTheSystemRefuses()
     QTRY_COMPARE_WITH_TIMEOUT(devices[0]->datagramsSent(), 2, 3000);
 
     // Without its link the program's namespace has no route to the device.
-    QProcess linkDown;
-    linkDown.start(QStringLiteral("ip"), {"link", "set", "dev", network.link, "down"});
-    QVERIFY(linkDown.waitForFinished(5000));
-    QCOMPARE(linkDown.exitCode(), 0);
+    QVERIFY(runIp({"link", "set", "dev", network.link, "down"}));
 
     MessageBoxWatcher boxes;
     QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
@@ -794,10 +801,7 @@ void TestWindowOnTestNetwork::misfitDevice_isBroughtIntoReachBySuggestAndSave()
     QTRY_COMPARE(device->applied(), QByteArrayList(3, id.toLatin1() + " static 10.77.0.251 255.255.255.0 10.77.0.254"));
 
     // The device now holds the address it applied, as a real one would.
-    QProcess address;
-    address.start(QStringLiteral("ip"), {"-n", place.netns, "addr", "add", "10.77.0.251/24", "dev", network.link});
-    QVERIFY(address.waitForFinished(5000));
-    QCOMPARE(address.exitCode(), 0);
+    QVERIFY(runIp({"-n", place.netns, "addr", "add", "10.77.0.251/24", "dev", network.link}));
     clickDevice(deviceName(2));
     QCOMPARE(text("IPv4Address_ST"), QStringLiteral("10.77.0.251"));
     QCOMPARE(colour("IPv4Status_ST"), Green);

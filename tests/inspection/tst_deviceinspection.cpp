@@ -220,17 +220,21 @@ void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagr
     QTest::addColumn<bool>("ipv4Web");
     QTest::addColumn<QByteArrayList>("ipv6Addresses");
     QTest::addColumn<int>("ipv6Web");
+    QTest::addColumn<QByteArray>("ipv6Url"); // empty: none
 
-    QTest::newRow("second address accepts") << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::6 2001:db8::5")
-                                            << 0 << false << QByteArrayList{"2001:db8::6", "2001:db8::5"} << 1;
+    QTest::newRow("second address accepts")
+        << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::6 2001:db8::5") << 0 << false
+        << QByteArrayList{"2001:db8::6", "2001:db8::5"} << 1 << QByteArray("http://[2001:db8::5]");
     // The first two tokens are the device's own: they are not checked.
     QTest::newRow("any datagram of the device is the reply")
-        << QByteArray("192.0.2.5") << QByteArray("0B 0 2001:db8::5") << 0 << true << QByteArrayList{"2001:db8::5"} << 0;
-    QTest::newRow("two tokens") << QByteArray("192.0.2.5") << QByteArray("0A 6") << 0 << true << QByteArrayList{} << -1;
-    QTest::newRow("reply after the wait")
-        << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::5") << 600 << false << QByteArrayList{} << -1;
+        << QByteArray("192.0.2.5") << QByteArray("0B 0 2001:db8::5") << 0 << true << QByteArrayList{"2001:db8::5"} << 0
+        << QByteArray("http://[2001:db8::5]");
+    QTest::newRow("two tokens") << QByteArray("192.0.2.5") << QByteArray("0A 6") << 0 << true << QByteArrayList{} << -1
+                                << QByteArray();
+    QTest::newRow("reply after the wait") << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::5") << 600 << false
+                                          << QByteArrayList{} << -1 << QByteArray();
     QTest::newRow("link-local address") << QByteArray("192.0.2.6") << QByteArray("0A 6 fe80::5") << 0 << false
-                                        << QByteArrayList{"fe80::5"} << 0;
+                                        << QByteArrayList{"fe80::5"} << 0 << QByteArray("http://[fe80::5%lo]/");
 }
 
 void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagramAsTheReply()
@@ -241,6 +245,7 @@ void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagr
     QFETCH(bool, ipv4Web);
     QFETCH(QByteArrayList, ipv6Addresses);
     QFETCH(int, ipv6Web);
+    QFETCH(QByteArray, ipv6Url);
 
     AnsweringDevice answering(reply, std::chrono::milliseconds(delayMs));
     UdpEndpoint endpoint(answering.links());
@@ -253,9 +258,7 @@ void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagr
     QCOMPARE(access.ipv6Addresses, ipv6Addresses);
     QCOMPARE(access.ipv6Web.value_or(-1), ipv6Web);
     QCOMPARE(access.ipv6Interface, ipv6Addresses.isEmpty() ? QString() : QStringLiteral("lo"));
-    if (ipv6Web >= 0)
-        QCOMPARE(*access.ipv6Url(), access.ipv6LinkScoped() ? "http://[" + ipv6Addresses.at(ipv6Web) + "%lo]/"
-                                                            : "http://[" + ipv6Addresses.at(ipv6Web) + ']');
+    QCOMPARE(access.ipv6Url().value_or(QByteArray()), ipv6Url);
 }
 
 void TestDeviceInspection::reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces_data()

@@ -1,3 +1,4 @@
+#include "fakelink.h"
 #include "freeaddress.h"
 
 #include <QTest>
@@ -17,11 +18,6 @@ private slots:
 
 namespace {
 
-QHostAddress ip(const char *text)
-{
-    return QHostAddress(QString::fromLatin1(text));
-}
-
 QStringList texts(const QList<QHostAddress> &addresses)
 {
     QStringList list;
@@ -29,31 +25,6 @@ QStringList texts(const QList<QHostAddress> &addresses)
         list.append(address.toString());
     return list;
 }
-
-// A link whose hosts answer ARP at once for the addresses given.
-class FakeLink : public NeighbourProbe
-{
-public:
-    explicit FakeLink(QList<QHostAddress> hosts)
-        : hosts(std::move(hosts))
-    {
-    }
-    void touch(const LinkInterface &link, const QHostAddress &address) override
-    {
-        touched.append(address.toString());
-        if (hosts.contains(address))
-            table.append({address, link.name, true});
-        else
-            table.append({address, link.name, false});
-    }
-    QList<Neighbour> neighbours() override { return table; }
-
-    QList<QHostAddress> hosts;
-    QList<Neighbour> table;
-    QStringList touched;
-};
-
-const LinkInterface Eth0{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.77.0.254")};
 
 } // namespace
 
@@ -131,7 +102,7 @@ void TestFreeAddress::proposal_skipsWhatHostsAndDevicesHold()
 
     LinkInterface noGateway = Eth0;
     noGateway.gateway = QHostAddress();
-    FakeLink empty({});
+    FakeLink empty;
     const auto top = proposeFreeAddress(noGateway, {}, empty, std::chrono::milliseconds(0));
     QCOMPARE(std::get<AddressProposal>(top).address, QByteArray("10.77.0.254"));
     QCOMPARE(std::get<AddressProposal>(top).gateway, QByteArray("0.0.0.0"));
@@ -147,7 +118,7 @@ void TestFreeAddress::proposal_saysSoWhenTheWholeBatchIsHeld()
     const auto proposal = proposeFreeAddress(Eth0, {}, proxyArp, std::chrono::milliseconds(0));
     QCOMPARE(std::get<QString>(proposal), QStringLiteral("No free address was found near the top of 10.77.0.0/24."));
 
-    FakeLink nothing({});
+    FakeLink nothing;
     const auto noNetwork = proposeFreeAddress({4, QStringLiteral("eth2")}, {}, nothing, std::chrono::milliseconds(0));
     QCOMPARE(std::get<QString>(noNetwork), QStringLiteral("eth2 holds no IPv4 network of the workstation's."));
 }

@@ -1,4 +1,5 @@
 #include "devicelist.h"
+#include "fakelink.h"
 #include "reachproposal.h"
 
 #include <QTest>
@@ -17,22 +18,7 @@ private slots:
 
 namespace {
 
-QHostAddress ip(const char *text)
-{
-    return QHostAddress(QString::fromLatin1(text));
-}
-
-const LinkInterface Eth0{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.77.0.254")};
 const LinkInterface Bare{3, QStringLiteral("eth1")};
-
-// Nobody on the link answers ARP.
-class SilentLink : public NeighbourProbe
-{
-public:
-    void touch(const LinkInterface &, const QHostAddress &address) override { touched.append(address.toString()); }
-    QList<Neighbour> neighbours() override { return {}; }
-    QStringList touched;
-};
 
 TKorvelDevice device(const QByteArray &address, QList<LinkInterface> interfaces)
 {
@@ -67,11 +53,11 @@ void TestReachProposal::proposalLink_isTheFirstAnsweringInterfaceWithANetwork()
     QVERIFY(!proposalLink(device("192.168.5.5", {Bare})));
     QVERIFY(!proposalLink(device("192.168.5.5", {})));
 
-    SilentLink link;
-    const auto none = proposeIntoReach(device("192.168.5.5", {Bare}), {}, link, std::chrono::milliseconds(0));
+    FakeLink silent;
+    const auto none = proposeIntoReach(device("192.168.5.5", {Bare}), {}, silent, std::chrono::milliseconds(0));
     QCOMPARE(std::get<QString>(none),
              QStringLiteral("The device answered on no interface that holds an IPv4 network."));
-    QVERIFY(link.touched.isEmpty());
+    QVERIFY(silent.touched.isEmpty());
 }
 
 void TestReachProposal::reportedAddresses_areEveryListedRecords()
@@ -103,12 +89,12 @@ void TestReachProposal::proposal_isSentAsStaticSettingsOfTheSameDevice()
 
 void TestReachProposal::proposal_leavesOutEveryListedDevicesAddress()
 {
-    SilentLink link;
+    FakeLink silent;
     const auto proposal = proposeIntoReach(device("192.168.5.5", {Bare, Eth0}), {"10.77.0.253", "010.077.000.252"},
-                                           link, std::chrono::milliseconds(0));
+                                           silent, std::chrono::milliseconds(0));
     QCOMPARE(std::get<AddressProposal>(proposal).address, QByteArray("10.77.0.251"));
-    QVERIFY(!link.touched.contains(QStringLiteral("10.77.0.253")));
-    QVERIFY(!link.touched.contains(QStringLiteral("10.77.0.252")));
+    QVERIFY(!silent.touched.contains(QStringLiteral("10.77.0.253")));
+    QVERIFY(!silent.touched.contains(QStringLiteral("10.77.0.252")));
 }
 
 QTEST_GUILESS_MAIN(TestReachProposal)

@@ -125,7 +125,7 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     QFETCH(QString, message);
     QFETCH(QByteArray, reportedAddress);
     SimulatorProcess devices(simulator);
-    UdpEndpoint endpoint(devices.network(0).links());
+    UdpEndpoint endpoint(devices.links());
     endpoint.renew();
 
     const SaveOutcome outcome = saveSettings(endpoint, sent);

@@ -54,10 +54,11 @@ private slots:
     void setStatic_isValidatedAndNormalisedAsTheEditorDoes();
     void setDhcp_carriesOnlyTheId();
     void setFrom_readsEveryRowBeforeAnythingIsSent();
+    void setFrom_namesEveryRefusedRow_data();
     void setFrom_namesEveryRefusedRow();
     void setForce_keepsSettingsThatCutTheDeviceOff_data();
     void setForce_keepsSettingsThatCutTheDeviceOff();
-    void setFrom_namesCutOffRowsWithTheBadOnes();
+    void setFromForced_refusesOnlyTheInvalidRows();
 };
 
 void TestCtlCommandLine::help_isShownForEveryCommand_data()
@@ -442,12 +443,32 @@ void TestCtlCommandLine::setFrom_readsEveryRowBeforeAnythingIsSent()
     QCOMPARE(forced.interfaces, QStringList{QStringLiteral("br0")});
 }
 
+void TestCtlCommandLine::setFrom_namesEveryRefusedRow_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QByteArray>("thirdRow"); // how the refusal of the file's third row ends
+
+    const QByteArray firstRows =
+        "00A1B2,0,10.77.0.20,255.255.255.0,10.77.0.1\n1F,0,10.77.0.21,255.255.255.1,10.77.0.1\n";
+    QTest::newRow("an ID that is none")
+        << firstRows + "\x1b[2J,1,,,\n"
+        << QByteArray(": line 3: the ID \"\\x1b[2J\" is not a device ID (a hexadecimal number of at most 8 "
+                      "significant digits)");
+    // Settings that would cut the device off are named with the invalid ones.
+    QTest::newRow("settings that cut the device off")
+        << firstRows + "2E,0,224.0.0.1,255.255.255.0,0.0.0.0\n"
+        << QByteArray(": line 3: The address 224.0.0.1 is a multicast address, so the device would drop off the "
+                      "network.");
+}
+
 void TestCtlCommandLine::setFrom_namesEveryRefusedRow()
 {
+    QFETCH(QByteArray, contents);
+    QFETCH(QByteArray, thirdRow);
+
     QTemporaryFile file;
     QVERIFY(file.open());
-    file.write("00A1B2,0,10.77.0.20,255.255.255.0,10.77.0.1\n1F,0,10.77.0.21,255.255.255.1,10.77.0.1\n"
-               "\x1b[2J,1,,,\n");
+    file.write(contents);
     file.close();
 
     const EarlyExit exit = earlyExit(
@@ -457,7 +478,7 @@ void TestCtlCommandLine::setFrom_namesEveryRefusedRow()
     QCOMPARE(lines.size(), 4);
     QVERIFY2(lines[0].contains(": line 2: the mask \"255.255.255.1\" is not a valid subnet mask"),
              lines[0].constData());
-    QVERIFY2(lines[1].contains(": line 3: the ID \"\\x1b[2J\" is not a device ID"), lines[1].constData());
+    QVERIFY2(lines[1].endsWith(thirdRow), lines[1].constData());
     QCOMPARE(lines[2], QByteArray("Nothing was sent."));
 }
 
@@ -484,25 +505,14 @@ void TestCtlCommandLine::setForce_keepsSettingsThatCutTheDeviceOff()
     QCOMPARE(set.changes.first().IPv4Address, force ? QByteArray("10.77.0.255") : QByteArray("10.77.0.5"));
 }
 
-void TestCtlCommandLine::setFrom_namesCutOffRowsWithTheBadOnes()
+// --force sends settings that cut a device off, never invalid ones.
+void TestCtlCommandLine::setFromForced_refusesOnlyTheInvalidRows()
 {
     QTemporaryFile file;
     QVERIFY(file.open());
     file.write("00A1B2,0,10.77.0.20,255.255.255.0,10.77.0.1\n1F,0,10.77.0.21,255.255.255.1,10.77.0.1\n"
                "2E,0,224.0.0.1,255.255.255.0,0.0.0.0\n");
     file.close();
-
-    const EarlyExit exit = earlyExit(
-        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName()}));
-    QCOMPARE(exit.status, int(InvalidArguments));
-    const QList<QByteArray> lines = exit.standardError.split('\n');
-    QCOMPARE(lines.size(), 4);
-    QVERIFY2(lines[0].contains(": line 2: the mask \"255.255.255.1\" is not a valid subnet mask"),
-             lines[0].constData());
-    QVERIFY2(lines[1].endsWith(": line 3: The address 224.0.0.1 is a multicast address, so the device would drop off "
-                               "the network."),
-             lines[1].constData());
-    QCOMPARE(lines[2], QByteArray("Nothing was sent."));
 
     const auto forced = earlyExit(
         readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), file.fileName(), QStringLiteral("--force")}));

@@ -1,9 +1,7 @@
-#include "devicecommands.h"
-#include "loopbackroute.h"
+#include "ctlrun.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -17,40 +15,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
-{
-    int status;
-    QByteArray output;
-    QByteArray errors;
-};
-
-Run run(DeviceCommands &commands, QBuffer &output, QBuffer &errors, const QStringList &arguments)
-{
-    const auto invocation = readCommandLine(arguments);
-    // A refused command line runs nothing: what the program would print and its status.
-    if (const EarlyExit *exit = std::get_if<EarlyExit>(&invocation))
-        return {exit->status, exit->standardOutput, exit->standardError};
-    const qint64 printed = output.data().size(), complained = errors.data().size();
-    const int status = commands.run(std::get<Invocation>(invocation));
-    return {status, output.data().mid(printed), errors.data().mid(complained)};
-}
-
-Run run(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
-{
-    QBuffer output, errors;
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands([links] { return links; }, output, errors, webPort, LoopbackRoute::target);
-    return run(commands, output, errors, arguments);
-}
-
 QByteArray device(int index)
 {
     return QByteArray::number(0xB000 + index, 16).toUpper() + ",0,192.0.2." + QByteArray::number(index % 200 + 1)
            + ",255.255.255.0,192.0.2.254,Device " + QByteArray::number(index);
 }
 
-QJsonArray listed(const Run &result)
+QJsonArray listed(const CtlRun &result)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(result.output, &error);
@@ -99,7 +70,7 @@ void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
                                 QByteArray("12G4 0 192.0.2.8 255.0.0.0 192.0.2.1 Bad ID").toHex(), "--raw-reply",
                                 QByteArray("3D 0 192.0.2.9 255.0.0.0 192.0.2.1 Last").toHex()});
 
-    const Run result = run(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
     QCOMPARE(result.status, int(Success));
     QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
     const QJsonArray devices = listed(result);
@@ -123,7 +94,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
                                 "1F,0,192.0.2.6,255.255.255.0,192.0.2.1,Hall", "--device",
                                 "00a1b2,0,192.0.2.7,255.255.255.0,192.0.2.1,Twin"});
 
-    const Run json = run(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
+    const CtlRun json = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
     QCOMPARE(json.status, int(Success));
     const QJsonArray devices = listed(json);
     QCOMPARE(devices.size(), 2);
@@ -134,7 +105,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
     QCOMPARE(twins[0].toObject().value(u"interface").toString(), u"lo"_s);
     QCOMPARE(devices[1].toObject().value(u"twins").toArray(), QJsonArray());
 
-    const Run csv = run(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
+    const CtlRun csv = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
     QCOMPARE(csv.status, int(Success));
     QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
                                    "100A1B2,00A1B2,Reception,1,192.0.2.5,255.255.255.0,192.0.2.1,lo,0,"
@@ -142,7 +113,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
                                    "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,\r\n"),
              csv.output.constData());
 
-    const Run table = run(simulator.links(), {"list", "--wait", "0.5"});
+    const CtlRun table = runKorvelctl(simulator.links(), {"list", "--wait", "0.5"});
     QCOMPARE(table.status, int(Success));
     const QList<QByteArray> lines = table.output.split('\n');
     QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
@@ -158,7 +129,7 @@ void TestCtlCommands::list_readsEveryReplyWithoutPacing()
         arguments << "--device" << QString::fromLatin1(device(i));
     SimulatorProcess simulator(arguments);
 
-    const Run result = run(simulator.links(), {"list", "--format", "csv", "--wait", "1"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "1"});
     QCOMPARE(result.status, int(Success));
     const QList<QByteArray> rows = result.output.split('\n');
     QCOMPARE(rows.size(), Devices + 2); // header, rows, and the empty text after the last line end
@@ -173,7 +144,7 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
     DeviceLinks links = simulator.links();
     links.interfaces.clear();
 
-    const Run result = run(links, {"list", "--wait", "0.2"});
+    const CtlRun result = runKorvelctl(links, {"list", "--wait", "0.2"});
     QCOMPARE(result.status, int(SendRefused));
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith("korvelctl: no network interface can reach devices"), result.errors.constData());
@@ -183,7 +154,7 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
 void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
 {
     SimulatorProcess simulator({});
-    const Run result = run(simulator.links(), {"list", "--format", "json", "--wait", "0.3"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.3"});
     QCOMPARE(result.status, int(Success));
     QCOMPARE(result.output, QByteArray("[]\n"));
     QCOMPARE(result.errors, QByteArray("korvelctl: no device answered within 0.3 s\n"));
@@ -196,26 +167,21 @@ void TestCtlCommands::everyCommand_readsTheLinksAnew()
     DeviceLinks links = simulator.links();
     links.interfaces.clear();
     int reads = 0;
-    QBuffer output, errors;
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(
-        [&] {
-            ++reads;
-            return links;
-        },
-        output, errors, 80, LoopbackRoute::target);
+    CtlProgram program([&] {
+        ++reads;
+        return links;
+    });
 
-    const Run before = run(commands, output, errors, {"list", "--format", "csv", "--wait", "0.2"});
+    const CtlRun before = program.run({"list", "--format", "csv", "--wait", "0.2"});
     QCOMPARE(before.status, int(SendRefused));
     QVERIFY(simulator.received().isEmpty());
 
     // The interface comes up between two commands of the same program.
     links = simulator.links();
-    const Run after = run(commands, output, errors, {"list", "--format", "csv", "--wait", "0.3"});
+    const CtlRun after = program.run({"list", "--format", "csv", "--wait", "0.3"});
     QCOMPARE(after.status, int(Success));
     QVERIFY2(after.output.contains("\r\n100000A,0A,Reception,1,"), after.output.constData());
-    const Run set = run(commands, output, errors, {"set", "0A", "--dhcp"});
+    const CtlRun set = program.run({"set", "0A", "--dhcp"});
     QCOMPARE(set.status, int(Success));
     QCOMPARE(reads, 3);
 }
@@ -227,6 +193,7 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<QByteArray>("output");
     QTest::addColumn<QByteArray>("command"); // what each of the three sends carries; empty: nothing sent
+    QTest::addColumn<QByteArray>("errors");
 
     const QString reception = QStringLiteral("00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception");
     const QByteArray toStatic = QByteArray("00A1B2 5 0 192.0.2.50 255.255.255.0 192.0.2.1") + '\0';
@@ -236,33 +203,37 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
                                                       "192.0.2.050", "255.255.255.0", "192.0.2.1"}
                                        << int(Success)
                                        << QByteArray("00A1B2: confirmed static 192.0.2.50 255.255.255.0 192.0.2.1\n")
-                                       << toStatic;
+                                       << toStatic << QByteArray();
     QTest::newRow("DHCP, confirmed") << QStringList{"--device", reception} << QStringList{"set", "00A1B2", "--dhcp"}
-                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp;
+                                     << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp
+                                     << QByteArray();
     // The device's own ID bytes go out, whatever the argument's zeros and letter case.
     QTest::newRow("ID without its leading zeros, in other letter case")
         << QStringList{"--device", reception} << QStringList{"set", "a1b2", "--dhcp"} << int(Success)
-        << QByteArray("a1b2: confirmed DHCP\n") << toDhcp;
+        << QByteArray("a1b2: confirmed DHCP\n") << toDhcp << QByteArray();
     QTest::newRow("applied one reply late, confirmed")
         << QStringList{"--device", reception, "--apply-late", "00A1B2"} << QStringList{"set", "00A1B2", "--dhcp"}
-        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp;
+        << int(Success) << QByteArray("00A1B2: confirmed DHCP\n") << toDhcp << QByteArray();
     QTest::newRow("ignored, not confirmed")
         << QStringList{"--device", reception, "--ignore-commands", "00A1B2"}
         << QStringList{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"} << int(NoConfirmation)
-        << QByteArray("00A1B2: not confirmed: ") << toStatic;
+        << QByteArray("00A1B2: not confirmed: ") << toStatic << QByteArray();
     QTest::newRow("nobody answers, nothing sent")
         << QStringList{"--device", reception} << QStringList{"set", "0C", "--dhcp", "--wait", "0.3"}
         << int(NoConfirmation) << QByteArray("0C: not found: no device with this ID answered within 0.3 s\n")
-        << QByteArray();
+        << QByteArray() << QByteArray();
     // A second device answers to the ID in other letter case, from the same address: one command reaches both.
     const QStringList caseTwin{"--device", reception, "--device", "00a1b2,0,192.0.2.6,255.255.255.0,192.0.2.1,Twin"};
     QTest::newRow("a twin on its link, refused")
-        << caseTwin << QStringList{"set", "00A1B2", "--dhcp"} << int(InvalidArguments) << QByteArray() << QByteArray();
+        << caseTwin << QStringList{"set", "00A1B2", "--dhcp"} << int(InvalidArguments) << QByteArray() << QByteArray()
+        << QByteArray("korvelctl: Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as 00a1b2). The new "
+                      "settings would reach both.\n"
+                      "Nothing was sent; --force sends these settings anyway.\n");
     QTest::newRow("a twin on its link, forced: both answer")
         << caseTwin << QStringList{"set", "00A1B2", "--dhcp", "--force"} << int(NoConfirmation)
         << QByteArray("00A1B2: not confirmed: Two devices answer to ID 00A1B2: at 127.0.0.1 and 127.0.0.1 (as "
                       "00a1b2). Check which one took the new settings.\n")
-        << toDhcp;
+        << toDhcp << QByteArray();
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
@@ -272,17 +243,15 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
     QFETCH(int, status);
     QFETCH(QByteArray, output);
     QFETCH(QByteArray, command);
+    QFETCH(QByteArray, errors);
 
     SimulatorProcess devices(simulator);
-    const Run result = run(devices.links(), arguments);
+    const CtlRun result = runKorvelctl(devices.links(), arguments);
     QCOMPARE(result.status, status);
     QVERIFY2(result.output.startsWith(output), result.output.constData());
-    if (status == InvalidArguments) {
+    if (status == InvalidArguments)
         QVERIFY(result.output.isEmpty());
-        QCOMPARE(result.errors, QByteArray("korvelctl: Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as "
-                                           "00a1b2). The new settings would reach both.\n"
-                                           "Nothing was sent; --force sends these settings anyway.\n"));
-    }
+    QCOMPARE(result.errors, errors);
     const QByteArrayList received = devices.received();
     QCOMPARE(received.first(), QByteArray("0 1 ")); // the search comes first
     if (command.isEmpty()) {
@@ -306,7 +275,7 @@ void TestCtlCommands::setFrom_configuresEveryDeviceInOnePass()
                "192.0.2.1\n0C,1,,,\n0D,1,,,\n");
     file.close();
 
-    const Run result = run(simulator.links(), {"set", "--from", file.fileName(), "--wait", "0.5"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"set", "--from", file.fileName(), "--wait", "0.5"});
     QCOMPARE(result.status, int(NoConfirmation));
     const QList<QByteArray> lines = result.output.split('\n');
     QCOMPARE(lines.size(), 6);
@@ -356,7 +325,7 @@ void TestCtlCommands::set_cutOffSettings_goOutOnlyWithForce()
     QFETCH(QByteArray, reason);
     SimulatorProcess devices({"--device", "00A1B2,0,10.77.0.5,255.255.255.0,10.77.0.1,Lab"});
 
-    const Run result = run(devices.links(), arguments);
+    const CtlRun result = runKorvelctl(devices.links(), arguments);
     const QStringList values = arguments.mid(arguments.indexOf(u"--static"_s) + 1, 3);
     const QByteArray settings = values.join(u' ').toLatin1();
     if (!reason.isEmpty()) {
@@ -385,7 +354,7 @@ void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
                "0B,0,127.0.0.1,255.0.0.0,127.0.0.2\n");
     file.close();
 
-    const Run refused = run(simulator.links(), {"set", "--from", file.fileName()});
+    const CtlRun refused = runKorvelctl(simulator.links(), {"set", "--from", file.fileName()});
     QCOMPARE(refused.status, int(InvalidArguments));
     QVERIFY(refused.output.isEmpty());
     QCOMPARE(refused.errors, "korvelctl: " + file.fileName().toUtf8()
@@ -393,7 +362,7 @@ void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
                                    "off the network.\nNothing was sent.\n");
     QCOMPARE(simulator.received(), QByteArrayList());
 
-    const Run forced = run(simulator.links(), {"set", "--from", file.fileName(), "--force"});
+    const CtlRun forced = runKorvelctl(simulator.links(), {"set", "--from", file.fileName(), "--force"});
     QCOMPARE(forced.status, int(Success));
     QCOMPARE(forced.output, QByteArray("[1/2] 0A: confirmed static 10.77.0.15 255.255.255.0 10.77.0.1\n"
                                        "[2/2] 0B: confirmed static 127.0.0.1 255.0.0.0 127.0.0.2\n"
@@ -414,7 +383,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                 "00a1b2=2001:db8::6,2001:db8::7,::1", "--device",
                                 "00A1B2,0,192.0.2.8,255.255.255.0,192.0.2.1,Twin"});
 
-    const Run text = run(simulator.links(), {"show", "00A1B2"}, web.port());
+    const CtlRun text = runKorvelctl(simulator.links(), {"show", "00A1B2"}, web.port());
     QCOMPARE(text.status, int(Success));
     QCOMPARE(text.output, QByteArray("Serial number:    100A1B2\n"
                                      "ID:               00a1b2\n"
@@ -434,7 +403,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                      "IPv6 web link:    http://[2001:db8::7]\n"));
     QVERIFY(simulator.received().contains("00a1b2 6 IPv6"));
 
-    const Run json = run(simulator.links(), {"show", "00A1B2", "--format", "json"}, web.port());
+    const CtlRun json = runKorvelctl(simulator.links(), {"show", "00A1B2", "--format", "json"}, web.port());
     QCOMPARE(json.status, int(Success));
     const QJsonObject object = QJsonDocument::fromJson(json.output).object();
     QCOMPARE(object.value(u"id").toString(), QStringLiteral("00a1b2"));
@@ -451,7 +420,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
 void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()
 {
     SimulatorProcess simulator({"--device", QString::fromLatin1(device(1))});
-    const Run result = run(simulator.links(), {"show", "0C", "--wait", "0.3"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"show", "0C", "--wait", "0.3"});
     QCOMPARE(result.status, int(NoConfirmation));
     QVERIFY(result.output.isEmpty());
     QCOMPARE(result.errors, QByteArray("korvelctl: no device with the ID 0C answered within 0.3 s\n"));
@@ -493,7 +462,7 @@ void TestCtlCommands::interface_limitsTheSearchAndTheSends()
     QFETCH(int, copies);
     SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
 
-    const Run result = run(twoNamesForLoopback(simulator), arguments);
+    const CtlRun result = runKorvelctl(twoNamesForLoopback(simulator), arguments);
     QCOMPARE(result.status, int(Success));
     QVERIFY2(result.output.contains("0A"), result.output.constData());
     QCOMPARE(simulator.received().count(payload), copies);
@@ -534,7 +503,7 @@ void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIs
     if (!anyInterface)
         links.interfaces.clear();
 
-    const Run result = run(links, arguments);
+    const CtlRun result = runKorvelctl(links, arguments);
     QCOMPARE(result.status, int(InvalidArguments));
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith(errors), result.errors.constData());
@@ -568,7 +537,7 @@ void TestCtlCommands::listSort_ordersTheRows()
     if (!order.isEmpty())
         arguments << "--sort" << order;
 
-    const Run result = run(simulator.links(), arguments);
+    const CtlRun result = runKorvelctl(simulator.links(), arguments);
     QCOMPARE(result.status, int(Success));
     QByteArrayList listedIds;
     for (const QJsonValue &device : listed(result))
@@ -581,7 +550,7 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
                                 "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
                                 "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
-    const Run list = run(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
+    const CtlRun list = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
     QCOMPARE(list.status, int(Success));
     QVERIFY2(list.output.contains(",192.0.2.6,"), list.output.constData());
     QByteArray edited = list.output;
@@ -591,7 +560,7 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     file.write(edited);
     file.close();
 
-    const Run restored = run(simulator.links(), {"set", "--from", file.fileName()});
+    const CtlRun restored = runKorvelctl(simulator.links(), {"set", "--from", file.fileName()});
     QCOMPARE(restored.status, int(Success));
     QCOMPARE(restored.output, QByteArray("[1/3] 0A: confirmed DHCP\n"
                                          "[2/3] 000B: confirmed static 192.0.2.60 255.255.255.0 192.0.2.1\n"

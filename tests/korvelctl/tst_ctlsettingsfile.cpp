@@ -269,10 +269,11 @@ void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName()
 void TestCtlSettingsFile::listCsv_goesBackUnchanged()
 {
     // As list --format csv and the window's export write it: device texts byte for byte, quoted where needed.
-    const QByteArray list = "serial,id,name,dhcp,address,mask,gateway,interface\r\n"
-                            "100A1B2,00A1B2,\"Hall, \"\"east\"\"\",1,192.168.1.20,255.255.255.0,192.168.1.1,eth0\r\n"
-                            "100001F,1F,\"two\r\nlines\",0,192.168.001.021,255.255.255.0,192.168.1.1,eth1\r\n"
-                            "1000C0D,0C0D,,0,10.0.0.9,255.0.0.0,0.0.0.0,\r\n";
+    const QByteArray list =
+        "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
+        "100A1B2,00A1B2,\"Hall, \"\"east\"\"\",1,192.168.1.20,255.255.255.0,192.168.1.1,eth0,1,\r\n"
+        "100001F,1F,\"two\r\nlines\",0,192.168.001.021,255.255.255.0,192.168.1.1,eth1,1,1f@192.168.1.30%eth1\r\n"
+        "1000C0D,0C0D,,0,10.0.0.9,255.0.0.0,0.0.0.0,,0,0c0d@10.0.0.8 0C0D@10.0.0.7%eth0\r\n";
     const QList<TKorvelDevice> changes = changesOf(list);
     QCOMPARE(changes.size(), 3);
     QCOMPARE(changes[0].ID, QByteArray("00A1B2"));

@@ -20,3 +20,10 @@ LinkSource loopbackLinkSource(quint16 port)
 {
     return [port] { return loopbackLinks(port); };
 }
+
+DeviceLinks loopbackLinksWithNetwork(quint16 port)
+{
+    DeviceLinks links = loopbackLinks(port);
+    links.interfaces.first().networks = {{QHostAddress(QHostAddress::LocalHost), 8}};
+    return links;
+}

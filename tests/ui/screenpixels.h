@@ -1,8 +1,12 @@
 #pragma once
 
+#include "legiblecolours.h"
+
 #include <QColor>
 #include <QImage>
+#include <QLineEdit>
 #include <QRect>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -44,6 +48,30 @@ inline QRect inImage(const QWidget *widget, const QWidget *ancestor, qreal ratio
     const QRectF rect(widget->mapTo(ancestor, QPoint(0, 0)), widget->size());
     return QRectF(rect.topLeft() * ratio, rect.size() * ratio).toAlignedRect()
            & QRect(QPoint(), ancestor->size() * ratio);
+}
+
+// Each text against what a grab of its window shows behind it (a grab of a page alone would fill it with its
+// Window role, which the style need not paint there): normal text at 4.5:1, bold text and what an edit holds
+// at 3:1, and drawn in its colour, not merely set to it.
+inline void checkLegible(const QImage &shot, const QWidget *window, const QList<QWidget *> &texts)
+{
+    const qreal ratio = shot.devicePixelRatio();
+    for (const QWidget *text : texts) {
+        const QRect area = inImage(text, window, ratio);
+        QVERIFY2(!area.isEmpty(), qPrintable(text->objectName()));
+        const QColor background = backgroundIn(shot, area);
+        const auto *edit = qobject_cast<const QLineEdit *>(text);
+        // As drawn, in 8 bits a channel.
+        const QColor foreground(text->palette().color(edit ? QPalette::Text : QPalette::WindowText).rgb());
+        const double minimum = text->font().bold() || edit ? LegibleColours::BoldTextContrast
+                                                           : LegibleColours::TextContrast;
+        const double contrast = LegibleColours::contrastRatio(foreground, background);
+        QVERIFY2(contrast >= minimum, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
+                                                     .arg(text->objectName(), foreground.name(), background.name())
+                                                     .arg(contrast, 0, 'f', 2)));
+        QVERIFY2(drawnIn(shot, area, foreground),
+                 qPrintable(text->objectName() + " is not drawn in " + foreground.name()));
+    }
 }
 
 } // namespace ScreenPixels

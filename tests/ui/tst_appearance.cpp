@@ -1,7 +1,6 @@
-#include "legiblecolours.h"
 #include "main_dlg.h"
 #include "screenpixels.h"
-#include "shortsearchtimings.h"
+#include "selecteddevice.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 #include "windowcontrols.h"
@@ -16,7 +15,6 @@
 #include <QTabWidget>
 #include <QTest>
 
-using namespace LegibleColours;
 using namespace ScreenPixels;
 using namespace WindowControls;
 
@@ -62,9 +60,6 @@ private slots:
     void pictures_areSharpAtEveryScale();
 
 private:
-    void showSelectedDevice();
-    void checkLegible(QWidget *page, const QList<QWidget *> &texts);
-
     std::unique_ptr<WebInterfaces> web;
     std::unique_ptr<SimulatorProcess> simulator;
     std::unique_ptr<TMain_Dlg> window;
@@ -89,48 +84,6 @@ void TestAppearance::cleanup()
     QApplication::setFont(defaultFont);
 }
 
-// A device with a web interface over IPv4 only: one green and one red verdict.
-void TestAppearance::showSelectedDevice()
-{
-    web = std::make_unique<WebInterfaces>();
-    QVERIFY(web->open("192.0.2.5"));
-    simulator = std::make_unique<SimulatorProcess>(QStringList{
-        "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings,
-                                         [](const QUrl &) { return true; });
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    auto *list = window->findChild<QListWidget *>("Devices_LV");
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 3000);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    QCoreApplication::processEvents();
-    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
-}
-
-// Each text against what a grab of the whole window shows behind it (a grab
-// of the page alone would fill it with its Window role, which the style need
-// not paint there): normal text at 4.5:1, bold text at 3:1.
-void TestAppearance::checkLegible(QWidget *page, const QList<QWidget *> &texts)
-{
-    QWidget *window = page->window();
-    const QImage shot = window->grab().toImage();
-    const qreal ratio = shot.devicePixelRatio();
-    for (QWidget *text : texts) {
-        const QRect area = inImage(text, window, ratio);
-        QVERIFY2(!area.isEmpty(), qPrintable(text->objectName()));
-        const QColor background = backgroundIn(shot, area);
-        const auto *edit = qobject_cast<QLineEdit *>(text);
-        const QColor foreground = text->palette().color(edit ? QPalette::Text : QPalette::WindowText);
-        const double minimum = text->font().bold() || edit ? BoldTextContrast : TextContrast;
-        const double contrast = contrastRatio(foreground, background);
-        QVERIFY2(contrast >= minimum, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
-                                                     .arg(text->objectName(), foreground.name(), background.name())
-                                                     .arg(contrast, 0, 'f', 2)));
-        QVERIFY2(drawnIn(shot, area, foreground),
-                 qPrintable(text->objectName() + " is not drawn in " + foreground.name()));
-    }
-}
-
 void TestAppearance::palettes_keepEveryTextLegible_data()
 {
     QTest::addColumn<bool>("dark");
@@ -148,7 +101,9 @@ void TestAppearance::palettes_keepEveryTextLegible()
 
     if (dark && !switchedWhileRunning)
         QApplication::setPalette(darkPalette());
-    showSelectedDevice();
+    showSelectedDevice(web, simulator, window);
+    if (QTest::currentTestFailed())
+        return;
     if (switchedWhileRunning)
         QApplication::setPalette(darkPalette());
 
@@ -160,7 +115,7 @@ void TestAppearance::palettes_keepEveryTextLegible()
         if (!label->text().isEmpty())
             texts << label;
     QVERIFY(texts.size() >= 20); // captions, headings, values, both verdicts and the link
-    checkLegible(information, texts);
+    checkLegible(window->grab().toImage(), window.get(), texts);
 
     const QColor ipv4Verdict = window->findChild<QLabel *>("IPv4Status_ST")->palette().color(QPalette::WindowText);
     const QColor name = window->findChild<QLabel *>("Name_ST")->palette().color(QPalette::WindowText);
@@ -192,7 +147,7 @@ void TestAppearance::palettes_keepEveryTextLegible()
     QList<QWidget *> controls{address};
     for (QLabel *label : configuration->findChildren<QLabel *>())
         controls << label;
-    checkLegible(configuration, controls);
+    checkLegible(window->grab().toImage(), window.get(), controls);
 }
 
 void TestAppearance::fonts_leaveNoControlOverlappingOrCut_data()
@@ -213,7 +168,9 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
     QFont font = defaultFont;
     font.setPointSizeF(points);
     QApplication::setFont(font);
-    showSelectedDevice();
+    showSelectedDevice(web, simulator, window);
+    if (QTest::currentTestFailed())
+        return;
     // The longest texts each value shows.
     const QHash<QString, QString> longest{{"IPv4SubnetMask_ST", "255.255.255.255"},
                                           {"IPv4Address_ST", "255.255.255.255"},
@@ -281,7 +238,9 @@ void TestAppearance::pictures_areSharpAtEveryScale()
 {
     QFETCH(int, size);
     QFETCH(int, square);
-    showSelectedDevice();
+    showSelectedDevice(web, simulator, window);
+    if (QTest::currentTestFailed())
+        return;
     const QIcon picture = size == 32 ? window->findChild<QListWidget *>("Devices_LV")->item(0)->icon()
                                      : window->windowIcon();
     for (const qreal ratio : {1.0, 2.0}) {

@@ -1,7 +1,7 @@
 #include "legiblecolours.h"
 #include "main_dlg.h"
 #include "screenpixels.h"
-#include "shortsearchtimings.h"
+#include "selecteddevice.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 #include "windowcontrols.h"
@@ -185,27 +185,9 @@ private:
     std::unique_ptr<TMain_Dlg> window;
 };
 
-// A device with a web interface over IPv4 only: one green and one red verdict.
 void ThemedWindow::initTestCase()
 {
-    web = std::make_unique<WebInterfaces>();
-    QVERIFY(web->open("192.0.2.5"));
-    simulator = std::make_unique<SimulatorProcess>(QStringList{
-        "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings,
-                                         [](const QUrl &) { return true; });
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    // The active window's colours are the ones read.
-    QApplication::setActiveWindow(window.get());
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
-    auto *list = window->findChild<QListWidget *>("Devices_LV");
-    QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 3000);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
-    QCoreApplication::processEvents();
-    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
-    QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->text(),
-             QStringLiteral("IPv6 unavailable or invalid configuration"));
+    showSelectedDevice(web, simulator, window);
 }
 
 // Without this the checks below could pass on Qt's own palette and font.
@@ -228,26 +210,14 @@ void ThemedWindow::texts_readOnWhatTheyStandOn()
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
-    int checked = 0;
-    for (QLabel *label : window->findChild<QWidget *>("Information_TS")->findChildren<QLabel *>()) {
-        if (label->text().isEmpty())
-            continue;
-        const QRect area = inImage(label, window.get(), ratio);
-        QVERIFY2(!area.isEmpty(), qPrintable(label->objectName()));
-        const QColor background = backgroundIn(shot, area);
-        // As drawn, in 8 bits a channel.
-        const QColor foreground(label->palette().color(QPalette::WindowText).rgb());
-        const double minimum = label->font().bold() ? BoldTextContrast : TextContrast;
-        const double contrast = contrastRatio(foreground, background);
-        const QString figure = QStringLiteral("%1: %2 on %3 is %4:1")
-                                   .arg(label->objectName(), foreground.name(), background.name())
-                                   .arg(contrast, 0, 'f', 2);
-        QVERIFY2(contrast >= minimum, qPrintable(figure));
-        QVERIFY2(drawnIn(shot, area, foreground),
-                 qPrintable(label->objectName() + " is not drawn in " + foreground.name()));
-        ++checked;
-    }
-    QVERIFY(checked >= 20); // captions, headings, values, both verdicts and the link
+    QList<QWidget *> texts;
+    for (QLabel *label : window->findChild<QWidget *>("Information_TS")->findChildren<QLabel *>())
+        if (!label->text().isEmpty())
+            texts << label;
+    QVERIFY(texts.size() >= 20); // captions, headings, values, both verdicts and the link
+    checkLegible(shot, window.get(), texts);
+    if (QTest::currentTestFailed())
+        return;
 
     // The verdicts keep the design's hues, moved only as far as the background needs.
     for (const auto &[name, wanted] : {std::pair{"IPv4Status_ST", Green}, std::pair{"IPv6Status_ST", Red}}) {

@@ -7,7 +7,6 @@
 #include "windowcontrols.h"
 
 #include <QClipboard>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -15,7 +14,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTextDocumentFragment>
 #include <QToolTip>
 
 using namespace WindowControls;
@@ -654,14 +652,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     // The twin's reply is read on a later tick than the device's: its entry's tooltip names it then.
-    const auto toolTip = [this] {
-        QToolTip::hideText();
-        const QPoint position = list()->visualItemRect(list()->item(0)).center();
-        QHelpEvent event(QEvent::ToolTip, position, list()->viewport()->mapToGlobal(position));
-        QCoreApplication::sendEvent(list()->viewport(), &event);
-        return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
-    };
-    QTRY_VERIFY_WITH_TIMEOUT(toolTip().contains("Another device answers to ID"), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(toolTipAt(list(), 0).contains("Another device answers to ID"), 3000);
     QToolTip::hideText();
     clickDevice(0);
     // DHCP: no settings that would cut the device off, so the twin is the only question.

@@ -1,6 +1,5 @@
-#include "devicecommands.h"
+#include "ctlrun.h"
 #include "loopbackdevice.h"
-#include "loopbackroute.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "networkfit.h"
@@ -9,17 +8,13 @@
 #include "windowcontrols.h"
 
 #include <QAction>
-#include <QBuffer>
 #include <QClipboard>
-#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTextDocumentFragment>
-#include <QToolTip>
 
 using namespace WindowControls;
 
@@ -40,16 +35,10 @@ QString clipboard()
 // What korvelctl's list writes of the simulated devices.
 QByteArray korvelctlList(const SimulatorProcess &simulator, const QString &format)
 {
-    const auto invocation = readCommandLine({"list", "--wait", "1", "--format", format});
-    if (!std::holds_alternative<Invocation>(invocation))
-        qFatal("refused: %s", std::get<EarlyExit>(invocation).standardError.constData());
-    QBuffer output, errors;
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(simulator.network(9).links, output, errors, 9, LoopbackRoute::target);
-    if (commands.run(std::get<Invocation>(invocation)) != Success)
-        qFatal("list failed: %s", errors.data().constData());
-    return output.data();
+    const CtlRun list = runKorvelctl(simulator.network(9).links, {"list", "--wait", "1", "--format", format}, 9);
+    if (list.status != Success)
+        qFatal("list failed: %s", list.errors.constData());
+    return list.output;
 }
 
 QStringList shownCaptions(const QListWidget *list)
@@ -96,7 +85,6 @@ private:
     QLineEdit *filter() const { return window->findChild<QLineEdit *>("Filter_ED"); }
     QString status() const { return window->findChild<QLabel *>("SearchStatus_ST")->text(); }
     QAction *action(const char *name) const { return window->findChild<QAction *>(name); }
-    QString toolTipAt(int row);
 
     std::unique_ptr<SimulatorProcess> simulator;
     std::unique_ptr<LoopbackDevice> device;
@@ -138,15 +126,6 @@ void TestListActions::selectRow(int row)
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
     QCoreApplication::processEvents();
     QTRY_VERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
-}
-
-QString TestListActions::toolTipAt(int row)
-{
-    QToolTip::hideText();
-    const QPoint position = list()->visualItemRect(list()->item(row)).center();
-    QHelpEvent event(QEvent::ToolTip, position, list()->viewport()->mapToGlobal(position));
-    QCoreApplication::sendEvent(list()->viewport(), &event);
-    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
 }
 
 void TestListActions::valueLabels_areSelectableByMouseButNoTabStops()
@@ -433,10 +412,7 @@ void TestListActions::shortcuts_searchAgain()
 void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
 {
     device = std::make_unique<LoopbackDevice>();
-    // The workstation holds 127.0.0.0/8 on lo.
-    LinkInterface loopback = loopbackInterface();
-    loopback.networks = {{QHostAddress("127.0.0.1"), 8}};
-    const DeviceLinks links{device->network().links().destination, {loopback}};
+    const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -446,10 +422,11 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
 
     const QString fits = "Server room\nID: 0A\nSerial number: 100000A\nIPv4 address: 127.0.0.10\nAnswered on: lo";
-    QCOMPARE(toolTipAt(0), fits);
-    const std::optional<QString> misfit = misfitReason({false, "10.1.2.3", "255.255.255.0", "10.1.2.1"}, {loopback});
+    QCOMPARE(toolTipAt(list(), 0), fits);
+    const std::optional<QString> misfit = misfitReason({false, "10.1.2.3", "255.255.255.0", "10.1.2.1"},
+                                                       links.interfaces);
     QVERIFY(misfit);
-    QCOMPARE(toolTipAt(1),
+    QCOMPARE(toolTipAt(list(), 1),
              "<b>elsewhere</b>\nID: 0B\nSerial number: 100000B\nIPv4 address: 10.1.2.3\nAnswered on: lo\n" + *misfit);
 
     // A twin heard after the entry was made, from another loopback address.
@@ -457,7 +434,8 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
     QVERIFY(twin.bind(QHostAddress("127.0.0.2"), 0));
     twin.writeDatagram("0a 1 127.0.0.20 255.0.0.0 127.0.0.1 Other room", device->lastRequest.senderAddress(),
                        quint16(device->lastRequest.senderPort()));
-    QTRY_COMPARE_WITH_TIMEOUT(toolTipAt(0), fits + "\nAnother device answers to ID 0a, at 127.0.0.2 on lo", 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(toolTipAt(list(), 0), fits + "\nAnother device answers to ID 0a, at 127.0.0.2 on lo",
+                              3000);
     QCOMPARE(list()->count(), 2);
 }
 

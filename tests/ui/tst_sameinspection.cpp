@@ -1,10 +1,9 @@
-#include "devicecommands.h"
+#include "ctlrun.h"
 #include "main_dlg.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 
-#include <QBuffer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -56,17 +55,11 @@ Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
 
 QByteArray showOutput(const SimulatorProcess &simulator, quint16 webPort, const QString &id, const QString &format)
 {
-    const auto invocation = readCommandLine({"show", id, "--format", format});
-    if (!std::holds_alternative<Invocation>(invocation))
-        qFatal("refused: %s", std::get<EarlyExit>(invocation).standardError.constData());
-    QBuffer output, errors;
-    output.open(QIODevice::WriteOnly);
-    errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(simulator.network(webPort).links, output, errors, webPort,
-                            LoopbackRoute::targetWithLinkLocal);
-    if (commands.run(std::get<Invocation>(invocation)) != Success)
-        qFatal("show failed: %s", errors.data().constData());
-    return output.data();
+    const CtlRun show = runKorvelctl(simulator.network(webPort).links, {"show", id, "--format", format}, webPort,
+                                     LoopbackRoute::targetWithLinkLocal);
+    if (show.status != Success)
+        qFatal("show failed: %s", show.errors.constData());
+    return show.output;
 }
 
 // The value of a captioned line of show's text format.

@@ -97,7 +97,6 @@ void TestSearch::replies_areListedOnePerTickInArrivalOrder()
     device->answer("0B 0 127.0.0.11 255.0.0.0 127.0.0.1 second");
     device->answer("0C 0 127.0.0.12 255.0.0.0 127.0.0.1 third");
 
-    // Each count must be seen on its own: several devices never appear in one tick.
     // The count after every tick: several devices never appear in one tick.
     auto *pollTimer = window->findChild<QTimer *>("PollTimer1");
     QCOMPARE(pollTimer->intervalAsDuration(), ShortSearchTimings.pollInterval);
@@ -127,7 +126,7 @@ void TestSearch::duplicatesAndShortReplies_areIgnored()
 void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
 {
     // The same interface handed in twice stands for two links that both reach the device.
-    DeviceLinks links = device->network().links();
+    DeviceLinks links = device->links();
     links.interfaces.append(links.interfaces.constFirst());
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
     window->show();
@@ -266,7 +265,7 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
 void TestSearch::linkThatComesUp_isSearchedAtTheNextSearch()
 {
     // The window keeps running while the machine's links change under it.
-    DeviceLinks links = device->network().links();
+    DeviceLinks links = device->links();
     const QList<LinkInterface> loopback = links.interfaces;
     links.interfaces.clear();
     window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings);

@@ -22,16 +22,10 @@ const QString Misfit = QStringLiteral("00A1B2,0,192.168.5.5,255.255.255.0,192.16
 const QString Fitting = QStringLiteral("00A1B3,0,127.0.0.5,255.255.255.0,127.0.0.1,Fitting");
 const QString AtTheTop = QStringLiteral("00A1B4,0,127.255.255.254,255.0.0.0,127.0.0.1,At the top");
 
-// Loopback as a workstation's interface that holds a network: what the probes of a suggestion reach stays on
-// this machine, and the kernel keeps no ARP entries for it, so every candidate is free.
+// The kernel keeps no ARP entries for loopback, so every candidate of a suggestion is free.
 DeviceNetwork loopbackWithNetwork(quint16 port)
 {
-    return DeviceNetwork{[port] {
-                             DeviceLinks links = loopbackLinks(port);
-                             links.interfaces.first().networks = {{QHostAddress(QHostAddress::LocalHost), 8}};
-                             return links;
-                         },
-                         9, LoopbackRoute::target};
+    return DeviceNetwork{[port] { return loopbackLinksWithNetwork(port); }, 9, LoopbackRoute::target};
 }
 
 QImage imageOf(const QListWidgetItem *item)
@@ -76,8 +70,7 @@ void TestSuggest::startWindow()
     for (const QString &device : {Misfit, Fitting, AtTheTop})
         arguments << "--device" << device << "--ipv6" << device.section(',', 0, 0) + '=';
     simulator = std::make_unique<SimulatorProcess>(arguments);
-    window = std::make_unique<TMain_Dlg>(loopbackWithNetwork(simulator->network(9).links().destination.port),
-                                         ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(loopbackWithNetwork(simulator->port()), ShortSearchTimings);
     window->show();
     auto *list = window->findChild<QListWidget *>("Devices_LV");
     QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, ticksMs(3) + 3000);

@@ -1,7 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QListWidget>
 #include <QStringList>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 // What the window tests look for, by the names the window gives its controls.
 namespace WindowControls {
@@ -15,5 +20,15 @@ inline const QStringList ValueLabels = {
 
 inline const QColor Green(0, 128, 0);
 inline const QColor Red(255, 0, 0);
+
+// The tooltip an entry of the list shows, as plain text: asked for as the mouse resting there asks.
+inline QString toolTipAt(QListWidget *list, int row)
+{
+    QToolTip::hideText();
+    const QPoint position = list->visualItemRect(list->item(row)).center();
+    QHelpEvent event(QEvent::ToolTip, position, list->viewport()->mapToGlobal(position));
+    QCoreApplication::sendEvent(list->viewport(), &event);
+    return QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText();
+}
 
 } // namespace WindowControls
