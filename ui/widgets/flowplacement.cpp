@@ -60,7 +60,8 @@ bool sameRow(const QRect &a, const QRect &b)
 
 } // namespace
 
-FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions)
+FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions,
+                             const QList<QWidget *> &placedElsewhere)
     : QObject(container)
     , container(container)
 {
@@ -70,6 +71,7 @@ FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceT
                             child->geometry(),
                             deviceTexts.contains(child),
                             captions.contains(child),
+                            placedElsewhere.contains(child),
                             {},
                             {},
                             {},
@@ -119,7 +121,7 @@ void FlowPlacement::place()
 
     QSize needed;
     for (Control &control : controls) {
-        if (control.widget->geometry() != control.placed)
+        if (!control.placedElsewhere && control.widget->geometry() != control.placed)
             control.widget->setGeometry(control.placed);
         const QRect claim = control.deviceText ? QRect(control.placed.topLeft(), control.design.size())
                                                : control.placed;
