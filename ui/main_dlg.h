@@ -68,6 +68,7 @@ private:
     void Search_BTNClick();
     void PollTimer1Timer();
     void listReply(const HeardReply &reply);
+    const QIcon &pictureOf(const TKorvelDevice &device);
     void AnswerTimerTimer();
     void showSearchStatus();
     QList<QLabel *> valueLabels() const;
