@@ -78,7 +78,6 @@ private:
 
     // Copying and exporting (main_dlg_copy.cpp).
     void setUpCopying();
-    const TKorvelDevice *shownDevice() const;
     void updateListActions();
     void Devices_LVContextMenu(const QPoint &position);
     void WebLink_STContextMenu(QLabel *link, const QPoint &position);
@@ -120,6 +119,7 @@ private:
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
     std::unique_ptr<DeviceList> Devices;
+    // The record of the selected entry, whose details are shown; none while nothing is selected.
     TKorvelDevice *SelectedDevice = nullptr;
     SearchStatus searchStatus;
     // The application palette the window's colours were last chosen for.
