@@ -129,7 +129,6 @@ private:
     const QListWidgetItem *pressedShownItem = nullptr;
     // Where the mouse went down on a web link; a release further away ends a drag, not a click.
     QPoint linkPressPosition;
-    // The filter's text as last applied, and how many entries it leaves shown.
+    // The filter's text as last applied; searchStatus counts the entries it leaves shown.
     QString filterText;
-    qsizetype shownEntries = 0;
 };

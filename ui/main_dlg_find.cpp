@@ -83,24 +83,23 @@ void TMain_Dlg::filterNewEntry(QListWidgetItem *item, const TKorvelDevice &devic
 {
     const bool passes = passesFilter(device);
     item->setHidden(!passes);
-    shownEntries += passes;
-    if (!filterText.isEmpty())
-        searchStatus.shownDevices = shownEntries;
+    if (passes && searchStatus.shownDevices)
+        ++*searchStatus.shownDevices;
 }
 
 void TMain_Dlg::Filter_EDChange()
 {
     filterText = ui->Filter_ED->text().trimmed();
-    shownEntries = 0;
+    qsizetype shown = 0;
     for (int row = 0; row < ui->Devices_LV->count(); ++row) {
         QListWidgetItem *item = ui->Devices_LV->item(row);
         const TKorvelDevice *device = Devices->findById(item->data(DeviceIdRole).toByteArray());
         const bool passes = !device || passesFilter(*device);
         if (item->isHidden() == passes)
             item->setHidden(!passes);
-        shownEntries += passes;
+        shown += passes;
     }
-    searchStatus.shownDevices = filterText.isEmpty() ? std::nullopt : std::optional<qsizetype>(shownEntries);
+    searchStatus.shownDevices = filterText.isEmpty() ? std::nullopt : std::optional<qsizetype>(shown);
     showSearchStatus();
 
     // The device shown must be one the list shows: the details go with its entry.

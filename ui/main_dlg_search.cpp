@@ -30,7 +30,6 @@ void TMain_Dlg::Search_BTNClick()
     searchStatus = SearchStatus{};
     searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
     // The filter stays set for the new search's devices.
-    shownEntries = 0;
     if (!filterText.isEmpty())
         searchStatus.shownDevices = 0;
     AnswerTimer->start();
