@@ -3,6 +3,7 @@
 
 #include "devicelist.h"
 #include "displaytext.h"
+#include "editwidth.h"
 #include "korveldevice.h"
 #include "lateclearbutton.h"
 #include "networkfit.h"
@@ -65,7 +66,7 @@ void TMain_Dlg::setUpFinding()
 {
     new LateClearButton(ui->Filter_ED);
     // Absolute positions in a form are from the left: the top bar's right end is kept here.
-    new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), QStringLiteral("255.255.255.255"));
+    new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), EditWidth::WidestAddress);
 }
 
 bool TMain_Dlg::passesFilter(const TKorvelDevice &device) const
