@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "deviceaddress.h"
 #include "devicelist.h"
 #include "displaytext.h"
 #include "editwidth.h"
@@ -20,13 +21,6 @@ constexpr int FilterMargin = 8;
 QString shownText(const QByteArray &text)
 {
     return DisplayText::cut(QString::fromUtf8(text));
-}
-
-QString addressText(const QHostAddress &address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
 QString twinLine(const DeviceTwin &twin)
