@@ -48,5 +48,5 @@ burst_ms=$(awk '/^rx .* 30203120$/ {start = $2; first = ""; last = ""} /^tx / {i
 # in korvelctl's receive queue (the counter of the program's namespace, over all runs).
 unsent=$(grep -c 'failed' "$E2E_WORK/device-1.err")
 rcvbuf_errors=$(ip netns exec "$E2E_PROGRAM_NS" awk '/^Udp:/ {if (!names) {for (i = 1; i <= NF; i++) column[$i] = i; names = 1} else print $column["RcvbufErrors"]}' /proc/net/snmp)
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
+median=$(e2e_median "${times[@]}")
 echo "korvelctl list, $devices devices answering at once (burst sent over $burst_ms ms): all $devices listed in $listed_all of $runs runs; median run time $median ms for --wait $wait_s; replies the simulator could not send: $unsent; dropped by the kernel's receive queue: $rcvbuf_errors"

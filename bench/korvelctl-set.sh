@@ -19,7 +19,7 @@ e2e_create_network 4
 
 scenarios=(single at-once late ignoring)
 counts=(1 50 50 50)
-# scenario_arguments INDEX: the simulator's devices for scenario INDEX, IDs 3S0000 upwards.
+# One simulator per scenario S, as device S + 1, playing its devices with IDs 3S0000 upwards.
 for s in 0 1 2 3; do
     arguments=()
     for ((i = 0; i < counts[s]; i++)); do
@@ -63,10 +63,10 @@ for ((run = 1; run <= runs; run++)); do
     echo "$line"
 done
 
-median() { printf '%s\n' $1 | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
-one=$(median "${times[0]}")
-at_once=$(median "${times[1]}")
-late=$(median "${times[2]}")
-ignoring=$(median "${times[3]}")
+# Each scenario's times are one string of words, split here.
+one=$(e2e_median ${times[0]})
+at_once=$(e2e_median ${times[1]})
+late=$(e2e_median ${times[2]})
+ignoring=$(e2e_median ${times[3]})
 ratio=$(awk -v a="$at_once" -v b="$one" 'BEGIN {printf "%.2f", a / b}')
 echo "korvelctl set --from, median of $runs runs: 1 device $one ms; 50 applying at once $at_once ms (${ratio}x of 1 device); 50 applying one reply late $late ms; 50 of which 5 never apply $ignoring ms, those 5 named, status 3"

@@ -31,5 +31,5 @@ for ((run = 1; run <= runs; run++)); do
     echo "run $run: proposed 10.77.0.251 in $took ms (--wait 0.1)"
     times+=("$took")
 done
-median=$(printf '%s\n' "${times[@]}" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}')
+median=$(e2e_median "${times[@]}")
 echo "korvelctl suggest, whole command with --wait 0.1: median $median ms of $runs runs"

@@ -1,5 +1,6 @@
 #include "benchwindow.h"
 #include "loopbacklinks.h"
+#include "loopbackroute.h"
 #include "scenarios.h"
 #include "simulatorprocess.h"
 #include "unansweringlistener.h"
@@ -32,8 +33,9 @@ QHostAddress loopbackOf(const QHostAddress &reported)
                                                                              : QHostAddress::LocalHostIPv6);
 }
 
-// The one place the benchmarks build the window's network: loopback only.
-DeviceNetwork loopbackNetwork(quint16 devicePort, quint16 webPort, AddressRoute webRoute = {})
+// The one place the benchmarks build the window's network: loopback only, and so are the web probes of
+// whatever address a device reports (an empty route would probe the address itself).
+DeviceNetwork loopbackNetwork(quint16 devicePort, quint16 webPort, AddressRoute webRoute = LoopbackRoute::target)
 {
     return DeviceNetwork{loopbackLinkSource(devicePort), webPort, std::move(webRoute)};
 }

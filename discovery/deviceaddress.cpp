@@ -36,3 +36,10 @@ AddressKind addressKind(const QHostAddress &address)
         return AddressKind::Multicast;
     return AddressKind::Unicast;
 }
+
+QString addressText(const QHostAddress &address)
+{
+    bool isIPv4 = false;
+    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
+    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
+}

@@ -15,3 +15,6 @@ enum class AddressKind {
     Reserved,    // 0.0.0.0/8 ("this network") and 240.0.0.0/4
 };
 AddressKind addressKind(const QHostAddress &address);
+
+// The address as a device's own addresses are written: an IPv4-mapped one in dotted quads.
+QString addressText(const QHostAddress &address);

@@ -26,9 +26,10 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
         return {Outcome::TooFewTokens};
     if (TKorvelDevice *listed = findById(tokens[0])) {
         if (listed->ID == tokens[0] && listed->source == origin.source) {
-            if (origin.link.index > 0 && !sameInterface(listed->interfaces, origin.link))
-                listed->interfaces.append(origin.link);
-            return {Outcome::Duplicate};
+            if (origin.link.index <= 0 || sameInterface(listed->interfaces, origin.link))
+                return {Outcome::Duplicate};
+            listed->interfaces.append(origin.link);
+            return {Outcome::Duplicate, listed};
         }
         const DeviceTwin twin{tokens[0], origin.source, origin.link};
         const bool known = std::any_of(listed->twins.begin(), listed->twins.end(), [&](const DeviceTwin &other) {

@@ -15,8 +15,8 @@ class DeviceList
 {
 public:
     // What became of one datagram handed to addFromReply(). A reply of a listed device again is a
-    // Duplicate (its record gains the interface when it is a new one); a Twin is kept on the record it
-    // shares its ID with.
+    // Duplicate (its record gains the interface when it is a new one, and comes back then, as what is
+    // shown of it may change); a Twin is kept on the record it shares its ID with.
     enum class Outcome { Added, TooFewTokens, Duplicate, Twin, InvalidId };
 
     // Where a reply came from; unknown when the caller cannot say.
@@ -29,7 +29,7 @@ public:
     struct ReplyResult
     {
         Outcome outcome;
-        TKorvelDevice *device = nullptr; // the new record when Added
+        TKorvelDevice *device = nullptr; // the new record when Added; the one that gained an interface
     };
 
     // A flood of made-up twins must not grow a record without end.

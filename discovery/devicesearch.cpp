@@ -54,7 +54,7 @@ HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::c
         for (; slice > 0 && !backlog.empty(); --slice) {
             const HeardReply reply = listReply(endpoint, devices, std::move(backlog.front()));
             backlog.pop_front();
-            if (!reply.device)
+            if (reply.outcome != DeviceList::Outcome::Added)
                 continue;
             heard.devices.append({*reply.device, reply.interfaceName});
             if (enough && enough(heard.devices.last()))

@@ -45,7 +45,7 @@ struct HeardReply
 {
     QByteArray payload;
     DeviceList::Outcome outcome;
-    TKorvelDevice *device = nullptr; // the new record when it was listed
+    TKorvelDevice *device = nullptr; // the new record when it was listed, or the one that gained the interface
     QString interfaceName;           // the interface it came in on; empty when the system did not say
 };
 

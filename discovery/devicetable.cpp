@@ -1,25 +1,18 @@
 #include "devicetable.h"
 
+#include "deviceaddress.h"
+
 #include <QString>
 #include <QStringDecoder>
 
 namespace {
-
-// A twin's source as the device's own addresses are written: an IPv4 address the socket received as
-// IPv4-mapped IPv6 in dotted quads.
-QByteArray sourceText(const QHostAddress &source)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = source.toIPv4Address(&isIPv4);
-    return (isIPv4 ? QHostAddress(ipv4) : source).toString().toUtf8();
-}
 
 QByteArray twinsJson(const QList<DeviceTwin> &twins)
 {
     QByteArray text = "[";
     for (const DeviceTwin &twin : twins) {
         text += text.size() == 1 ? "{" : ", {";
-        text += "\"id\": " + jsonString(twin.id) + ", \"address\": " + jsonString(sourceText(twin.source))
+        text += "\"id\": " + jsonString(twin.id) + ", \"address\": " + jsonString(addressText(twin.source).toUtf8())
                 + ", \"interface\": " + jsonString(twin.link.name.toUtf8()) + '}';
     }
     return text + ']';
@@ -33,7 +26,7 @@ QByteArray twinsText(const QList<DeviceTwin> &twins)
 {
     QByteArrayList texts;
     for (const DeviceTwin &twin : twins) {
-        QByteArray text = twin.id + '@' + sourceText(twin.source);
+        QByteArray text = twin.id + '@' + addressText(twin.source).toUtf8();
         if (!twin.link.name.isEmpty())
             text += '%' + twin.link.name.toUtf8();
         texts.append(text);

@@ -68,6 +68,7 @@ private:
     void Search_BTNClick();
     void PollTimer1Timer();
     void listReply(const HeardReply &reply);
+    const QIcon &pictureOf(const TKorvelDevice &device);
     void AnswerTimerTimer();
     void showSearchStatus();
     QList<QLabel *> valueLabels() const;
@@ -77,7 +78,6 @@ private:
 
     // Copying and exporting (main_dlg_copy.cpp).
     void setUpCopying();
-    const TKorvelDevice *shownDevice() const;
     void updateListActions();
     void Devices_LVContextMenu(const QPoint &position);
     void WebLink_STContextMenu(QLabel *link, const QPoint &position);
@@ -119,6 +119,7 @@ private:
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
     std::unique_ptr<DeviceList> Devices;
+    // The record of the selected entry, whose details are shown; none while nothing is selected.
     TKorvelDevice *SelectedDevice = nullptr;
     SearchStatus searchStatus;
     // The application palette the window's colours were last chosen for.
@@ -128,7 +129,6 @@ private:
     const QListWidgetItem *pressedShownItem = nullptr;
     // Where the mouse went down on a web link; a release further away ends a drag, not a click.
     QPoint linkPressPosition;
-    // The filter's text as last applied, and how many entries it leaves shown.
+    // The filter's text as last applied; searchStatus counts the entries it leaves shown.
     QString filterText;
-    qsizetype shownEntries = 0;
 };

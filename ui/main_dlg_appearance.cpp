@@ -61,6 +61,7 @@ void TMain_Dlg::placeForTheFont()
         for (QLabel *label : container->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
             if (!values.contains(label) && label != ui->SearchStatus_ST)
                 captions << label;
-        new FlowPlacement(container, deviceTexts, captions);
+        // The filter keeps to the right end of the top bar (setUpFinding).
+        new FlowPlacement(container, deviceTexts, captions, {ui->Filter_ED});
     }
 }

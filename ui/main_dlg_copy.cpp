@@ -45,17 +45,9 @@ void TMain_Dlg::setUpCopying()
     updateListActions();
 }
 
-const TKorvelDevice *TMain_Dlg::shownDevice() const
-{
-    const QList<QListWidgetItem *> selection = ui->Devices_LV->selectedItems();
-    if (selection.isEmpty() || !Devices)
-        return nullptr;
-    return Devices->findById(selection.first()->data(DeviceIdRole).toByteArray());
-}
-
 void TMain_Dlg::updateListActions()
 {
-    const bool device = shownDevice() != nullptr;
+    const bool device = SelectedDevice != nullptr;
     for (QAction *action : {ui->CopyId_ACT, ui->CopyIPv4Address_ACT, ui->CopyCsvRow_ACT})
         action->setEnabled(device);
 }
@@ -74,19 +66,19 @@ void TMain_Dlg::WebLink_STContextMenu(QLabel *link, const QPoint &position)
 
 void TMain_Dlg::CopyId_ACTClick()
 {
-    if (const TKorvelDevice *device = shownDevice())
+    if (const TKorvelDevice *device = SelectedDevice)
         copy(device->ID);
 }
 
 void TMain_Dlg::CopyIPv4Address_ACTClick()
 {
-    if (const TKorvelDevice *device = shownDevice())
+    if (const TKorvelDevice *device = SelectedDevice)
         copy(device->reported.address);
 }
 
 void TMain_Dlg::CopyCsvRow_ACTClick()
 {
-    if (const TKorvelDevice *device = shownDevice())
+    if (const TKorvelDevice *device = SelectedDevice)
         copy(DeviceTable::csvRow(DeviceTable::asListed(*device, isReachable(*device))));
 }
 

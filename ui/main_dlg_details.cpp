@@ -69,6 +69,7 @@ void TMain_Dlg::Devices_LVClick()
 {
     const QList<QListWidgetItem *> selection = ui->Devices_LV->selectedItems();
     if (selection.isEmpty()) {
+        SelectedDevice = nullptr;
         for (QLabel *label : valueLabels())
             DisplayText::clear(label);
         ui->PageControl1->setEnabled(false);

@@ -1,8 +1,10 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "deviceaddress.h"
 #include "devicelist.h"
 #include "displaytext.h"
+#include "editwidth.h"
 #include "korveldevice.h"
 #include "lateclearbutton.h"
 #include "networkfit.h"
@@ -19,13 +21,6 @@ constexpr int FilterMargin = 8;
 QString shownText(const QByteArray &text)
 {
     return DisplayText::cut(QString::fromUtf8(text));
-}
-
-QString addressText(const QHostAddress &address)
-{
-    bool isIPv4 = false;
-    const quint32 ipv4 = address.toIPv4Address(&isIPv4);
-    return isIPv4 ? QHostAddress(ipv4).toString() : address.toString();
 }
 
 QString twinLine(const DeviceTwin &twin)
@@ -65,7 +60,7 @@ void TMain_Dlg::setUpFinding()
 {
     new LateClearButton(ui->Filter_ED);
     // Absolute positions in a form are from the left: the top bar's right end is kept here.
-    new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), QStringLiteral("255.255.255.255"));
+    new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), EditWidth::WidestAddress);
 }
 
 bool TMain_Dlg::passesFilter(const TKorvelDevice &device) const
@@ -83,24 +78,23 @@ void TMain_Dlg::filterNewEntry(QListWidgetItem *item, const TKorvelDevice &devic
 {
     const bool passes = passesFilter(device);
     item->setHidden(!passes);
-    shownEntries += passes;
-    if (!filterText.isEmpty())
-        searchStatus.shownDevices = shownEntries;
+    if (passes && searchStatus.shownDevices)
+        ++*searchStatus.shownDevices;
 }
 
 void TMain_Dlg::Filter_EDChange()
 {
     filterText = ui->Filter_ED->text().trimmed();
-    shownEntries = 0;
+    qsizetype shown = 0;
     for (int row = 0; row < ui->Devices_LV->count(); ++row) {
         QListWidgetItem *item = ui->Devices_LV->item(row);
         const TKorvelDevice *device = Devices->findById(item->data(DeviceIdRole).toByteArray());
         const bool passes = !device || passesFilter(*device);
         if (item->isHidden() == passes)
             item->setHidden(!passes);
-        shownEntries += passes;
+        shown += passes;
     }
-    searchStatus.shownDevices = filterText.isEmpty() ? std::nullopt : std::optional<qsizetype>(shownEntries);
+    searchStatus.shownDevices = filterText.isEmpty() ? std::nullopt : std::optional<qsizetype>(shown);
     showSearchStatus();
 
     // The device shown must be one the list shows: the details go with its entry.

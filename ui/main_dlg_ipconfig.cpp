@@ -134,8 +134,7 @@ void TMain_Dlg::IPv4Save_BTNClick()
 
 void TMain_Dlg::showReachability()
 {
-    const bool shown = !ui->Devices_LV->selectedItems().isEmpty() && SelectedDevice;
-    ui->IPv4Suggest_BTN->setEnabled(shown && !isReachable(*SelectedDevice));
+    ui->IPv4Suggest_BTN->setEnabled(SelectedDevice && !isReachable(*SelectedDevice));
     ui->IPv4Suggestion_ST->clear();
 }
 

@@ -30,7 +30,6 @@ void TMain_Dlg::Search_BTNClick()
     searchStatus = SearchStatus{};
     searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
     // The filter stays set for the new search's devices.
-    shownEntries = 0;
     if (!filterText.isEmpty())
         searchStatus.shownDevices = 0;
     AnswerTimer->start();
@@ -58,8 +57,19 @@ void TMain_Dlg::listReply(const HeardReply &reply)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
     if (!reply.device)
         return;
-    auto *item = new QListWidgetItem(isReachable(*reply.device) ? devicePictures.reachable() : devicePictures.misfit(),
-                                     QString(), ui->Devices_LV);
+    if (reply.outcome == DeviceList::Outcome::Duplicate) {
+        // A listed device heard on another interface may fit the workstation there.
+        const QIcon &picture = pictureOf(*reply.device);
+        for (int row = 0; row < ui->Devices_LV->count(); ++row) {
+            QListWidgetItem *item = ui->Devices_LV->item(row);
+            if (item->data(DeviceIdRole).toByteArray() == reply.device->ID) {
+                item->setIcon(picture);
+                break;
+            }
+        }
+        return;
+    }
+    auto *item = new QListWidgetItem(pictureOf(*reply.device), QString(), ui->Devices_LV);
     DisplayText::show(item, reply.device->Name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     // One grid cell each, the caption centred below the picture: the list lays
@@ -69,6 +79,11 @@ void TMain_Dlg::listReply(const HeardReply &reply)
     filterNewEntry(item, *reply.device);
     searchStatus.listedDevices = Devices->size();
     showSearchStatus();
+}
+
+const QIcon &TMain_Dlg::pictureOf(const TKorvelDevice &device)
+{
+    return isReachable(device) ? devicePictures.reachable() : devicePictures.misfit();
 }
 
 void TMain_Dlg::AnswerTimerTimer()

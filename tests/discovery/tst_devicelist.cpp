@@ -119,9 +119,14 @@ void TestDeviceList::repliesOfOneId_areOneDeviceOrItsTwins()
     QCOMPARE(record->source, device);
     QCOMPARE(record->reported.address, QByteArray("10.77.0.40"));
 
-    // The same device heard on a second interface of the workstation, and again on the first.
-    QCOMPARE(list.addFromReply(reply, {device, wlan0}).outcome, Outcome::Duplicate);
-    QCOMPARE(list.addFromReply(reply, {device, eth0}).outcome, Outcome::Duplicate);
+    // The same device heard on a second interface of the workstation, and again on the first: the
+    // record comes back only when it changed.
+    const DeviceList::ReplyResult onWlan0 = list.addFromReply(reply, {device, wlan0});
+    QCOMPARE(onWlan0.outcome, Outcome::Duplicate);
+    QCOMPARE(onWlan0.device, record);
+    const DeviceList::ReplyResult againOnEth0 = list.addFromReply(reply, {device, eth0});
+    QCOMPARE(againOnEth0.outcome, Outcome::Duplicate);
+    QCOMPARE(againOnEth0.device, nullptr);
     QCOMPARE(record->interfaces, (QList<LinkInterface>{eth0, wlan0}));
     QVERIFY(record->twins.isEmpty());
 

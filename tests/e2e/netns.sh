@@ -39,6 +39,11 @@ e2e_use_programs() {
     [ -x "$korvelctl" ] && [ -x "$simulator" ] || e2e_fail "build korvelctl and korvel-sim in $1 first"
 }
 
+# e2e_median NUMBERS...: the middle one in order, the lower of the two middle ones of an even count.
+e2e_median() {
+    printf '%s\n' "$@" | sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'
+}
+
 e2e_namespace_exists() {
     ip netns list 2>/dev/null | awk '{print $1}' | grep -qFx -- "$1"
 }

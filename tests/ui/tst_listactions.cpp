@@ -74,6 +74,8 @@ private slots:
     void filter_hidesTheEntriesThatDoNotMatch();
     void filter_thatHidesTheShownDevice_clearsTheDetails();
     void filter_appliesToEntriesThatArriveLater();
+    void filter_keepsToTheRightEndOfAWidenedWindow_data();
+    void filter_keepsToTheRightEndOfAWidenedWindow();
     void shortcuts_searchAgain_data();
     void shortcuts_searchAgain();
     void toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit();
@@ -380,6 +382,42 @@ void TestListActions::filter_appliesToEntriesThatArriveLater()
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     QVERIFY(list()->item(0)->isHidden());
     QCOMPARE(status(), QString("0 of 1 device"));
+}
+
+void TestListActions::filter_keepsToTheRightEndOfAWidenedWindow_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("statusLine");
+    QTest::newRow("typing in the filter") << "room" << int(Qt::Key_unknown) << "1 of 1 device";
+    QTest::newRow("searching again") << "" << int(Qt::Key_F5) << QString::fromUtf8("Searching\u2026");
+}
+
+void TestListActions::filter_keepsToTheRightEndOfAWidenedWindow()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(QString, statusLine);
+
+    device = std::make_unique<LoopbackDevice>();
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QString("1 device"), 3000);
+    auto *panel = window->findChild<QWidget *>("Panel1");
+    window->resize(1400, 600);
+    QTRY_COMPARE(panel->width(), 1400);
+    QCOMPARE(filter()->geometry().right(), panel->width() - 9);
+
+    // The new status line asks the top bar to be laid out again.
+    QTest::keyClicks(filter(), typed);
+    if (key != Qt::Key_unknown)
+        QTest::keyClick(window.get(), Qt::Key(key));
+    QCOMPARE(status(), statusLine);
+    QCoreApplication::processEvents();
+    QCOMPARE(filter()->geometry().right(), panel->width() - 9);
 }
 
 void TestListActions::shortcuts_searchAgain_data()

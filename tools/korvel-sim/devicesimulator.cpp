@@ -146,13 +146,10 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
 {
     for (const SimulatedDevice &device : std::as_const(settings.devices)) {
         if (device.ipv6Addresses && DeviceProtocol::sameId(device.id, id))
-            sendInSequence({{device.ipv6Reply(), {}}}, requester, device.ipv6Delay);
+            sendInSequence({{ipv6Reply(device.id, *device.ipv6Addresses), {}}}, requester, device.ipv6Delay);
     }
     if (settings.anyIpv6Addresses)
-        send({QByteArrayList{id, "6"}.join(' ') + (settings.anyIpv6Addresses->isEmpty() ? "" : " ")
-                  + settings.anyIpv6Addresses->join(' '),
-              {}},
-             requester);
+        send({ipv6Reply(id, *settings.anyIpv6Addresses), {}}, requester);
 }
 
 void DeviceSimulator::takeCommand(const QByteArrayList &tokens)

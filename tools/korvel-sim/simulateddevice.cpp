@@ -5,11 +5,11 @@ QByteArray SimulatedDevice::discoveryReply() const
     return QByteArrayList{id, dhcp, address, subnetMask, gateway, name}.join(' ');
 }
 
-QByteArray SimulatedDevice::ipv6Reply() const
+QByteArray ipv6Reply(const QByteArray &id, const QByteArrayList &addresses)
 {
     QByteArray reply = id + " 6";
-    for (const QByteArray &ipv6Address : ipv6Addresses.value_or(QByteArrayList{}))
-        reply += ' ' + ipv6Address;
+    for (const QByteArray &address : addresses)
+        reply += ' ' + address;
     return reply;
 }
 

@@ -8,6 +8,9 @@
 #include <chrono>
 #include <optional>
 
+// The answer to an IPv6Query for id, naming these addresses.
+QByteArray ipv6Reply(const QByteArray &id, const QByteArrayList &addresses);
+
 // One emulated device: its current settings and how it answers.
 struct SimulatedDevice
 {
@@ -36,7 +39,6 @@ struct SimulatedDevice
     std::optional<QByteArrayList> heldCommand;
 
     QByteArray discoveryReply() const;
-    QByteArray ipv6Reply() const;
 
     void applyStaticIPv4(const QByteArray &newAddress, const QByteArray &newSubnetMask, const QByteArray &newGateway);
     void applyDhcp();

@@ -1,5 +1,7 @@
 #include "flowplacement.h"
 
+#include "editwidth.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,8 +16,6 @@ namespace {
 
 // The least room kept between two controls that the design sets closer.
 constexpr int MinimumGap = 4;
-// What an address edit must show whole.
-const QString WidestAddress = QStringLiteral("255.255.255.255");
 
 // What QLabel::sizeHint() gives for a plain-text caption with no frame,
 // margin, indent or mnemonic, from one text layout instead of its three.
@@ -41,7 +41,7 @@ QSize neededSize(QWidget *widget, QSize design)
     const int frame = widget->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, widget);
     if (qobject_cast<QLineEdit *>(widget))
         return design.expandedTo(
-            {metrics.horizontalAdvance(WidestAddress) + 2 * frame + 8, metrics.height() + 2 * frame + 2});
+            {EditWidth::toShow(*widget, EditWidth::WidestAddress), metrics.height() + 2 * frame + 2});
     if (auto *button = qobject_cast<QPushButton *>(widget)) {
         const int margin = widget->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, widget);
         return design.expandedTo(
@@ -60,7 +60,8 @@ bool sameRow(const QRect &a, const QRect &b)
 
 } // namespace
 
-FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions)
+FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions,
+                             const QList<QWidget *> &placedElsewhere)
     : QObject(container)
     , container(container)
 {
@@ -70,6 +71,7 @@ FlowPlacement::FlowPlacement(QWidget *container, const QList<QWidget *> &deviceT
                             child->geometry(),
                             deviceTexts.contains(child),
                             captions.contains(child),
+                            placedElsewhere.contains(child),
                             {},
                             {},
                             {},
@@ -119,7 +121,7 @@ void FlowPlacement::place()
 
     QSize needed;
     for (Control &control : controls) {
-        if (control.widget->geometry() != control.placed)
+        if (!control.placedElsewhere && control.widget->geometry() != control.placed)
             control.widget->setGeometry(control.placed);
         const QRect claim = control.deviceText ? QRect(control.placed.topLeft(), control.design.size())
                                                : control.placed;

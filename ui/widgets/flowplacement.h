@@ -27,8 +27,10 @@ public:
     // that show them push what follows them but claim only their design size
     // of the container's room. A caption keeps its design gap to the next
     // column on its row; other room between controls may be taken up, down to
-    // a minimum gap.
-    FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions);
+    // a minimum gap. Controls that something else places are never moved, but
+    // claim the room the flow would give them.
+    FlowPlacement(QWidget *container, const QList<QWidget *> &deviceTexts, const QList<QWidget *> &captions,
+                  const QList<QWidget *> &placedElsewhere);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,6 +43,7 @@ private:
         QRect placed;
         bool deviceText;
         bool caption;
+        bool placedElsewhere;
         // A label's size as last measured, and what it was measured for.
         QSize measuredSize;
         QString measuredText;

@@ -1,7 +1,8 @@
 #include "rightendplacement.h"
 
+#include "editwidth.h"
+
 #include <QEvent>
-#include <QStyle>
 #include <QWidget>
 
 #include <algorithm>
@@ -29,8 +30,7 @@ bool RightEndPlacement::eventFilter(QObject *watched, QEvent *event)
 
 void RightEndPlacement::place()
 {
-    const int frame = control->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, control);
-    const int width = std::max(designWidth, control->fontMetrics().horizontalAdvance(widestText) + 2 * frame + 8);
+    const int width = std::max(designWidth, EditWidth::toShow(*control, widestText));
     const int height = control->sizeHint().height();
     control->setGeometry(control->parentWidget()->width() - margin - width, margin, width, height);
 }
