@@ -24,7 +24,7 @@ HeardReply listReply(const UdpEndpoint &endpoint, DeviceList &devices, ReceivedD
 {
     const LinkInterface link = linkOf(endpoint.links(), datagram.interfaceIndex);
     const DeviceList::ReplyResult result = devices.addFromReply(datagram.payload, {datagram.sender, link});
-    return {std::move(datagram.payload), result.outcome, result.device, result.device ? link.name : QString()};
+    return {std::move(datagram.payload), result.outcome, result.device};
 }
 
 } // namespace
@@ -44,7 +44,7 @@ std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devic
 }
 
 HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
-                              const std::function<bool(const ListedDevice &)> &enough)
+                              const std::function<bool(const TKorvelDevice &)> &enough)
 {
     HeardDevices heard;
     // Listing costs more than reading, and grows with the list: in a burst the system's queue is
@@ -56,8 +56,8 @@ HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::c
             backlog.pop_front();
             if (reply.outcome != DeviceList::Outcome::Added)
                 continue;
-            heard.devices.append({*reply.device, reply.interfaceName});
-            if (enough && enough(heard.devices.last()))
+            heard.devices.append(reply.device);
+            if (enough && enough(*reply.device))
                 return true;
             if (heard.devices.size() == HeardDevices::MaxDevices) {
                 heard.full = true;

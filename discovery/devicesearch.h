@@ -17,13 +17,18 @@
 // every reply read, validated and listed by the same code, whether the window takes one reply
 // per poll or korvelctl every reply as it arrives.
 
-// A device as one search heard it: its record and the interface its reply came in on.
+// A device as it is written out: its record, and whether the workstation can reach it (judged by
+// whoever writes it out, as the search cannot).
 struct ListedDevice
 {
     TKorvelDevice device;
-    QString interfaceName;
-    // Whether the workstation can reach it: judged by whoever writes it out, as the search cannot.
     bool reachable = false;
+
+    // The interface its first reply came in on; empty when the system did not say.
+    QString interfaceName() const
+    {
+        return device.interfaces.isEmpty() ? QString() : device.interfaces.constFirst().name;
+    }
 };
 
 // How the window paces a search: one reply read per poll, and how long devices have to answer
@@ -46,7 +51,6 @@ struct HeardReply
     QByteArray payload;
     DeviceList::Outcome outcome;
     TKorvelDevice *device = nullptr; // the new record when it was listed, or the one that gained the interface
-    QString interfaceName;           // the interface it came in on; empty when the system did not say
 };
 
 // What korvelctl's wait heard: each device once (the first reply of an ID counts, letter case
@@ -56,8 +60,8 @@ struct HeardDevices
     // A flood of made-up IDs over a long wait must not grow the list without end.
     static constexpr qsizetype MaxDevices = 65536;
 
-    QList<ListedDevice> devices;
-    bool full = false; // reading stopped at MaxDevices
+    QList<const TKorvelDevice *> devices; // records of the list handed in
+    bool full = false;                    // reading stopped at MaxDevices
 };
 
 // Reads the links as they are now, renews the endpoint on them (whatever was queued is dropped)
@@ -73,4 +77,4 @@ std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devic
 // device just listed is the one wanted. What had already arrived then still reaches the list (as twins
 // of listed devices, say), but not the result.
 HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
-                              const std::function<bool(const ListedDevice &)> &enough = {});
+                              const std::function<bool(const TKorvelDevice &)> &enough = {});

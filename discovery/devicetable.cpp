@@ -44,7 +44,7 @@ Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &n
             d.IPv4Address,
             d.IPv4SubnetMask,
             d.IPv4Gateway,
-            listed.interfaceName.toUtf8(),
+            listed.interfaceName().toUtf8(),
             listed.reachable ? yes : no,
             twinsText(d.twins)};
 }
@@ -97,8 +97,7 @@ QByteArray csv(const QList<ListedDevice> &devices)
 
 ListedDevice asListed(const TKorvelDevice &record, bool reachable)
 {
-    ListedDevice listed{record, record.interfaces.isEmpty() ? QString() : record.interfaces.constFirst().name,
-                        reachable};
+    ListedDevice listed{record, reachable};
     listed.device.DHCP = record.reported.dhcp;
     listed.device.IPv4Address = record.reported.address;
     listed.device.IPv4SubnetMask = record.reported.subnetMask;

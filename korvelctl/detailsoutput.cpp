@@ -13,7 +13,7 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
         {"IPv4 address", d.IPv4Address},
         {"Subnet mask", d.IPv4SubnetMask},
         {"Default gateway", d.IPv4Gateway},
-        {"Interface", listed.interfaceName.toUtf8()},
+        {"Interface", listed.interfaceName().toUtf8()},
         {"Twins", DeviceTable::twinsText(d.twins)},
     };
     for (const QByteArray &address : access.ipv6Addresses)

@@ -5,6 +5,7 @@
 #include "devicelist.h"
 #include "deviceprotocol.h"
 #include "devicesearch.h"
+#include "devicetable.h"
 #include "interfacefilter.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
@@ -103,23 +104,18 @@ QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
     return devices;
 }
 
-// A device heard again on another interface after it was listed keeps that interface too, and is
-// reachable when it can be reached on any of them; twins heard after it was listed are named too.
-ListedDevice asRecordedNow(ListedDevice listed, const DeviceList &devices)
+// As recorded when the wait ended: every interface it was heard on, and every twin heard.
+ListedDevice asListed(const TKorvelDevice &record)
 {
-    if (const TKorvelDevice *record = devices.findById(listed.device.ID)) {
-        listed.device.interfaces = record->interfaces;
-        listed.device.twins = record->twins;
-    }
-    listed.reachable = isReachable(listed.device);
-    return listed;
+    return DeviceTable::asListed(record, isReachable(record));
 }
 
-QList<ListedDevice> asRecordedNow(QList<ListedDevice> heard, const DeviceList &devices)
+QList<ListedDevice> asListed(const QList<const TKorvelDevice *> &records)
 {
-    for (ListedDevice &listed : heard)
-        listed = asRecordedNow(std::move(listed), devices);
-    return heard;
+    QList<ListedDevice> listed;
+    for (const TKorvelDevice *record : records)
+        listed.append(asListed(*record));
+    return listed;
 }
 
 // With several devices, the status that matters most: a refusal, then a missing confirmation.
@@ -206,7 +202,7 @@ int DeviceCommands::list(const ListInvocation &invocation)
         complain(QStringLiteral("stopped reading replies at %1 devices").arg(HeardDevices::MaxDevices));
     if (search.devices.isEmpty())
         complain(QStringLiteral("no device answered within %1 s").arg(double(invocation.wait.count()) / 1000));
-    print(formatDevices(ordered(asRecordedNow(search.devices, devices), invocation.order), invocation.format));
+    print(formatDevices(ordered(asListed(search.devices), invocation.order), invocation.format));
     return Success;
 }
 
@@ -215,10 +211,10 @@ int DeviceCommands::show(const ShowInvocation &invocation)
     if (!sendSearch())
         return SendRefused;
     DeviceList devices;
-    const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait, [&](const ListedDevice &listed) {
-        return DeviceProtocol::sameId(listed.device.ID, invocation.id);
+    const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
+        return DeviceProtocol::sameId(device.ID, invocation.id);
     });
-    if (search.devices.isEmpty() || !DeviceProtocol::sameId(search.devices.last().device.ID, invocation.id)) {
+    if (search.devices.isEmpty() || !DeviceProtocol::sameId(search.devices.last()->ID, invocation.id)) {
         complain(QStringLiteral("no device with the ID %1 answered within %2 s")
                      .arg(QString::fromLatin1(invocation.id))
                      .arg(double(invocation.wait.count()) / 1000));
@@ -227,7 +223,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 
     // Replies to one broadcast come in a burst: a twin may still be on its way.
     listRepliesUntil(*endpoint, devices, TwinGrace);
-    const ListedDevice listed = asRecordedNow(search.devices.last(), devices);
+    const ListedDevice listed = asListed(*search.devices.last());
     const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
     return Success;
@@ -242,8 +238,8 @@ int DeviceCommands::set(const SetInvocation &invocation)
     QSet<QByteArray> unheard;
     for (const TKorvelDevice &row : invocation.changes)
         unheard.insert(serialNumberFromId(row.ID).value_or(row.ID));
-    listRepliesUntil(*endpoint, devices, invocation.wait, [&](const ListedDevice &listed) {
-        unheard.remove(listed.device.Serial);
+    listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
+        unheard.remove(device.Serial);
         return unheard.isEmpty();
     });
     // Replies to one broadcast come in a burst: a twin may still be on its way.

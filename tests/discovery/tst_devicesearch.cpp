@@ -7,11 +7,11 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArrayList ids(const QList<ListedDevice> &devices)
+QByteArrayList ids(const QList<const TKorvelDevice *> &devices)
 {
     QByteArrayList list;
-    for (const ListedDevice &listed : devices)
-        list << listed.device.ID;
+    for (const TKorvelDevice *device : devices)
+        list << device->ID;
     return list;
 }
 
@@ -121,7 +121,7 @@ void TestDeviceSearch::listNextReply_listsOneDatagramPerCall()
     QVERIFY(first);
     QCOMPARE(first->outcome, DeviceList::Outcome::Added);
     QCOMPARE(first->device->Name, QByteArray("First"));
-    QCOMPARE(first->interfaceName, QStringLiteral("lo"));
+    QCOMPARE(first->device->interfaces.value(0).name, QStringLiteral("lo"));
     QCOMPARE(devices.size(), 1);
 
     const std::optional<HeardReply> second = listNextReply(endpoint, devices);
@@ -172,11 +172,11 @@ void TestDeviceSearch::bothWaysOfListing_listTheSameDevices()
     UdpEndpoint windowEndpoint;
     DeviceList windowDevices;
     answerSearch(windowEndpoint);
-    QList<ListedDevice> polled;
+    QList<const TKorvelDevice *> polled;
     for (qsizetype tick = 0; tick < replies.size(); ++tick) {
         const std::optional<HeardReply> reply = listNextReply(windowEndpoint, windowDevices);
-        if (reply && reply->device)
-            polled.append({*reply->device, reply->interfaceName});
+        if (reply && reply->outcome == DeviceList::Outcome::Added)
+            polled.append(reply->device);
     }
     QCOMPARE(listNextReply(windowEndpoint, windowDevices), std::nullopt);
 
@@ -190,11 +190,11 @@ void TestDeviceSearch::bothWaysOfListing_listTheSameDevices()
     QCOMPARE(ids(waited.devices), listed);
     QVERIFY(!waited.full);
     for (qsizetype i = 0; i < listed.size(); ++i) {
-        QCOMPARE(waited.devices[i].device.Serial, polled[i].device.Serial);
-        QCOMPARE(waited.devices[i].device.Name, polled[i].device.Name);
-        QCOMPARE(waited.devices[i].device.IPv4Address, polled[i].device.IPv4Address);
-        QCOMPARE(waited.devices[i].interfaceName, QStringLiteral("lo"));
-        QCOMPARE(polled[i].interfaceName, QStringLiteral("lo"));
+        QCOMPARE(waited.devices[i]->Serial, polled[i]->Serial);
+        QCOMPARE(waited.devices[i]->Name, polled[i]->Name);
+        QCOMPARE(waited.devices[i]->IPv4Address, polled[i]->IPv4Address);
+        QCOMPARE(waited.devices[i]->interfaces.value(0).name, QStringLiteral("lo"));
+        QCOMPARE(polled[i]->interfaces.value(0).name, QStringLiteral("lo"));
     }
 }
 
@@ -210,9 +210,9 @@ void TestDeviceSearch::listRepliesUntil_stopsAtTheDeviceWanted()
     device.answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 after");
 
     const HeardDevices heard = listRepliesUntil(endpoint, devices, 10s,
-                                                [](const ListedDevice &listed) { return listed.device.ID == "0B"; });
+                                                [](const TKorvelDevice &device) { return device.ID == "0B"; });
     QCOMPARE(ids(heard.devices), QByteArrayList({"0A", "0B"}));
-    QCOMPARE(heard.devices.last().device.Name, QByteArray("wanted"));
+    QCOMPARE(heard.devices.last()->Name, QByteArray("wanted"));
 }
 
 void TestDeviceSearch::listRepliesUntil_withNobodyAnswering_listsNothing()

@@ -23,7 +23,6 @@ ListedDevice listed(QByteArray id, QByteArray name, bool dhcp = false, QString i
     entry.device.reported = {dhcp, "10.77.0.11", "255.255.255.0", "10.77.0.1"};
     // Heard on an interface of the workstation's 10.77.0.0/24: reachable.
     entry.device.interfaces = {{2, interfaceName, {{QHostAddress(QStringLiteral("10.77.0.1")), 24}}}};
-    entry.interfaceName = std::move(interfaceName);
     entry.reachable = isReachable(entry.device);
     return entry;
 }
