@@ -3,6 +3,15 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 
+const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index)
+{
+    for (const LinkInterface &link : interfaces) {
+        if (link.index == index)
+            return &link;
+    }
+    return nullptr;
+}
+
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces)
 {
     QList<LinkInterface> qualifying;

@@ -38,6 +38,9 @@ struct LinkInterface
     friend bool operator==(const LinkInterface &, const LinkInterface &) = default;
 };
 
+// The interface with that index among these, or null.
+const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index);
+
 // Where the device traffic goes: every datagram goes to the destination once
 // per interface, leaving through that interface. The caller hands it in;
 // nothing in the libraries looks at the machine's interfaces by itself. Both

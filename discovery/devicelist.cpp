@@ -9,16 +9,6 @@ namespace {
 constexpr qsizetype ReplyTokens = 6;
 } // namespace
 
-namespace {
-
-bool sameInterface(const QList<LinkInterface> &interfaces, const LinkInterface &link)
-{
-    return std::any_of(interfaces.begin(), interfaces.end(),
-                       [&](const LinkInterface &known) { return known.index == link.index; });
-}
-
-} // namespace
-
 DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, const Origin &origin)
 {
     const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram);
@@ -26,7 +16,7 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
         return {Outcome::TooFewTokens};
     if (TKorvelDevice *listed = findById(tokens[0])) {
         if (listed->ID == tokens[0] && listed->source == origin.source) {
-            if (origin.link.index <= 0 || sameInterface(listed->interfaces, origin.link))
+            if (origin.link.index <= 0 || findLink(listed->interfaces, origin.link.index))
                 return {Outcome::Duplicate};
             listed->interfaces.append(origin.link);
             return {Outcome::Duplicate, listed};

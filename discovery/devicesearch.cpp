@@ -13,10 +13,8 @@ constexpr std::size_t ListingSlice = 64;
 
 LinkInterface linkOf(const DeviceLinks &links, int index)
 {
-    for (const LinkInterface &link : links.interfaces) {
-        if (link.index == index)
-            return link;
-    }
+    if (const LinkInterface *link = findLink(links.interfaces, index))
+        return *link;
     return {index, index > 0 ? QString::number(index) : QString()};
 }
 

@@ -34,10 +34,8 @@ std::optional<DeviceDatagram> fromDevice(const ReceivedDatagram &datagram, const
 {
     if (datagram.payload.isEmpty() || device.source.isNull() || datagram.sender != device.source)
         return std::nullopt;
-    for (const LinkInterface &link : device.interfaces) {
-        if (link.index == datagram.interfaceIndex)
-            return DeviceDatagram{datagram.payload, link};
-    }
+    if (const LinkInterface *link = findLink(device.interfaces, datagram.interfaceIndex))
+        return DeviceDatagram{datagram.payload, *link};
     return std::nullopt;
 }
 

@@ -32,19 +32,10 @@ bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &s
            && reported.gateway == sent.IPv4Gateway;
 }
 
-bool holds(const QList<LinkInterface> &interfaces, int index)
-{
-    return std::any_of(interfaces.begin(), interfaces.end(),
-                       [index](const LinkInterface &link) { return link.index == index; });
-}
-
 LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
 {
-    for (const LinkInterface &link : interfaces) {
-        if (link.index == index)
-            return link;
-    }
-    return {index};
+    const LinkInterface *link = findLink(interfaces, index);
+    return link ? *link : LinkInterface(index);
 }
 
 // One device being confirmed.
@@ -63,7 +54,7 @@ QList<LinkInterface> unionOf(const QList<Row> &rows)
     QList<LinkInterface> all;
     for (const Row &row : rows) {
         for (const LinkInterface &link : row.interfaces) {
-            if (!holds(all, link.index))
+            if (!findLink(all, link.index))
                 all.append(link);
         }
     }
@@ -173,7 +164,7 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
             const qsizetype i = *found;
             Row &row = rows[i];
             // The system may not say where a datagram arrived; then it cannot be told apart.
-            if (row.settled || (datagram->interfaceIndex > 0 && !holds(row.interfaces, datagram->interfaceIndex)))
+            if (row.settled || (datagram->interfaceIndex > 0 && !findLink(row.interfaces, datagram->interfaceIndex)))
                 continue;
 
             const DeviceTwin sender{tokens[0], datagram->sender, linkOf(row.interfaces, datagram->interfaceIndex)};

@@ -29,8 +29,7 @@ QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks
     // Only interfaces the caller handed in are sent on, whatever a reply came in on.
     QList<LinkInterface> reached;
     for (const LinkInterface &link : links.interfaces) {
-        if (std::any_of(device.interfaces.begin(), device.interfaces.end(),
-                        [&](const LinkInterface &heard) { return heard.index == link.index; }))
+        if (findLink(device.interfaces, link.index))
             reached.append(link);
     }
     return reached;
@@ -40,11 +39,7 @@ QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
 {
     QList<DeviceTwin> reached;
     for (const DeviceTwin &twin : device.twins) {
-        const bool onItsLinks = device.interfaces.isEmpty()
-                                || std::any_of(
-                                    device.interfaces.begin(), device.interfaces.end(),
-                                    [&](const LinkInterface &link) { return link.index == twin.link.index; });
-        if (onItsLinks)
+        if (device.interfaces.isEmpty() || findLink(device.interfaces, twin.link.index))
             reached.append(twin);
     }
     return reached;
