@@ -1,5 +1,6 @@
 #include "settingsconfirmation.h"
 
+#include "deviceaddress.h"
 #include "deviceprotocol.h"
 #include "korveldevice.h"
 #include "listed.h"
@@ -92,7 +93,7 @@ QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders
 {
     QStringList where;
     for (const DeviceTwin &sender : senders) {
-        QString place = sender.source.toString();
+        QString place = addressText(sender.source);
         if (sender.id != sent.ID)
             place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
         where.append(place);

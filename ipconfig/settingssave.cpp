@@ -1,6 +1,7 @@
 #include "settingssave.h"
 
 #include "cutoffcheck.h"
+#include "deviceaddress.h"
 #include "korveldevice.h"
 #include "listed.h"
 #include "settingssender.h"
@@ -68,7 +69,7 @@ SaveOutcome confirmed(const TKorvelDevice &change, const SettingsConfirmation &c
 
 QString twinPlace(const TKorvelDevice &device, const DeviceTwin &twin)
 {
-    QString place = QStringLiteral("at %1 on %2").arg(twin.source.toString(), twin.link.name);
+    QString place = QStringLiteral("at %1 on %2").arg(addressText(twin.source), twin.link.name);
     if (twin.id != device.ID)
         place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(twin.id));
     return place;
