@@ -105,7 +105,8 @@ QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders
 } // namespace
 
 QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
-                                            const std::function<void(qsizetype, const SettingsConfirmation &)> &settled)
+                                            const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
+                                            const Interruption &interruption)
 {
     QList<Row> rows;
     QHash<QByteArray, qsizetype> byFoldedId;
@@ -145,10 +146,15 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
         dropSettled();
         return due.empty() ? roundEnd : std::min(roundEnd, due.top().first);
     };
-    for (int round = 1; round <= Rounds && open > 0; ++round) {
+    bool stopped = false;
+    const auto goOn = [&] {
+        stopped = stopRequested(interruption);
+        return !stopped;
+    };
+    for (int round = 1; round <= Rounds && open > 0 && goOn(); ++round) {
         endpoint.send(DeviceProtocol::discoveryRequest());
         const qint64 roundEnd = qint64(round) * RoundMs;
-        while (open > 0 && clock.elapsed() < roundEnd) {
+        while (open > 0 && clock.elapsed() < roundEnd && goOn()) {
             settleConfirmed(clock.elapsed());
             const qint64 left = waitEnd(roundEnd) - clock.elapsed();
             if (open == 0 || left <= 0)
@@ -192,13 +198,17 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
                 row.confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
             }
         }
+        if (stopped)
+            break;
         settleConfirmed(roundEnd);
         for (Row &row : rows)
             row.roundSenders.clear();
     }
     QList<SettingsConfirmation> confirmations;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (!rows[i].settled)
+        if (stopped && !rows[i].settled)
+            rows[i].confirmation.stopped = true;
+        else if (!rows[i].settled)
             settle(i);
         confirmations.append(rows[i].confirmation);
     }

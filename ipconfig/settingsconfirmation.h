@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "interruption.h"
 #include "korveldevice.h"
 
 #include <QByteArray>
@@ -20,6 +21,8 @@ struct SettingsConfirmation
     // Twins: everyone who answered to the ID in one round, first heard first. The command carries
     // only the ID, so any of them may have taken it.
     QList<DeviceTwin> senders;
+    // The wait was stopped before the outcome was final: Confirmed or OtherSettings/NoReply as it stood then.
+    bool stopped = false;
 };
 
 // Devices do not acknowledge a command, so after the sends the program asks, once for all the
@@ -30,10 +33,13 @@ struct SettingsConfirmation
 // from its new address. Replies to one ID from two senders in one round are Twins, whatever they
 // report; a device with twins on its links is confirmed only at the end of its round, so that
 // their answers are heard too. settled() is told each device's index as its outcome becomes
-// final, with that outcome. One entry per device, in order. Blocks meanwhile.
+// final, with that outcome. One entry per device, in order. Blocks meanwhile; the interruption is
+// asked between requests and replies (so within one round's wait at most): once it says stop, the
+// devices not settled yet are returned as they stand, marked stopped, and settled() is not told.
 QList<SettingsConfirmation> confirmSettings(
     const DeviceLinks &links, const QList<TKorvelDevice> &sent,
-    const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {});
+    const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {},
+    const Interruption &interruption = {});
 
 // What the administrator reads when the device did not confirm: what was sent, and what the device
 // reports, that it has not answered, or who else answers to its ID.

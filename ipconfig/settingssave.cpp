@@ -56,8 +56,24 @@ SaveOutcome refused(const QString &refusal)
     return outcome;
 }
 
+SaveOutcome stopped(SaveProgress progress, const ReportedSettings &reported = {})
+{
+    SaveOutcome outcome;
+    outcome.result = progress == SaveProgress::Confirmed ? SaveOutcome::Result::Confirmed
+                                                         : SaveOutcome::Result::NoReply;
+    outcome.stopped = progress;
+    outcome.reported = reported;
+    outcome.message = QStringLiteral("The save was stopped; the new IP settings: %1.")
+                          .arg(QString::fromLatin1(progressWord(progress)));
+    return outcome;
+}
+
 SaveOutcome confirmed(const TKorvelDevice &change, const SettingsConfirmation &confirmation)
 {
+    if (confirmation.stopped)
+        return stopped(confirmation.outcome == SettingsConfirmation::Outcome::Confirmed ? SaveProgress::Confirmed
+                                                                                        : SaveProgress::NotYetConfirmed,
+                       confirmation.reported);
     SaveOutcome outcome;
     outcome.result = resultOf(confirmation.outcome);
     outcome.reported = confirmation.reported;
@@ -76,6 +92,21 @@ QString twinPlace(const TKorvelDevice &device, const DeviceTwin &twin)
 }
 
 } // namespace
+
+QByteArray progressWord(SaveProgress progress)
+{
+    switch (progress) {
+    case SaveProgress::NotSent:
+        return "not sent";
+    case SaveProgress::Sent:
+        return "sent";
+    case SaveProgress::Confirmed:
+        return "confirmed";
+    case SaveProgress::NotYetConfirmed:
+        break;
+    }
+    return "not yet confirmed";
+}
 
 std::optional<QString> reasonToAsk(const TKorvelDevice &change)
 {
@@ -108,30 +139,49 @@ SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change)
 }
 
 QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes,
-                                const std::function<void(qsizetype, const SaveOutcome &)> &settled)
+                                const std::function<void(qsizetype, const SaveOutcome &)> &settled,
+                                const Interruption &interruption)
 {
     QList<SaveOutcome> outcomes(changes.size());
-    const QList<std::optional<QString>> failures = sendSettings(endpoint, changes);
+    const auto tell = [&](qsizetype i, SaveOutcome outcome) {
+        outcomes[i] = std::move(outcome);
+        if (settled)
+            settled(i, outcomes[i]);
+    };
+    const QList<SettingsSend> sends = sendSettings(endpoint, changes, interruption);
     QList<TKorvelDevice> sent;
     QList<qsizetype> sentIndex;
+    QList<qsizetype> unsentIndex;
     for (qsizetype i = 0; i < changes.size(); ++i) {
-        if (failures[i]) {
-            outcomes[i] = refused(*failures[i]);
-            if (settled)
-                settled(i, outcomes[i]);
-            continue;
+        if (sends[i].failure) {
+            tell(i, refused(*sends[i].failure));
+        } else if (!sends[i].sent) {
+            unsentIndex.append(i);
+        } else {
+            sent.append(changes[i]);
+            sentIndex.append(i);
         }
-        sent.append(changes[i]);
-        sentIndex.append(i);
+    }
+    // Stopped in the sends or right after them: what went out was not asked about.
+    if (!unsentIndex.isEmpty() || stopRequested(interruption)) {
+        for (const qsizetype i : std::as_const(sentIndex))
+            tell(i, stopped(SaveProgress::Sent));
+        for (const qsizetype i : std::as_const(unsentIndex))
+            tell(i, stopped(SaveProgress::NotSent));
+        return outcomes;
     }
     if (sent.isEmpty())
         return outcomes;
     // Devices do not acknowledge: only their next replies tell whether the settings took.
-    confirmSettings(endpoint.links(), sent, [&](qsizetype j, const SettingsConfirmation &confirmation) {
-        const qsizetype i = sentIndex[j];
-        outcomes[i] = confirmed(sent[j], confirmation);
-        if (settled)
-            settled(i, outcomes[i]);
-    });
+    const QList<SettingsConfirmation> confirmations = confirmSettings(
+        endpoint.links(), sent,
+        [&](qsizetype j, const SettingsConfirmation &confirmation) {
+            tell(sentIndex[j], confirmed(sent[j], confirmation));
+        },
+        interruption);
+    for (qsizetype j = 0; j < confirmations.size(); ++j) {
+        if (confirmations[j].stopped)
+            tell(sentIndex[j], confirmed(sent[j], confirmations[j]));
+    }
     return outcomes;
 }

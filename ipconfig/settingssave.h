@@ -1,7 +1,9 @@
 #pragma once
 
+#include "interruption.h"
 #include "settingsconfirmation.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -20,6 +22,16 @@ std::optional<QString> reasonToAsk(const TKorvelDevice &change);
 // address and interface, to be asked about before anything goes out. Nothing when there is none.
 std::optional<QString> twinsReason(const TKorvelDevice &device);
 
+// How far a change had got when its save was stopped. Every record of a stopped run names them by
+// their words.
+enum class SaveProgress {
+    NotSent,         // stopped before its command went out
+    Sent,            // its command went out; the confirmation had not begun
+    Confirmed,       // the device reported the settings sent
+    NotYetConfirmed, // the confirmation was asking; the device had not reported them
+};
+QByteArray progressWord(SaveProgress progress);
+
 // What became of a save, with the sentence the administrator reads.
 struct SaveOutcome
 {
@@ -34,6 +46,8 @@ struct SaveOutcome
     QString message;
     QString refusal;           // Refused: the system's reason, or that there is no interface
     ReportedSettings reported; // Confirmed, OtherSettings: the device's latest reply
+    // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.
+    std::optional<SaveProgress> stopped;
 };
 
 // Sends the change three times on the endpoint as it stands, out of the interfaces the device was
@@ -45,5 +59,8 @@ SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change);
 // The same for many devices in one pass, which a single save is the case of one of: the sends
 // interleaved (sendSettings()), then one confirmation for all (confirmSettings()). One outcome per
 // change, in order; settled() is told each index as its outcome becomes final, in no set order.
+// Once the interruption says stop, nothing more is sent and the confirmation ends: the changes it
+// left are marked stopped, and settled() is told them too, last.
 QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes,
-                                const std::function<void(qsizetype, const SaveOutcome &)> &settled = {});
+                                const std::function<void(qsizetype, const SaveOutcome &)> &settled = {},
+                                const Interruption &interruption = {});

@@ -13,6 +13,16 @@ namespace {
 constexpr int Sends = 3;
 constexpr int PauseMs = 50;
 constexpr qsizetype InFlight = 50;
+
+// A device that got one copy out was sent its command, whatever became of the others.
+QList<SettingsSend> settled(QList<SettingsSend> sends)
+{
+    for (SettingsSend &send : sends) {
+        if (send.sent)
+            send.failure.reset();
+    }
+    return sends;
+}
 } // namespace
 
 QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
@@ -45,10 +55,10 @@ QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
     return reached;
 }
 
-QList<std::optional<QString>> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices)
+QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices,
+                                 const Interruption &interruption)
 {
-    QList<std::optional<QString>> failures(devices.size());
-    QList<bool> sentOnSome(devices.size(), false);
+    QList<SettingsSend> sends(devices.size());
     for (qsizetype first = 0; first < devices.size(); first += InFlight) {
         const qsizetype end = std::min(devices.size(), first + InFlight);
         QList<QByteArray> commands;
@@ -58,6 +68,8 @@ QList<std::optional<QString>> sendSettings(UdpEndpoint &endpoint, const QList<TK
             if (send > 0)
                 QThread::msleep(PauseMs);
             for (qsizetype i = first; i < end; ++i) {
+                if (stopRequested(interruption))
+                    return settled(std::move(sends));
                 const SendResult result = endpoint.send(commands[i - first],
                                                         interfacesOf(devices[i], endpoint.links()));
                 for (const SendResult::Copy &copy : result.copies) {
@@ -66,15 +78,11 @@ QList<std::optional<QString>> sendSettings(UdpEndpoint &endpoint, const QList<TK
                                  qPrintable(*copy.refusal));
                 }
                 if (result.sentOnSome())
-                    sentOnSome[i] = true;
-                else if (!failures[i])
-                    failures[i] = result.failure();
+                    sends[i].sent = true;
+                else if (!sends[i].failure)
+                    sends[i].failure = result.failure();
             }
         }
     }
-    for (qsizetype i = 0; i < devices.size(); ++i) {
-        if (sentOnSome[i])
-            failures[i].reset();
-    }
-    return failures;
+    return settled(std::move(sends));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "interruption.h"
 #include "korveldevice.h"
 
 #include <QByteArray>
@@ -23,8 +24,17 @@ QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks
 // The twins of the device that its commands reach: those heard on its interfaces.
 QList<DeviceTwin> twinsReached(const TKorvelDevice &device);
 
+// What became of one device's command.
+struct SettingsSend
+{
+    bool sent = false;              // at least one copy went out
+    std::optional<QString> failure; // not sent: the system's reason, or that there is no interface to send on;
+                                    // none when the sends were stopped before its first copy
+};
+
 // The protocol has no acknowledgement, so each device's command goes out three times, 50 ms apart,
 // out of its interfaces. The devices' sends are interleaved, at most 50 devices in flight, so a
-// fleet takes little longer than one device. One entry per device, in order: the reason when not
-// one copy of its command went out (the system's, or that there is no interface to send on).
-QList<std::optional<QString>> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices);
+// fleet takes little longer than one device. The interruption is asked before every copy: once it
+// says stop, nothing more goes out. One entry per device, in order.
+QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices,
+                                 const Interruption &interruption = {});

@@ -14,8 +14,10 @@
 enum ExitStatus : int {
     Success = 0,
     SendRefused = 1,      // the system refused to send, or no interface can reach devices
+    WriteFailed = 1,      // the output could not be written: the system refused it too
     InvalidArguments = 2, // a wrong argument, value or settings file: nothing was sent
     NoConfirmation = 3,   // the device did not confirm its new settings, or did not answer
+    Interrupted = 128,    // plus the signal's number: set stopped by SIGHUP (129), SIGINT (130) or SIGTERM (143)
 };
 
 inline constexpr std::chrono::milliseconds DefaultWait{2000};

@@ -11,16 +11,18 @@
 #include "reachproposal.h"
 #include "serialnumber.h"
 #include "settingssave.h"
+#include "terminationsignals.h"
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "validateip.h"
 
-#include <QFileDevice>
 #include <QHash>
 #include <QHostAddress>
 #include <QSet>
 
 #include <algorithm>
+#include <csignal>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -128,13 +130,15 @@ int worse(int a, int b)
 // How long the search goes on after every device named has answered.
 constexpr std::chrono::milliseconds TwinGrace{100};
 
+// What stops set, from its search to its last confirmation, instead of ending the program outright.
+const std::initializer_list<int> SetStoppingSignals = {SIGHUP, SIGINT, SIGTERM};
+
 } // namespace
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, quint16 webPort,
                                AddressRoute webRoute)
     : handedLinks(std::move(linkSource))
-    , output(output)
-    , errors(errors)
+    , written(output, errors)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
     , endpoint(std::make_unique<UdpEndpoint>())
@@ -151,11 +155,11 @@ int DeviceCommands::run(const Invocation &invocation)
         // Checked on the links as they are now, before anything goes out.
         if (const QString refusal = interfaceRefusal(handedLinks(), interfaces); !refusal.isEmpty()) {
             complain(refusal);
-            return InvalidArguments;
+            return written.finish(InvalidArguments);
         }
         links = linksOn(handedLinks, interfaces);
     }
-    return std::visit(
+    const int status = std::visit(
         [this](const auto &command) {
             using Command = std::decay_t<decltype(command)>;
             if constexpr (std::is_same_v<Command, ListInvocation>)
@@ -168,20 +172,22 @@ int DeviceCommands::run(const Invocation &invocation)
                 return set(command);
         },
         invocation);
+    return written.finish(status);
 }
 
 void DeviceCommands::print(const QByteArray &text)
 {
-    output.write(text);
-    if (auto *file = qobject_cast<QFileDevice *>(&output))
-        file->flush();
+    written.print(text);
 }
 
 void DeviceCommands::complain(const QString &line)
 {
-    errors.write("korvelctl: " + safe(line) + '\n');
-    if (auto *file = qobject_cast<QFileDevice *>(&errors))
-        file->flush();
+    written.printError("korvelctl: " + safe(line) + '\n');
+}
+
+bool DeviceCommands::stopRequested(const TerminationSignals &termination) const
+{
+    return termination.caught() != 0 || written.failed();
 }
 
 bool DeviceCommands::sendSearch()
@@ -231,6 +237,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 
 int DeviceCommands::set(const SetInvocation &invocation)
 {
+    const TerminationSignals termination(SetStoppingSignals);
     if (!sendSearch())
         return SendRefused;
     DeviceList devices;
@@ -240,10 +247,10 @@ int DeviceCommands::set(const SetInvocation &invocation)
         unheard.insert(serialNumberFromId(row.ID).value_or(row.ID));
     listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
         unheard.remove(device.Serial);
-        return unheard.isEmpty();
+        return unheard.isEmpty() || stopRequested(termination);
     });
     // Replies to one broadcast come in a burst: a twin may still be on its way.
-    if (unheard.isEmpty())
+    if (unheard.isEmpty() && !stopRequested(termination))
         listRepliesUntil(*endpoint, devices, TwinGrace);
 
     QHash<QByteArray, const TKorvelDevice *> bySerial;
@@ -256,10 +263,11 @@ int DeviceCommands::set(const SetInvocation &invocation)
             record = bySerial.value(serialNumberFromId(row.ID).value_or(QByteArray()));
         records.append(record);
     }
-    return sendChanges(invocation, records);
+    return sendChanges(invocation, records, termination);
 }
 
-int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records)
+int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records,
+                                const TerminationSignals &termination)
 {
     const qsizetype total = invocation.changes.size();
     QStringList twinReasons;
@@ -270,7 +278,7 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     if (!twinReasons.isEmpty() && !invocation.force) {
         for (const QString &reason : std::as_const(twinReasons))
             complain(reason);
-        errors.write("Nothing was sent; --force sends these settings anyway.\n");
+        written.printError("Nothing was sent; --force sends these settings anyway.\n");
         return InvalidArguments;
     }
 
@@ -279,20 +287,31 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     QList<std::optional<QByteArray>> lines(total);
     QList<int> statuses(total, Success);
     qsizetype printed = 0;
+    // A row settled with no line is one that was not sent because the run was stopped: it has nothing to say.
     const auto settle = [&](qsizetype row, int status, const QByteArray &line) {
         const QByteArray progress = invocation.fromFile
                                         ? '[' + QByteArray::number(row + 1) + '/' + QByteArray::number(total) + "] "
                                         : QByteArray();
-        lines[row] = progress + invocation.changes[row].ID + ": " + line + '\n';
+        lines[row] = line.isEmpty() ? QByteArray() : progress + invocation.changes[row].ID + ": " + line + '\n';
         statuses[row] = status;
-        for (; printed < total && lines[printed]; ++printed)
-            print(*lines[printed]);
+        for (; printed < total && lines[printed]; ++printed) {
+            if (!lines[printed]->isEmpty())
+                print(*lines[printed]);
+        }
     };
 
+    // Stopped during the search: no row was looked for to the end, and none is sent.
+    const bool stoppedBeforeSends = stopRequested(termination);
+    qsizetype notFound = 0;
     QList<TKorvelDevice> changes;
     QList<qsizetype> rowOf;
     for (qsizetype row = 0; row < total; ++row) {
+        if (stoppedBeforeSends) {
+            settle(row, SendRefused, {});
+            continue;
+        }
         if (!records[row]) {
+            ++notFound;
             settle(row, NoConfirmation, "not found: no device with this ID answered within " + waited + " s");
             continue;
         }
@@ -305,8 +324,13 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
         changes.append(change);
         rowOf.append(row);
     }
-    saveSettings(*endpoint, changes, [&](qsizetype index, const SaveOutcome &outcome) {
+    const auto settled = [&](qsizetype index, const SaveOutcome &outcome) {
         const qsizetype row = rowOf[index];
+        if (outcome.stopped == SaveProgress::NotSent)
+            return settle(row, SendRefused, {});
+        if (outcome.stopped)
+            return settle(row, *outcome.stopped == SaveProgress::Confirmed ? Success : NoConfirmation,
+                          progressWord(*outcome.stopped) + ' ' + describe(changes[index]) + ", interrupted");
         switch (outcome.result) {
         case SaveOutcome::Result::Refused:
             return settle(row, SendRefused, "not sent: " + safe(outcome.refusal));
@@ -318,7 +342,8 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
             break;
         }
         settle(row, NoConfirmation, "not confirmed: " + safe(outcome.message));
-    });
+    };
+    saveSettings(*endpoint, changes, settled, [&] { return stopRequested(termination); });
 
     int status = Success;
     for (const int rowStatus : std::as_const(statuses))
@@ -326,14 +351,22 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     if (invocation.fromFile) {
         const auto count = [&](int wanted) { return QByteArray::number(statuses.count(wanted)); };
         print(QByteArray::number(total) + (total == 1 ? " device: " : " devices: ") + count(Success) + " confirmed, "
-              + QByteArray::number(statuses.count(NoConfirmation) - (total - changes.size())) + " not confirmed, "
-              + QByteArray::number(total - changes.size()) + " not found, " + count(SendRefused) + " not sent\n");
+              + QByteArray::number(statuses.count(NoConfirmation) - notFound) + " not confirmed, "
+              + QByteArray::number(notFound) + " not found, " + count(SendRefused) + " not sent\n");
+    }
+    if (const int signalNumber = termination.caught()) {
+        complain(QStringLiteral("stopped by SIG%1: nothing more was sent")
+                     .arg(QLatin1StringView(sigabbrev_np(signalNumber))));
+        return Interrupted + signalNumber;
     }
     return status;
 }
 
 int DeviceCommands::suggest(const SuggestInvocation &invocation)
 {
+    std::optional<TerminationSignals> termination;
+    if (invocation.send)
+        termination.emplace(SetStoppingSignals);
     if (!sendSearch())
         return SendRefused;
     // The whole wait: every device that answers keeps its address out of the proposal.
@@ -378,5 +411,5 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     intoReach.changes = {change};
     intoReach.force = invocation.force;
     // No second search: the proposal's record holds every interface and twin heard during the whole wait.
-    return sendChanges(intoReach, {device});
+    return sendChanges(intoReach, {device}, *termination);
 }

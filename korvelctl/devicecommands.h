@@ -2,17 +2,21 @@
 
 #include "commandline.h"
 #include "devicenetwork.h"
+#include "programoutput.h"
 
 #include <QIODevice>
 
 #include <memory>
 
+class TerminationSignals;
 class UdpEndpoint;
 
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
 // handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
 // read anew at every command and narrowed to a command's --interface names; webPort and webRoute, the web probes' port
-// and where their attempts go, likewise.
+// and where their attempts go, likewise. Every write to output and errors is checked: after one fails, the
+// run's status is WriteFailed. While set runs, SIGINT, SIGTERM and SIGHUP stop it instead of the program:
+// what was sent is printed with how far it got, and the status is Interrupted plus the signal's number.
 class DeviceCommands
 {
 public:
@@ -32,17 +36,20 @@ private:
     int set(const SetInvocation &invocation);
     // What set does once the search is over: each change sent to its device's record (null when the
     // device did not answer) and confirmed, unless a record has twins on its links and --force is not given.
-    int sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records);
+    // The signals stop the sends and the confirmation, and so does a failed write: nobody would read the rest.
+    int sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records,
+                    const TerminationSignals &termination);
     // suggest ID prints the proposal; set ID --into-reach sends it.
     int suggest(const SuggestInvocation &invocation);
 
     void print(const QByteArray &text);
     void complain(const QString &line);
+    // Stops set: a signal caught, or an output that can no longer be written.
+    bool stopRequested(const TerminationSignals &termination) const;
 
     LinkSource handedLinks;
     LinkSource links; // those of the command being run: handedLinks, or those of its --interface names
-    QIODevice &output;
-    QIODevice &errors;
+    ProgramOutput written;
     quint16 webPort;
     AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;

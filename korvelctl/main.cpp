@@ -1,25 +1,39 @@
 #include "commandline.h"
 #include "devicecommands.h"
+#include "programoutput.h"
 #include "workstationlinks.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
-#include <cstdio>
+#include <csignal>
+
+#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const auto invocation = readCommandLine(QCoreApplication::arguments().mid(1));
-    if (const EarlyExit *exit = std::get_if<EarlyExit>(&invocation)) {
-        std::fwrite(exit->standardOutput.constData(), 1, size_t(exit->standardOutput.size()), stdout);
-        std::fwrite(exit->standardError.constData(), 1, size_t(exit->standardError.size()), stderr);
-        return exit->status;
-    }
+    // A reader that has gone makes the next write fail with EPIPE, reported like any failed write,
+    // instead of ending the program without a word.
+    std::signal(SIGPIPE, SIG_IGN);
 
+    // Unbuffered: each write reaches the system at once, and a failure comes back with its reason.
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
     QFile output, errors;
-    if (!output.open(stdout, QIODevice::WriteOnly) || !errors.open(stderr, QIODevice::WriteOnly))
-        return SendRefused;
-    DeviceCommands commands(&workstationLinks, output, errors);
-    return commands.run(std::get<Invocation>(invocation));
+    if (!output.open(STDOUT_FILENO, mode, QFileDevice::AutoCloseHandle)
+        || !errors.open(STDERR_FILENO, mode, QFileDevice::AutoCloseHandle))
+        return WriteFailed;
+
+    const auto invocation = readCommandLine(QCoreApplication::arguments().mid(1));
+    int status;
+    if (const EarlyExit *exit = std::get_if<EarlyExit>(&invocation)) {
+        ProgramOutput written(output, errors);
+        written.print(exit->standardOutput);
+        written.printError(exit->standardError);
+        status = written.finish(exit->status);
+    } else {
+        DeviceCommands commands(&workstationLinks, output, errors);
+        status = commands.run(std::get<Invocation>(invocation));
+    }
+    return ProgramOutput(output, errors).close(status);
 }

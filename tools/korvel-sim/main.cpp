@@ -3,7 +3,9 @@
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -35,8 +37,11 @@ int main(int argc, char *argv[])
     auto &[listenAddress, listenPort, settings] = std::get<SimulatorCommandLine>(commandLine);
 
     // Installed before anything listens, so a parent that saw "ready" can always stop it cleanly.
-    TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::received, &app, &QCoreApplication::quit);
+    const TerminationSignals termination({SIGINT, SIGTERM});
+    if (termination.wakeDescriptor() < 0)
+        return fail(QStringLiteral("cannot watch the termination signals"));
+    QSocketNotifier terminated(termination.wakeDescriptor(), QSocketNotifier::Read);
+    QObject::connect(&terminated, &QSocketNotifier::activated, &app, &QCoreApplication::quit);
 
     DeviceSimulator simulator(std::move(settings));
     QObject::connect(&simulator, &DeviceSimulator::logLine, &simulator, &writeLine);
