@@ -24,8 +24,16 @@ void ProgramOutput::write(QIODevice &device, bool &broken, const QByteArray &tex
 {
     if (broken)
         return;
+    // A write the system took in part says why only when asked for the rest.
+    qint64 done = 0;
+    while (done < text.size()) {
+        const qint64 written = device.write(text.constData() + done, text.size() - done);
+        if (written <= 0)
+            break;
+        done += written;
+    }
     auto *file = qobject_cast<QFileDevice *>(&device);
-    if (device.write(text) == text.size() && (!file || file->flush()))
+    if (done == text.size() && (!file || file->flush()))
         return;
     broken = true;
     if (!failure)

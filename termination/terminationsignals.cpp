@@ -35,7 +35,9 @@ TerminationSignals::TerminationSignals(std::initializer_list<int> signalNumbers)
     action.sa_flags = SA_RESTART;
     for (const int signalNumber : signalNumbers) {
         Saved entry{signalNumber, {}};
-        if (::sigaction(signalNumber, &action, &entry.action) == 0)
+        if (::sigaction(signalNumber, nullptr, &entry.action) != 0 || entry.action.sa_handler == SIG_IGN)
+            continue;
+        if (::sigaction(signalNumber, &action, nullptr) == 0)
             saved.push_back(entry);
     }
 }

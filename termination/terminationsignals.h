@@ -6,10 +6,11 @@
 #include <initializer_list>
 #include <vector>
 
-// Catches the signals handed in for as long as it lives, then puts back what was there before. The
-// handler only keeps the first signal's number and writes a byte to a socket pair, so an event loop can
-// watch wakeDescriptor() and a loop that blocks elsewhere can ask caught() between its steps. Only one
-// instance may exist at a time.
+// Catches the signals handed in for as long as it lives, then puts back what was there before. A signal
+// the program was started with ignored (nohup, a shell's background job) stays ignored. The handler only
+// keeps the first signal's number and writes a byte to a socket pair, so an event loop can watch
+// wakeDescriptor() and a loop that blocks elsewhere can ask caught() between its steps. Only one instance
+// may exist at a time.
 class TerminationSignals
 {
 public:

@@ -26,6 +26,10 @@
 #   set-new-address  a device that answers from its new address after taking it: confirmed (0)
 #   set-fleet        50 rows, 45 devices that answer and 5 IDs nobody answers to: the 45 confirmed,
 #                    the 5 named and sent nothing (3)
+#   write-failures   list --format csv of 100 devices into /dev/full, into a pipe whose reader has gone
+#                    and onto a full 4 KiB tmpfs in a private mount namespace: status 1, the system's reason
+#   set-interrupted  set --from 50 rows, stopped by SIGTERM, SIGINT and SIGHUP once the first command
+#                    reached the devices: every row printed with its state, the summary, 143, 130, 129
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -491,6 +495,112 @@ into-reach)
     run_korvelctl set 00A1B2 --into-reach
     [ "$status" -eq 0 ] && grep -q "can be reached already" "$E2E_WORK/err" || e2e_fail "a reachable device was moved"
     pass "the device is reachable at its new address, and --into-reach leaves it alone"
+    ;;
+
+write-failures)
+    e2e_create_network 1
+    # Rows of about 70 bytes: the list is longer than the tmpfs holds.
+    arguments=()
+    for i in $(seq 1 100); do
+        arguments+=(--device "$(printf '00C%03d' "$i"),0,10.77.3.$i,255.255.0.0,10.77.0.1,Device number $i of the fleet")
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "the simulator did not start"
+    expect_write_failure() {
+        local reason=$1 written=$2
+        echo "  $written"
+        sed 's/^/  stderr: /' "$E2E_WORK/err"
+        [ "$status" -eq 1 ] || e2e_fail "a list that could not be written ended with status $status, not 1"
+        grep -qxF "korvelctl: the output could not be written: $reason" "$E2E_WORK/err" \
+            || e2e_fail "the reason \"$reason\" is not on standard error"
+    }
+
+    e2e_in_program "$korvelctl" list --format csv --wait 1 >/dev/full 2>"$E2E_WORK/err"
+    status=$?
+    expect_write_failure "No space left on device" "/dev/full: status $status"
+    pass "list into /dev/full: status 1, No space left on device"
+
+    # Opened for reading and writing first, so that opening the writer does not wait; the reader is
+    # gone before korvelctl starts.
+    mkfifo "$E2E_WORK/pipe" || e2e_fail "cannot make a FIFO"
+    exec {reader}<>"$E2E_WORK/pipe" {writer}>"$E2E_WORK/pipe"
+    exec {reader}<&-
+    e2e_in_program "$korvelctl" list --format csv --wait 1 >&"$writer" 2>"$E2E_WORK/err"
+    status=$?
+    exec {writer}>&-
+    expect_write_failure "Broken pipe" "closed pipe: status $status"
+    pass "list into a pipe whose reader has gone: status 1, Broken pipe, not a silent SIGPIPE"
+
+    mkdir "$E2E_WORK/tiny"
+    unshare --mount --propagation private bash -c '
+        mount -t tmpfs -o size=4k,nr_inodes=16 korvel-e2e "$1" || exit 90
+        shift
+        "$@" >"$0/list.csv"
+        status=$?
+        echo "$(wc -c <"$0/list.csv") bytes written"
+        exit "$status"' "$E2E_WORK/tiny" "$E2E_WORK/tiny" ip netns exec "$E2E_PROGRAM_NS" \
+        "$korvelctl" list --format csv --wait 1 2>"$E2E_WORK/err" >"$E2E_WORK/tiny.out"
+    status=$?
+    [ "$status" -ne 90 ] || e2e_skip "cannot mount a tmpfs in a private mount namespace here"
+    [ "$(wc -l <"$E2E_WORK/tiny.out")" -eq 1 ] || e2e_fail "the tmpfs was not mounted inside: $(cat "$E2E_WORK/tiny.out")"
+    expect_write_failure "No space left on device" "full tmpfs: status $status, $(cat "$E2E_WORK/tiny.out")"
+    [ -z "$(ls -A "$E2E_WORK/tiny")" ] || e2e_fail "the tmpfs outlived its mount namespace"
+    pass "list onto a full 4 KiB tmpfs in a private mount namespace: status 1, No space left on device"
+    ;;
+
+set-interrupted)
+    e2e_create_network 1
+    # 40 devices take their rows; 10 ignore them, so the confirmation waits its whole 2 s for them.
+    arguments=()
+    printf 'ID,DHCP,address,mask,gateway\n' >"$E2E_WORK/fleet.csv"
+    for i in $(seq 1 50); do
+        id=$(printf '00F%03d' "$i")
+        arguments+=(--device "$id,1,10.77.1.$i,255.255.0.0,10.77.0.1,Fleet $i")
+        [ "$i" -gt 40 ] && arguments+=(--ignore-commands "$id")
+        printf '%s,0,10.77.2.%d,255.255.0.0,10.77.0.1\n' "$id" "$i" >>"$E2E_WORK/fleet.csv"
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "the simulator did not start"
+    # A shell's background job starts with SIGINT ignored, and korvelctl keeps it so; with job control it does not.
+    set -m
+    for signal_status in TERM:143 INT:130 HUP:129; do
+        signal=${signal_status%:*} expected=${signal_status#*:}
+        before=$(commands_at 1)
+        # Not through a shell function, so that $! is korvelctl itself: ip and env exec it.
+        ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
+        ctl=$!
+        e2e_wait_for "the first command of the run" 10 bash -c "[ \$(grep -c '^rx [0-9]* [0-9.]*:[0-9]* [0-9a-f]*2035203[01]' '$(log 1)') -gt $before ]" \
+            || { kill -KILL "$ctl"; e2e_fail "no command reached the devices"; }
+        kill -s "$signal" "$ctl"
+        wait "$ctl"
+        status=$?
+        sed 's/^/  stdout: /' "$E2E_WORK/out" | head -60
+        sed 's/^/  stderr: /' "$E2E_WORK/err"
+        [ "$status" -eq "$expected" ] || e2e_fail "SIG$signal: set --from ended with status $status, not $expected"
+        grep -qxF "korvelctl: stopped by SIG$signal: nothing more was sent" "$E2E_WORK/err" \
+            || e2e_fail "SIG$signal: standard error does not say the run was stopped"
+        rows=$(($(wc -l <"$E2E_WORK/out") - 1))
+        confirmed=0 unconfirmed=0
+        for ((line = 1; line <= rows; line++)); do
+            text=$(sed -n "${line}p" "$E2E_WORK/out")
+            [[ $text =~ ^\[([0-9]+)/50\]\ 00F([0-9]{3}):\ (confirmed|sent|not\ yet\ confirmed)\ static\ 10\.77\.2\.([0-9]+)\ 255\.255\.0\.0\ 10\.77\.0\.1(,\ interrupted)?$ ]] \
+                || e2e_fail "SIG$signal: line $line is not a row with one of the three states: $text"
+            # Sent in order, printed in order: the rows not sent are the last ones.
+            row=$((10#${BASH_REMATCH[2]}))
+            [ "${BASH_REMATCH[1]}" -eq "$line" ] && [ "$row" -eq "$line" ] && [ "${BASH_REMATCH[4]}" -eq "$line" ] \
+                || e2e_fail "SIG$signal: line $line is not row $line: $text"
+            if [ "${BASH_REMATCH[3]}" = confirmed ]; then
+                [ "$row" -le 40 ] || e2e_fail "SIG$signal: row $row, which its device ignores, is confirmed"
+                confirmed=$((confirmed + 1))
+            else
+                [ -n "${BASH_REMATCH[5]}" ] || e2e_fail "SIG$signal: an unfinished row does not say it was interrupted: $text"
+                unconfirmed=$((unconfirmed + 1))
+            fi
+        done
+        summary=$(tail -n 1 "$E2E_WORK/out")
+        [ "$summary" = "50 devices: $confirmed confirmed, $unconfirmed not confirmed, 0 not found, $((50 - rows)) not sent" ] \
+            || e2e_fail "SIG$signal: the summary does not count the rows printed: $summary"
+        pass "SIG$signal stopped set --from (status $status): $rows rows with their state, $confirmed confirmed, and the summary"
+    done
+    set +m
     ;;
 
 *)
