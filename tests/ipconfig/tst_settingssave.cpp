@@ -6,8 +6,10 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -44,6 +46,8 @@ private slots:
     void saveSettings_sendsThriceAndReportsWhatTheDeviceSays();
     void saveSettings_thatCannotSend_givesTheReason_data();
     void saveSettings_thatCannotSend_givesTheReason();
+    void saveSettings_stoppedBeforeTheSends_sendsNothing();
+    void saveSettings_stoppedInTheConfirmation_saysHowFarEachGot();
 };
 
 using Result = SaveOutcome::Result;
@@ -171,6 +175,53 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
     QCOMPARE(outcome.refusal, refusal);
     QCOMPARE(outcome.message, "The new IP settings could not be sent: " + outcome.refusal);
     QCOMPARE(outcome.reported.address, QByteArray());
+}
+
+void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()
+{
+    SimulatorProcess devices({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,Lab"});
+    UdpEndpoint endpoint(devices.links());
+    endpoint.renew();
+
+    QList<qsizetype> told;
+    const QList<SaveOutcome> outcomes = saveSettings(
+        endpoint, {change("0A", true), change("0B", true)}, [&](qsizetype i, const SaveOutcome &) { told.append(i); },
+        [] { return true; });
+    QCOMPARE(outcomes.size(), 2);
+    for (const SaveOutcome &outcome : outcomes)
+        QCOMPARE(outcome.stopped, std::optional(SaveProgress::NotSent));
+    std::sort(told.begin(), told.end());
+    QCOMPARE(told, QList<qsizetype>({0, 1}));
+    QVERIFY(!devices.waitForReceived(1, 300));
+}
+
+// Stopped once the confirmation has asked: the device that ignores its command had not confirmed it, and
+// its outcome is not the final one the whole 2 s would give.
+void TestSettingsSave::saveSettings_stoppedInTheConfirmation_saysHowFarEachGot()
+{
+    SimulatorProcess devices({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,Lab", "--device",
+                              "0B,1,192.0.2.6,255.255.255.0,192.0.2.1,Hall", "--ignore-commands", "0B"});
+    UdpEndpoint endpoint(devices.links());
+    endpoint.renew();
+
+    const auto asked = [&] { return devices.received().contains(QByteArray("0 1 ")); };
+    QList<SaveOutcome> told(2);
+    QList<int> times(2, 0);
+    const QList<SaveOutcome> outcomes = saveSettings(
+        endpoint, {change("0A", true), change("0B", true)},
+        [&](qsizetype i, const SaveOutcome &outcome) {
+            told[i] = outcome;
+            ++times[i];
+        },
+        asked);
+    QCOMPARE(times, QList<int>({1, 1}));
+    QCOMPARE(outcomes[1].stopped, std::optional(SaveProgress::NotYetConfirmed));
+    QCOMPARE(outcomes[1].result, Result::NoReply);
+    QCOMPARE(told[1].stopped, outcomes[1].stopped);
+    // The device that took its settings may have settled before the stop, or been confirmed without settling.
+    QVERIFY(outcomes[0].result == Result::Confirmed || outcomes[0].stopped == SaveProgress::NotYetConfirmed);
+    QVERIFY(outcomes[0].stopped != SaveProgress::NotSent && outcomes[0].stopped != SaveProgress::Sent);
+    QCOMPARE(devices.received().count(commandBytes(change("0B", true))), 3);
 }
 
 QTEST_GUILESS_MAIN(TestSettingsSave)

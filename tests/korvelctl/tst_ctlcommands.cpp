@@ -2,6 +2,8 @@
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -9,6 +11,11 @@
 #include <QTest>
 
 #include <algorithm>
+#include <csignal>
+#include <memory>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace Qt::StringLiterals;
@@ -29,6 +36,49 @@ QJsonArray listed(const CtlRun &result)
         qFatal("not JSON: %s", result.output.constData());
     return document.array();
 }
+
+// Where one of korvelctl's streams goes: a buffer, the full device, or a pipe whose reader has gone.
+enum class Sink { Buffer, FullDevice, ClosedPipe };
+
+// Opened as korvelctl's main() opens its streams: unbuffered, so each write meets the system at once.
+std::unique_ptr<QIODevice> opened(Sink sink)
+{
+    const QIODevice::OpenMode mode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+    if (sink == Sink::Buffer) {
+        auto buffer = std::make_unique<QBuffer>();
+        buffer->open(QIODevice::WriteOnly);
+        return buffer;
+    }
+    auto file = std::make_unique<QFile>();
+    if (sink == Sink::FullDevice) {
+        file->setFileName(u"/dev/full"_s);
+        if (!file->open(mode))
+            qFatal("cannot open /dev/full: %s", qPrintable(file->errorString()));
+        return file;
+    }
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0)
+        qFatal("cannot make a pipe");
+    ::close(ends[0]);
+    if (!file->open(ends[1], mode, QFileDevice::AutoCloseHandle))
+        qFatal("cannot open the pipe: %s", qPrintable(file->errorString()));
+    return file;
+}
+
+// As in korvelctl's main(): a reader that has gone is a failed write, not the end of the process.
+class IgnoredSigpipe
+{
+public:
+    IgnoredSigpipe()
+        : previous(std::signal(SIGPIPE, SIG_IGN))
+    {
+    }
+    ~IgnoredSigpipe() { std::signal(SIGPIPE, previous); }
+    Q_DISABLE_COPY_MOVE(IgnoredSigpipe)
+
+private:
+    void (*previous)(int);
+};
 
 } // namespace
 
@@ -58,6 +108,8 @@ private slots:
     void listSort_ordersTheRows_data();
     void listSort_ordersTheRows();
     void listCsv_goesBackThroughSetFrom();
+    void failedWrite_endsTheRunWithStatus1AndTheReason_data();
+    void failedWrite_endsTheRunWithStatus1AndTheReason();
 };
 
 void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
@@ -569,6 +621,44 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     const QByteArrayList log = simulator.log();
     QVERIFY(log.contains("applied 000B static 192.0.2.60 255.255.255.0 192.0.2.1"));
     QVERIFY(log.contains("applied 0A dhcp"));
+}
+
+void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Sink>("output");
+    QTest::addColumn<Sink>("errors");
+    QTest::addColumn<QByteArray>("said");
+
+    const QStringList list{"list", "--format", "csv", "--wait", "0.5"};
+    const QByteArray full = "korvelctl: the output could not be written: No space left on device\n";
+    QTest::newRow("list into the full device") << list << Sink::FullDevice << Sink::Buffer << full;
+    QTest::newRow("list into a pipe nobody reads")
+        << list << Sink::ClosedPipe << Sink::Buffer
+        << QByteArray("korvelctl: the output could not be written: Broken pipe\n");
+    QTest::newRow("set into the full device")
+        << QStringList{"set", "0A", "--dhcp", "--wait", "0.5"} << Sink::FullDevice << Sink::Buffer << full;
+    // Nobody answers to 0C: the complaint is the write that fails, and nothing can say so.
+    QTest::newRow("standard error into the full device")
+        << QStringList{"show", "0C", "--wait", "0.3"} << Sink::Buffer << Sink::FullDevice << QByteArray();
+}
+
+void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Sink, output);
+    QFETCH(Sink, errors);
+    QFETCH(QByteArray, said);
+    const IgnoredSigpipe ignored;
+    SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    const std::unique_ptr<QIODevice> out = opened(output), err = opened(errors);
+    const auto invocation = readCommandLine(arguments);
+    QVERIFY(std::holds_alternative<Invocation>(invocation));
+
+    DeviceCommands commands([links = simulator.links()] { return links; }, *out, *err);
+    QCOMPARE(commands.run(std::get<Invocation>(invocation)), int(WriteFailed));
+    if (auto *buffer = qobject_cast<QBuffer *>(err.get()))
+        QCOMPARE(buffer->data(), said);
 }
 
 QTEST_GUILESS_MAIN(TestCtlCommands)
