@@ -354,7 +354,8 @@ is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)
 send; 2 a refused value or file row, settings that would cut a device off, or a
 device with a twin (another device answering to its ID) on its links, without
 --force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
-the search.
+the search; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM: nothing more is
+sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
 )"_s);
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     parser.addArgument(u"ADDRESS"_s, u"with --static: the IPv4 address"_s);
@@ -433,8 +434,9 @@ QByteArray mainHelp(const QCommandLineParser &parser)
     QString text = QString::fromUtf8(
         helpUnder(u"korvelctl COMMAND [OPTIONS]"_s, parser,
                   uR"(Exit status: 0 success; 1 the system refused to send, or no interface can reach
-devices; 2 a wrong argument, value or file (nothing was sent); 3 the device did
-not confirm its new settings, or did not answer.
+devices, or the output could not be written; 2 a wrong argument, value or file
+(nothing was sent); 3 the device did not confirm its new settings, or did not
+answer; 129, 130, 143 set stopped by SIGHUP, SIGINT, SIGTERM.
 Each command's options: korvelctl COMMAND --help. See korvelctl(1).
 )"_s));
     // The positional arguments of the main parser are the commands.
