@@ -63,7 +63,7 @@ SaveOutcome stopped(SaveProgress progress, const ReportedSettings &reported = {}
                                                          : SaveOutcome::Result::NoReply;
     outcome.stopped = progress;
     outcome.reported = reported;
-    outcome.message = QStringLiteral("The save was stopped; the new IP settings: %1.")
+    outcome.message = QStringLiteral("The save was stopped when the new IP settings were %1.")
                           .arg(QString::fromLatin1(progressWord(progress)));
     return outcome;
 }
