@@ -522,15 +522,17 @@ write-failures)
     # Opened for reading and writing first, so that opening the writer does not wait; the reader is
     # gone before korvelctl starts.
     mkfifo "$E2E_WORK/pipe" || e2e_fail "cannot make a FIFO"
+    # shellcheck disable=SC2094 # both ends of the FIFO, on purpose
     exec {reader}<>"$E2E_WORK/pipe" {writer}>"$E2E_WORK/pipe"
     exec {reader}<&-
-    e2e_in_program "$korvelctl" list --format csv --wait 1 >&"$writer" 2>"$E2E_WORK/err"
+    e2e_in_program "$korvelctl" list --format csv --wait 1 1>&"$writer" 2>"$E2E_WORK/err"
     status=$?
     exec {writer}>&-
     expect_write_failure "Broken pipe" "closed pipe: status $status"
     pass "list into a pipe whose reader has gone: status 1, Broken pipe, not a silent SIGPIPE"
 
     mkdir "$E2E_WORK/tiny"
+    # shellcheck disable=SC2016 # expanded by the inner shell
     unshare --mount --propagation private bash -c '
         mount -t tmpfs -o size=4k,nr_inodes=16 korvel-e2e "$1" || exit 90
         shift
@@ -585,8 +587,9 @@ set-interrupted)
                 || e2e_fail "SIG$signal: line $line is not a row with one of the three states: $text"
             # Sent in order, printed in order: the rows not sent are the last ones.
             row=$((10#${BASH_REMATCH[2]}))
-            [ "${BASH_REMATCH[1]}" -eq "$line" ] && [ "$row" -eq "$line" ] && [ "${BASH_REMATCH[4]}" -eq "$line" ] \
-                || e2e_fail "SIG$signal: line $line is not row $line: $text"
+            if [ "${BASH_REMATCH[1]}" -ne "$line" ] || [ "$row" -ne "$line" ] || [ "${BASH_REMATCH[4]}" -ne "$line" ]; then
+                e2e_fail "SIG$signal: line $line is not row $line: $text"
+            fi
             if [ "${BASH_REMATCH[3]}" = confirmed ]; then
                 [ "$row" -le 40 ] || e2e_fail "SIG$signal: row $row, which its device ignores, is confirmed"
                 confirmed=$((confirmed + 1))
