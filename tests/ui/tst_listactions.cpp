@@ -52,9 +52,9 @@ QByteArray korvelctlList(const SimulatorProcess &simulator, const QString &forma
 
 // How a write of the export is made to fail.
 enum class WriteFault {
-    FileSizeLimit,     // the process may not grow a file past 4 KiB
-    LargerThanTheFree, // the list is larger than what is left of a small filesystem
-    NoFreeSpace,       // nothing is left of a small filesystem
+    FileSizeLimit,          // the process may not grow a file past 4 KiB
+    LargerThanTheFreeSpace, // the list is larger than what is left of a small filesystem
+    NoFreeSpace,            // nothing is left of a small filesystem
 };
 
 // A file may grow no larger than the limit while this lives: the write past it fails with EFBIG,
@@ -396,7 +396,7 @@ void TestListActions::export_whoseWriteFails_keepsTheOldFileAndSaysWhy_data()
     QTest::addColumn<WriteFault>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("file size limit") << WriteFault::FileSizeLimit << "File too large";
-    QTest::newRow("list larger than the free space") << WriteFault::LargerThanTheFree << "No space left on device";
+    QTest::newRow("list larger than the free space") << WriteFault::LargerThanTheFreeSpace << "No space left on device";
     QTest::newRow("no free space") << WriteFault::NoFreeSpace << "No space left on device";
 }
 
