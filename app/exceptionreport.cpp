@@ -1,7 +1,8 @@
 #include "exceptionreport.h"
 
+#include "plainmessagebox.h"
+
 #include <QCoreApplication>
-#include <QMessageBox>
 #include <QtDebug>
 
 namespace ExceptionReport {
@@ -37,9 +38,8 @@ void report(const QString &message)
         return;
     }
 
-    QMessageBox box(QMessageBox::Critical, ApplicationTitle, reportText(message),
-                    QMessageBox::Ok | QMessageBox::Cancel);
-    box.setTextFormat(Qt::PlainText);
+    PlainMessageBox box(QMessageBox::Critical, ApplicationTitle, reportText(message),
+                        QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     boxOpen = true;
     const int choice = box.exec();

@@ -6,7 +6,9 @@
 #include "exceptionreport.h"
 #include "korveldevice.h"
 #include "lateselection.h"
+#include "plainmessagebox.h"
 #include "reachproposal.h"
+#include "readabletext.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -14,14 +16,38 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace {
 
 void copy(const QByteArray &text)
 {
-    QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+    QGuiApplication::clipboard()->setText(readableText(QString::fromUtf8(text)));
+}
+
+// Why the text could not be written to the file; nothing when the file now holds it whole.
+std::optional<QString> writeFailure(const QString &fileName, const QByteArray &text)
+{
+    QSaveFile file(fileName);
+    // Unbuffered, each write that fails says so: Qt 6.4 reports no failure of the flush of a buffered
+    // one, and commit() then replaces the old file with whatever was written.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return file.errorString();
+    // A short write sets no error; the write of the rest fails with the system's reason.
+    for (qint64 written = 0; written < text.size();) {
+        const qint64 count = file.write(text.constData() + written, text.size() - written);
+        if (count <= 0) {
+            const QString reason = file.errorString(); // cancelWriting() sets its own
+            file.cancelWriting();
+            return reason;
+        }
+        written += count;
+    }
+    if (!file.commit())
+        return file.errorString();
+    return std::nullopt;
 }
 
 } // namespace
@@ -94,10 +120,8 @@ void TMain_Dlg::ExportList_ACTClick()
     const bool json = QFileInfo(fileName).suffix().compare(QStringLiteral("json"), Qt::CaseInsensitive) == 0;
     const QByteArray text = json ? DeviceTable::json(listed) : DeviceTable::csv(listed);
 
-    QSaveFile file(fileName);
-    if (file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit())
-        return;
-    QMessageBox::warning(this, ExceptionReport::ApplicationTitle,
-                         QStringLiteral("The list could not be written to %1: %2")
-                             .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+    if (const std::optional<QString> reason = writeFailure(fileName, text))
+        PlainMessageBox::tell(
+            this, QMessageBox::Warning, ExceptionReport::ApplicationTitle,
+            QStringLiteral("The list could not be written to %1: %2").arg(QDir::toNativeSeparators(fileName), *reason));
 }

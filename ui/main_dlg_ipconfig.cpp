@@ -6,12 +6,11 @@
 #include "korveldevice.h"
 #include "legiblecolours.h"
 #include "normalisingedit.h"
+#include "plainmessagebox.h"
 #include "reachproposal.h"
 #include "settingssave.h"
 #include "validateip.h"
 #include "waitcursor.h"
-
-#include <QMessageBox>
 
 namespace {
 
@@ -35,8 +34,8 @@ bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
 // Yes sends; No, the default, and Escape send nothing.
 bool sendAnyway(QWidget *parent, const QString &text, const QString &informativeText = {})
 {
-    QMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, text,
-                         QMessageBox::Yes | QMessageBox::No, parent);
+    PlainMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, text,
+                             QMessageBox::Yes | QMessageBox::No, parent);
     question.setInformativeText(informativeText);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
@@ -119,15 +118,15 @@ void TMain_Dlg::IPv4Save_BTNClick()
     }
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
-        QMessageBox::critical(this, ExceptionReport::ApplicationTitle, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Critical, ExceptionReport::ApplicationTitle, outcome.message);
         return;
     case SaveOutcome::Result::OtherSettings:
     case SaveOutcome::Result::NoReply:
     case SaveOutcome::Result::Twins:
-        QMessageBox::warning(this, ExceptionReport::ApplicationTitle, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Warning, ExceptionReport::ApplicationTitle, outcome.message);
         return;
     case SaveOutcome::Result::Confirmed:
-        QMessageBox::information(this, ExceptionReport::ApplicationTitle, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Information, ExceptionReport::ApplicationTitle, outcome.message);
         return;
     }
 }

@@ -18,6 +18,7 @@ public:
         QString text;
         int buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        Qt::TextFormat textFormat = Qt::AutoText;
     };
 
     explicit MessageBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton)
@@ -26,8 +27,8 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
-            seen.append(
-                {box->icon(), box->text(), int(box->buttons().size()), box->standardButton(box->defaultButton())});
+            seen.append({box->icon(), box->text(), int(box->buttons().size()),
+                         box->standardButton(box->defaultButton()), box->textFormat()});
             QAbstractButton *button = box->button(answer);
             (button ? button : box->buttons().constFirst())->click();
         });

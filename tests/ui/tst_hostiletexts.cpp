@@ -1,14 +1,18 @@
+#include "devicetable.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -49,6 +53,21 @@ QByteArray sixtyKilobytesOfWords()
     return words.trimmed();
 }
 
+// The parts of a text that a person reads, split where a character that steers a terminal stood.
+QStringList readParts(const QString &text)
+{
+    QStringList parts{QString()};
+    for (const QChar c : text) {
+        if (!steersTerminal(c.unicode()))
+            parts.last() += c;
+        else if (!parts.last().isEmpty())
+            parts.append(QString());
+    }
+    if (parts.last().isEmpty())
+        parts.removeLast();
+    return parts;
+}
+
 } // namespace
 
 class TestHostileTexts : public QObject
@@ -60,6 +79,8 @@ private slots:
 
     void deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable_data();
     void deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable();
+    void deviceTexts_areCopiedAsReadAndQuotedAsPlainText_data();
+    void deviceTexts_areCopiedAsReadAndQuotedAsPlainText();
 
 private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
@@ -188,6 +209,7 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
     QTRY_COMPARE(simulator->received().count(DeviceId + " 5 1" + '\0'), 3);
     QTRY_COMPARE(boxes->seen.size(), 1);
     QCOMPARE(boxes->seen.first().text, QStringLiteral("The new IP settings have been saved successfully."));
+    QCOMPARE(boxes->seen.first().textFormat, Qt::PlainText);
 
     // The window still answers: a search goes out and finds the device again.
     const qsizetype requestsBefore = simulator->received().count("0 1 ");
@@ -195,6 +217,75 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
     QTRY_COMPARE(simulator->received().count("0 1 "), requestsBefore + 1);
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     QCOMPARE(list()->item(0)->text(), shownPart(wholeName));
+}
+
+void TestHostileTexts::deviceTexts_areCopiedAsReadAndQuotedAsPlainText_data()
+{
+    // One token of a reply: a quote keeps spaces and line breaks in it.
+    QTest::addColumn<QByteArray>("text");
+    // What a person reads of it, and what the clipboard gets.
+    QTest::addColumn<QString>("read");
+
+    QTest::newRow("rich-text link") << QByteArray("<a\thref=https://example.invalid/phish>Click-here</a>")
+                                    << QString("<a href=https://example.invalid/phish>Click-here</a>");
+    QTest::newRow("image tag") << QByteArray("'<img src=/dev/zero>'") << QString("'<img src=/dev/zero>'");
+    QTest::newRow("spreadsheet formula") << QByteArray("=cmd|'/c calc'!A0") << QString("=cmd|'/c calc'!A0");
+    QTest::newRow("ESC, OSC 52 and BEL") << QByteArray("\x1b]52;c;dG91Y2ggL3RtcC9wd25lZAo=\x07\x1b[2J")
+                                         << QString("]52;c;dG91Y2ggL3RtcC9wd25lZAo=[2J");
+    QTest::newRow("bidirectional override and isolate")
+        << "127.0.0.1" + Rlo + "gpj.exe" + Pdf + "\xe2\x81\xa6x" << QString("127.0.0.1gpj.exex");
+    QTest::newRow("line breaks") << QByteArray("'touch\r\n/tmp/pwned\xe2\x80\xa8"
+                                               "done\n'")
+                                 << QString("'touch /tmp/pwned done '");
+    QTest::newRow("truncated UTF-8") << QByteArray("end\xc3") << QString::fromUtf8("end\ufffd");
+}
+
+// The clipboard gets a device's text as the window shows it to a person, without what would act in a
+// terminal; a message box that quotes the text shows it as it is, markup and all.
+void TestHostileTexts::deviceTexts_areCopiedAsReadAndQuotedAsPlainText()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, read);
+
+    // The device reports static settings of the text, and its name.
+    const QByteArray reply = DeviceId + " 0 " + text + ' ' + text + ' ' + text + ' ' + text;
+    simulator = std::make_unique<SimulatorProcess>(QStringList{"--raw-reply", QString::fromLatin1(reply.toHex())});
+    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort), ShortSearchTimings);
+    boxes = std::make_unique<MessageBoxWatcher>();
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+    QCoreApplication::processEvents();
+    auto *pages = window->findChild<QTabWidget *>("PageControl1");
+    QTRY_VERIFY(pages->isEnabled());
+
+    const auto copied = [this](const char *action) {
+        QGuiApplication::clipboard()->clear();
+        window->findChild<QAction *>(action)->trigger();
+        return QGuiApplication::clipboard()->text();
+    };
+    QCOMPARE(copied("CopyId_ACT"), QString::fromLatin1(DeviceId));
+    QCOMPARE(copied("CopyIPv4Address_ACT"), read);
+    const QString row = copied("CopyCsvRow_ACT");
+    QVERIFY2(row.startsWith("10A1B2C," + QString::fromLatin1(DeviceId) + ','), qPrintable(row));
+    for (const QChar c : row)
+        QVERIFY2(!steersTerminal(c.unicode()), qPrintable(QString::number(c.unicode(), 16)));
+    for (const QString &part : readParts(QString::fromUtf8(text)))
+        QVERIFY2(row.contains(part), qPrintable(part));
+    QVERIFY(boxes->seen.isEmpty());
+
+    // DHCP goes out, and the device goes on reporting the text: the warning quotes it.
+    pages->setCurrentIndex(1);
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 5000);
+    QCOMPARE(boxes->seen.first().icon, QMessageBox::Warning);
+    QCOMPARE(boxes->seen.first().textFormat, Qt::PlainText);
+    QCOMPARE(boxes->seen.first().text,
+             QStringLiteral("The new IP settings were sent (DHCP), but the device still reports static address %1, "
+                            "subnet mask %1, gateway %1.")
+                 .arg(QString::fromUtf8(text)));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
 QTEST_MAIN(TestHostileTexts)

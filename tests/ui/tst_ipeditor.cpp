@@ -426,6 +426,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     save();
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes->reports()[0].textFormat, Qt::PlainText);
     QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "),
              qPrintable(boxes->reports()[0].text));
     QVERIFY(boxes->reports()[0].text.size() > 40);
@@ -591,6 +592,7 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving()
         QTRY_COMPARE(boxes->seen.size(), sent ? 2 : 1);
         QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
         QCOMPARE(boxes->seen[0].text, question);
+        QCOMPARE(boxes->seen[0].textFormat, Qt::PlainText);
         QCOMPARE(boxes->seen[0].buttons, 2);
         QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
     }
@@ -662,6 +664,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QTRY_VERIFY(!boxes->seen.isEmpty());
     QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes->seen[0].text, question);
+    QCOMPARE(boxes->seen[0].textFormat, Qt::PlainText);
     QCOMPARE(boxes->seen[0].buttons, 2);
     QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
     if (answer == QMessageBox::No) {
@@ -674,6 +677,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes->reports()[0].text, warning);
+    QCOMPARE(boxes->reports()[0].textFormat, Qt::PlainText);
     QCOMPARE(boxes->seen.size(), 2); // the question and the warning: never the success message
     QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("00A1B2 5 1")));
     // Each of the three sends was taken by both devices: the command carries only the ID.

@@ -9,12 +9,21 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QTabWidget>
 #include <QTemporaryDir>
+
+#include <csignal>
+#include <optional>
+
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace WindowControls;
 
@@ -41,6 +50,83 @@ QByteArray korvelctlList(const SimulatorProcess &simulator, const QString &forma
     return list.output;
 }
 
+// How a write of the export is made to fail.
+enum class WriteFault {
+    FileSizeLimit,          // the process may not grow a file past 4 KiB
+    LargerThanTheFreeSpace, // the list is larger than what is left of a small filesystem
+    NoFreeSpace,            // nothing is left of a small filesystem
+};
+
+// A file may grow no larger than the limit while this lives: the write past it fails with EFBIG,
+// which would otherwise end the process with SIGXFSZ.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &before);
+        rlimit lowered = before;
+        lowered.rlim_cur = bytes;
+        signalHandler = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, signalHandler);
+    }
+    Q_DISABLE_COPY_MOVE(FileSizeLimit)
+
+private:
+    rlimit before{};
+    void (*signalHandler)(int) = SIG_DFL;
+};
+
+// A small tmpfs on a directory, mounted in a mount namespace that this process enters for it, so that
+// nothing outside sees the mount. Needs root. The test thread stays in the namespace; the mount goes.
+class PrivateTmpfs
+{
+public:
+    PrivateTmpfs(const QString &directory, const char *options)
+        : path(QFile::encodeName(directory))
+    {
+        if (unshare(CLONE_NEWNS) != 0)
+            failure = QStringLiteral("no private mount namespace: ") + qt_error_string(errno);
+        else if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            failure = QStringLiteral("the mounts stay shared: ") + qt_error_string(errno);
+        else if (mount("tmpfs", path.constData(), "tmpfs", MS_NOSUID | MS_NODEV, options) != 0)
+            failure = QStringLiteral("no tmpfs: ") + qt_error_string(errno);
+    }
+    ~PrivateTmpfs()
+    {
+        if (failure.isEmpty())
+            umount2(path.constData(), MNT_DETACH);
+    }
+    Q_DISABLE_COPY_MOVE(PrivateTmpfs)
+
+    // Empty when the tmpfs is mounted.
+    QString failure;
+
+private:
+    QByteArray path;
+};
+
+// Writes to the file until the filesystem that holds it has no byte left.
+void fillUp(const QString &fileName)
+{
+    QFile filler(fileName);
+    if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        qFatal("cannot fill %s: %s", qPrintable(fileName), qPrintable(filler.errorString()));
+    while (filler.write(QByteArray(4096, 'x')) > 0) {
+    }
+}
+
+QByteArray contentsOf(const QString &fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QStringList shownCaptions(const QListWidget *list)
 {
     QStringList captions;
@@ -51,6 +137,8 @@ QStringList shownCaptions(const QListWidget *list)
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(WriteFault)
 
 // What the administrator does with the list besides looking: copy, export, find, search again, and
 // ask an entry where its device answered.
@@ -70,6 +158,8 @@ private slots:
     void export_writesWhatKorvelctlWrites_data();
     void export_writesWhatKorvelctlWrites();
     void export_thatCannotBeWritten_isReported();
+    void export_whoseWriteFails_keepsTheOldFileAndSaysWhy_data();
+    void export_whoseWriteFails_keepsTheOldFileAndSaysWhy();
     void filter_hidesTheEntriesThatDoNotMatch_data();
     void filter_hidesTheEntriesThatDoNotMatch();
     void filter_thatHidesTheShownDevice_clearsTheDetails();
@@ -81,7 +171,7 @@ private slots:
     void toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit();
 
 private:
-    void startWindow();
+    void startWindow(const QStringList &devices = SimulatedDevices, int listed = 3);
     void selectRow(int row);
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
     QLineEdit *filter() const { return window->findChild<QLineEdit *>("Filter_ED"); }
@@ -106,9 +196,9 @@ void TestListActions::cleanup()
     exportFile.clear();
 }
 
-void TestListActions::startWindow()
+void TestListActions::startWindow(const QStringList &devices, int listed)
 {
-    simulator = std::make_unique<SimulatorProcess>(SimulatedDevices);
+    simulator = std::make_unique<SimulatorProcess>(devices);
     // Nothing listens on port 9: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(
         simulator->network(9), ShortSearchTimings,
@@ -120,7 +210,7 @@ void TestListActions::startWindow()
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), listed, 5000);
 }
 
 void TestListActions::selectRow(int row)
@@ -286,14 +376,75 @@ void TestListActions::export_writesWhatKorvelctlWrites()
 void TestListActions::export_thatCannotBeWritten_isReported()
 {
     QTemporaryDir directory;
-    exportFile = directory.filePath("no such folder/devices.csv");
+    // A name is shown as it is, also one that looks like markup.
+    exportFile = directory.filePath("no such <b>folder</b>/devices.csv");
     startWindow();
     action("ExportList_ACT")->trigger();
     QTRY_COMPARE(boxes->reports().size(), 1);
     QCOMPARE(boxes->reports().constFirst().icon, QMessageBox::Warning);
     QVERIFY2(boxes->reports().constFirst().text.startsWith("The list could not be written to "),
              qPrintable(boxes->reports().constFirst().text));
+    QCOMPARE(boxes->reports().constFirst().text, "The list could not be written to "
+                                                     + QDir::toNativeSeparators(exportFile)
+                                                     + ": No such file or directory");
+    QCOMPARE(boxes->reports().constFirst().textFormat, Qt::PlainText);
     QVERIFY(!QFile::exists(exportFile));
+}
+
+void TestListActions::export_whoseWriteFails_keepsTheOldFileAndSaysWhy_data()
+{
+    QTest::addColumn<WriteFault>("fault");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("file size limit") << WriteFault::FileSizeLimit << "File too large";
+    QTest::newRow("list larger than the free space") << WriteFault::LargerThanTheFreeSpace << "No space left on device";
+    QTest::newRow("no free space") << WriteFault::NoFreeSpace << "No space left on device";
+}
+
+// The first write of the list goes through and a later one fails, or the first fails: either way the
+// export says why and the old file stays as it was, with no part of the new one beside it.
+void TestListActions::export_whoseWriteFails_keepsTheOldFileAndSaysWhy()
+{
+    QFETCH(WriteFault, fault);
+    QFETCH(QString, reason);
+
+    QTemporaryDir directory;
+    std::optional<PrivateTmpfs> tmpfs;
+    if (fault != WriteFault::FileSizeLimit) {
+        if (geteuid() != 0)
+            QSKIP("A full filesystem needs root: it is a small tmpfs mounted in a private mount namespace");
+        // Two pages: the old export takes one.
+        tmpfs.emplace(directory.path(), "size=8k");
+        if (!tmpfs->failure.isEmpty())
+            QSKIP(qPrintable("A full filesystem cannot be made here: " + tmpfs->failure));
+    }
+    exportFile = directory.filePath("devices.csv");
+    const QByteArray oldExport = "serial,id,name\r\n100000A,0A,the export before\r\n";
+    {
+        QFile old(exportFile);
+        QVERIFY(old.open(QIODevice::WriteOnly) && old.write(oldExport) == oldExport.size() && old.flush());
+    }
+    // A list of 12 KB: more than four pages.
+    startWindow({"--device", "0A,1,127.0.0.5,255.0.0.0,127.0.0.1," + QString(12000, u'n')}, 1);
+    QStringList leftOver{"devices.csv"};
+    if (fault == WriteFault::NoFreeSpace) {
+        fillUp(directory.filePath("filler"));
+        leftOver << "filler";
+    }
+    {
+        std::optional<FileSizeLimit> limit;
+        if (fault == WriteFault::FileSizeLimit)
+            limit.emplace(4096);
+        action("ExportList_ACT")->trigger();
+    }
+
+    QTRY_COMPARE(boxes->reports().size(), 1);
+    QCOMPARE(boxes->reports().constFirst().icon, QMessageBox::Warning);
+    QCOMPARE(boxes->reports().constFirst().text,
+             "The list could not be written to " + QDir::toNativeSeparators(exportFile) + ": " + reason);
+    QCOMPARE(boxes->reports().constFirst().textFormat, Qt::PlainText);
+    QCOMPARE(contentsOf(exportFile), oldExport);
+    QCOMPARE(QDir(directory.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             leftOver);
 }
 
 void TestListActions::filter_hidesTheEntriesThatDoNotMatch_data()
