@@ -1,11 +1,20 @@
 #include "devicetable.h"
 
 #include "deviceaddress.h"
+#include "textescape.h"
 
 #include <QString>
 #include <QStringDecoder>
 
+#include <string_view>
+
 namespace {
+
+// Whether the text's character at pos makes a spreadsheet take the field for a formula.
+bool startsFormula(const QByteArray &text, qsizetype pos)
+{
+    return pos < text.size() && std::string_view("=+-@\t\r").find(text[pos]) != std::string_view::npos;
+}
 
 QByteArray twinsJson(const QList<DeviceTwin> &twins)
 {
@@ -120,7 +129,9 @@ QByteArray jsonString(const QByteArray &text)
     QString escaped;
     // Every character that steers a terminal is a single UTF-16 unit.
     // A leading byte-order mark is part of a device's text, not a mark to skip.
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    // Stateless: an incomplete sequence at the end is an error to show, not a start to keep for more bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     for (const QChar c : QString(decoder.decode(text))) {
         if (c == u'"' || c == u'\\')
             escaped += u'\\' + QString(c);
@@ -133,11 +144,23 @@ QByteArray jsonString(const QByteArray &text)
     return '"' + escaped.toUtf8() + '"';
 }
 
-QByteArray csvField(const QByteArray &field)
+QByteArray csvField(const QByteArray &text)
 {
-    if (!field.contains(',') && !field.contains('"') && !field.contains('\r') && !field.contains('\n'))
+    QByteArray field = terminalSafe(text);
+    // The reader drops a quote before a formula's first character: a text's own quote there is escaped.
+    if (field.startsWith('\'') && startsFormula(field, 1))
+        field.replace(0, 1, "\\x27");
+    else if (startsFormula(field, 0))
+        field.prepend('\'');
+    // Escaped, the text holds no line break.
+    if (!field.contains(',') && !field.contains('"'))
         return field;
-    QByteArray quoted = field;
-    quoted.replace('"', "\"\"");
-    return '"' + quoted + '"';
+    field.replace('"', "\"\"");
+    return '"' + field + '"';
+}
+
+QByteArray csvFieldText(const QByteArray &field)
+{
+    const bool guarded = field.startsWith('\'') && startsFormula(field, 1);
+    return unescapeTerminalSafe(guarded ? field.sliced(1) : field);
 }

@@ -37,8 +37,7 @@ QByteArray json(const QList<ListedDevice> &devices);
 // The members of the object json() writes for the device, without its braces, so that more can follow.
 QByteArray jsonMembers(const ListedDevice &listed);
 
-// RFC 4180: a header row, CRLF line ends, a field in double quotes (its quotes doubled) when it
-// holds a comma, quote, CR or LF; device texts byte for byte; dhcp and reachable as 1 or 0.
+// RFC 4180: a header row, CRLF line ends, every field as csvField() writes it; dhcp and reachable as 1 or 0.
 QByteArray csv(const QList<ListedDevice> &devices);
 // The row csv() writes for the device, without its line end.
 QByteArray csvRow(const ListedDevice &listed);
@@ -57,5 +56,10 @@ bool steersTerminal(char32_t c);
 // A JSON string literal of the text, escaped as DeviceTable::json() does.
 QByteArray jsonString(const QByteArray &text);
 
-// One CSV field, quoted as RFC 4180 needs.
-QByteArray csvField(const QByteArray &field);
+// One CSV field of a text that a spreadsheet or a terminal cannot run: escaped as terminalSafe() does,
+// with a ' before it when it begins with =, +, -, @, TAB or CR (a text's own ' before one of those
+// written as \x27), in double quotes (its quotes doubled) when it holds a comma or a double quote.
+QByteArray csvField(const QByteArray &text);
+// The text a field of csvField() stands for, once its RFC 4180 quotes are read: a ' before =, +, -, @,
+// TAB or CR dropped, then the escapes undone.
+QByteArray csvFieldText(const QByteArray &field);

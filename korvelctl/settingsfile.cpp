@@ -1,6 +1,7 @@
 #include "settingsfile.h"
 
 #include "deviceprotocol.h"
+#include "devicetable.h"
 #include "listed.h"
 
 #include <QFile>
@@ -188,7 +189,7 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
             refuse(columnCountRefusal(record->fields.size(), columns));
             continue;
         }
-        const auto field = [&](qsizetype column) { return record->fields[columns.at[column]]; };
+        const auto field = [&](qsizetype column) { return csvFieldText(record->fields[columns.at[column]]); };
         const QByteArray id = field(0).trimmed();
         const QByteArray foldedId = DeviceProtocol::foldedId(id);
         auto first = firstLineOfId.constFind(foldedId);

@@ -25,10 +25,11 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
 // gives (a row that names an ID column; names compared with letter case ignored; other columns, such as
 // those list writes, are skipped, and a needed one missing or named twice refuses the file). Every row
 // has as many fields as the header, or 5 without one. An optional UTF-8 byte-order mark; blank lines
-// skipped. Every row is checked as settingsChange() checks, cut-off settings as cutOff says, and no ID
-// may come twice (a later row naming the first one's line, even when that one was refused): all the
-// reasons are returned, one per refused row, or the changes. The check takes time in proportion to the
-// file's size. Reasons show the file's texts as terminalSafe() does.
+// skipped. A value is read as list writes it, by csvFieldText(). Every row is checked as settingsChange()
+// checks, cut-off settings as cutOff says, and no ID may come twice (a later row naming the first one's
+// line, even when that one was refused): all the reasons are returned, one per refused row, or the
+// changes. The check takes time in proportion to the file's size. Reasons show the file's texts as
+// terminalSafe() does.
 std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents,
                                                                  CutOffSettings cutOff = CutOffSettings::Refused);
 

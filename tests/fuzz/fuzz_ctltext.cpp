@@ -13,10 +13,12 @@
 
 namespace {
 
-// Every character of the text, a leading byte-order mark too (QString::fromUtf8 drops it).
+// Every character of the text, a leading byte-order mark too (QString::fromUtf8 drops it), and an
+// incomplete sequence at the end as U+FFFD.
 QString charactersOf(const QByteArray &text)
 {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringDecoder::Flag::ConvertInitialBom | QStringDecoder::Flag::Stateless);
     return decoder.decode(text);
 }
 
@@ -52,11 +54,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(error.error == QJsonParseError::NoError);
     FUZZ_CHECK(document.array().at(0).toString() == charactersOf(text));
 
-    // A CSV field reads back byte for byte.
-    const auto records = readCsv(csvField(text) + ",x\r\n");
+    // A CSV field holds nothing that steers a terminal or starts a formula, and reads back byte for byte.
+    const QByteArray field = csvField(text);
+    FUZZ_CHECK(isUtf8(field));
+    for (const char32_t c : charactersOf(field).toUcs4())
+        FUZZ_CHECK(!steersTerminal(c));
+    FUZZ_CHECK(field.isEmpty() || !QByteArrayView("=+-@").contains(field[0]));
+    const auto records = readCsv(field + ",x\r\n");
     FUZZ_CHECK(std::holds_alternative<QList<CsvRecord>>(records));
     const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
-    FUZZ_CHECK(rows.size() == 1 && rows[0].fields == QByteArrayList({text, "x"}));
+    FUZZ_CHECK(rows.size() == 1 && rows[0].fields.size() == 2 && rows[0].fields[1] == "x");
+    FUZZ_CHECK(csvFieldText(rows[0].fields[0]) == text);
 
     // Whatever a settings file holds, only IDs a device can have come out.
     const auto changes = readSettingsFile(text);

@@ -601,10 +601,11 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
 {
     SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
                                 "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
-                                "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third"});
+                                "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,=cmd|' /C calc'!A0\x1b]0;x\x07"});
     const CtlRun list = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
     QCOMPARE(list.status, int(Success));
     QVERIFY2(list.output.contains(",192.0.2.6,"), list.output.constData());
+    QVERIFY2(list.output.contains(",0C,'=cmd|' /C calc'!A0\\x1b]0;x\\x07,0,"), list.output.constData());
     QByteArray edited = list.output;
     edited.replace(",192.0.2.6,", ",192.0.2.60,");
     QTemporaryFile file;

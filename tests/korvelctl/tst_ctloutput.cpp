@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTest>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 ListedDevice listed(QByteArray id, QByteArray name, bool dhcp = false, QString interfaceName = QStringLiteral("eth0"))
@@ -61,6 +63,46 @@ bool holdsTerminalControl(const QByteArray &text)
     return false;
 }
 
+// A device's text and how each format writes it.
+struct HostileText
+{
+    const char *row;
+    QByteArray text;
+    QByteArray shown; // in the table
+    QByteArray field; // in the CSV
+    QString json;     // the string a JSON reader takes
+};
+
+const QList<HostileText> &hostileTexts()
+{
+    static const QList<HostileText> texts{
+        {"formula =", "=1+2", "=1+2", "'=1+2", u"=1+2"_s},
+        {"formula +", "+1+2", "+1+2", "'+1+2", u"+1+2"_s},
+        {"formula -", "-1+2", "-1+2", "'-1+2", u"-1+2"_s},
+        {"formula @", "@SUM(A1)", "@SUM(A1)", "'@SUM(A1)", u"@SUM(A1)"_s},
+        // Escaped, TAB and CR no longer begin the field.
+        {"formula after TAB", "\t=1+2", "\\x09=1+2", "\\x09=1+2", u"\t=1+2"_s},
+        {"formula after CR", "\r=1+2", "\\x0d=1+2", "\\x0d=1+2", u"\r=1+2"_s},
+        {"formula that needs quotes", "=HYPERLINK(\"http://e.invalid\",\"x\")",
+         "=HYPERLINK(\"http://e.invalid\",\"x\")", "\"'=HYPERLINK(\"\"http://e.invalid\"\",\"\"x\"\")\"",
+         u"=HYPERLINK(\"http://e.invalid\",\"x\")"_s},
+        {"its own quote before a formula", "'=1+2", "'=1+2", "\\x27=1+2", u"'=1+2"_s},
+        {"its own quote before a letter", "'Hall", "'Hall", "'Hall", u"'Hall"_s},
+        {"clear screen and bell", "\x1b[2J\x07", "\\x1b[2J\\x07", "\\x1b[2J\\x07", u"\x1b[2J\x07"_s},
+        {"OSC 52 to the clipboard", "\x1b]52;c;dG91Y2ggeA==\x07", "\\x1b]52;c;dG91Y2ggeA==\\x07",
+         "\\x1b]52;c;dG91Y2ggeA==\\x07", u"\x1b]52;c;dG91Y2ggeA==\x07"_s},
+        {"bidi override",
+         "x\xe2\x80\xae"
+         "exe.txt",
+         "x\\u{202E}exe.txt", "x\\u{202E}exe.txt", u"x\u202Eexe.txt"_s},
+        {"line breaks", "a\nb\r\nc", "a\\x0ab\\x0d\\x0ac", "a\\x0ab\\x0d\\x0ac", u"a\nb\r\nc"_s},
+        {"truncated UTF-8", "end\xc3", "end\\xc3", "end\\xc3", u"end\uFFFD"_s},
+        {"truncated three-byte UTF-8", "end\xe2\x80", "end\\xe2\\x80", "end\\xe2\\x80", u"end\uFFFD\uFFFD"_s},
+        {"backslash", "C:\\x1b", "C:\\\\x1b", "C:\\\\x1b", u"C:\\x1b"_s},
+    };
+    return texts;
+}
+
 } // namespace
 
 class TestCtlOutput : public QObject
@@ -72,6 +114,8 @@ private slots:
     void steersTerminal_isEscapedByEveryFormat();
     void terminalSafe_escapes_data();
     void terminalSafe_escapes();
+    void unescapeTerminalSafe_keepsWhatIsNoEscape_data();
+    void unescapeTerminalSafe_keepsWhatIsNoEscape();
     void table_alignsEveryColumn();
     void table_escapesHostileNames_data();
     void table_escapesHostileNames();
@@ -81,7 +125,10 @@ private slots:
     void json_ofNoDevice_isAnEmptyArray();
     void csv_quotesAsRfc4180_data();
     void csv_quotesAsRfc4180();
-    void csv_readsBackEveryHostileName();
+    void csv_readsBackThroughTheSettingsFile_data();
+    void csv_readsBackThroughTheSettingsFile();
+    void hostileTexts_areInertInEveryFormat_data();
+    void hostileTexts_areInertInEveryFormat();
     void reachable_isSaidByEveryFormat_data();
     void reachable_isSaidByEveryFormat();
     void twins_areNamedByEveryFormat_data();
@@ -144,6 +191,39 @@ void TestCtlOutput::terminalSafe_escapes()
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, safe);
     QCOMPARE(terminalSafe(text), safe);
+    QCOMPARE(unescapeTerminalSafe(safe), text);
+}
+
+// A settings file written by hand may hold a backslash of its own.
+void TestCtlOutput::unescapeTerminalSafe_keepsWhatIsNoEscape_data()
+{
+    QTest::addColumn<QByteArray>("escaped");
+    QTest::addColumn<QByteArray>("text");
+
+    QTest::newRow("backslash at the end") << QByteArray("a\\") << QByteArray("a\\");
+    QTest::newRow("unknown letter") << QByteArray("a\\qb") << QByteArray("a\\qb");
+    QTest::newRow("one hex digit") << QByteArray("\\x4") << QByteArray("\\x4");
+    QTest::newRow("not hex") << QByteArray("\\xZZ") << QByteArray("\\xZZ");
+    QTest::newRow("signed hex") << QByteArray("\\x+1") << QByteArray("\\x+1");
+    QTest::newRow("capital X") << QByteArray("\\X41") << QByteArray("\\X41");
+    QTest::newRow("hex in capitals") << QByteArray("\\x4A") << QByteArray("J");
+    QTest::newRow("no digits") << QByteArray("\\u{}") << QByteArray("\\u{}");
+    QTest::newRow("never closed") << QByteArray("\\u{41") << QByteArray("\\u{41");
+    QTest::newRow("brace too far") << QByteArray("\\u{0000041}") << QByteArray("\\u{0000041}");
+    QTest::newRow("beyond Unicode") << QByteArray("\\u{110000}") << QByteArray("\\u{110000}");
+    QTest::newRow("surrogate") << QByteArray("\\u{D800}") << QByteArray("\\u{D800}");
+    QTest::newRow("without brace") << QByteArray("\\u202E") << QByteArray("\\u202E");
+    QTest::newRow("lower case code point") << QByteArray("\\u{202e}") << QByteArray("\xe2\x80\xae");
+    QTest::newRow("astral code point") << QByteArray("\\u{1F600}") << QByteArray("\xf0\x9f\x98\x80");
+    QTest::newRow("escaped backslash before x") << QByteArray("\\\\x41") << QByteArray("\\x41");
+    QTest::newRow("zero byte") << QByteArray("a\\x00b") << QByteArray("a\0b", 3);
+}
+
+void TestCtlOutput::unescapeTerminalSafe_keepsWhatIsNoEscape()
+{
+    QFETCH(QByteArray, escaped);
+    QFETCH(QByteArray, text);
+    QCOMPARE(unescapeTerminalSafe(escaped), text);
 }
 
 void TestCtlOutput::table_alignsEveryColumn()
@@ -251,7 +331,8 @@ void TestCtlOutput::csv_quotesAsRfc4180_data()
     QTest::newRow("plain") << QByteArray("Hall") << QByteArray("Hall");
     QTest::newRow("comma") << QByteArray("Hall, east") << QByteArray("\"Hall, east\"");
     QTest::newRow("quotes doubled") << QByteArray("\"Lab\" A") << QByteArray("\"\"\"Lab\"\" A\"");
-    QTest::newRow("CR LF") << QByteArray("a\r\nb") << QByteArray("\"a\r\nb\"");
+    // Escaped, a line break needs no quotes.
+    QTest::newRow("CR LF") << QByteArray("a\r\nb, c") << QByteArray("\"a\\x0d\\x0ab, c\"");
     QTest::newRow("apostrophe as is") << QByteArray("printer's room") << QByteArray("printer's room");
 }
 
@@ -265,22 +346,94 @@ void TestCtlOutput::csv_quotesAsRfc4180()
                       + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0,1,\r\n");
 }
 
-// What a spreadsheet reads is what the device sent, byte for byte.
-void TestCtlOutput::csv_readsBackEveryHostileName()
+void TestCtlOutput::csv_readsBackThroughTheSettingsFile_data()
 {
-    const QByteArrayList names{"\"}, {", "a,\"b\",c", "x\r\ny\rz\n", "\x1b[2J\x07", "\xff\xfe", QByteArray("a\0b", 3)};
-    QList<ListedDevice> devices;
-    for (const QByteArray &name : names)
-        devices.append(listed("1", name));
-    const auto records = readCsv(formatDevices(devices, ListFormat::Csv));
+    QTest::addColumn<QByteArray>("text");
+
+    for (const HostileText &hostile : hostileTexts())
+        QTest::newRow(hostile.row) << hostile.text;
+    QTest::newRow("quotes and comma") << QByteArray("\"}, {");
+    QTest::newRow("quoted fields") << QByteArray("a,\"b\",c");
+    QTest::newRow("lone CR and LF") << QByteArray("x\r\ny\rz\n");
+    QTest::newRow("not UTF-8") << QByteArray("\xff\xfe");
+    QTest::newRow("zero byte") << QByteArray("a\0b", 3);
+    QTest::newRow("text that reads as an escape") << QByteArray("\\u{202E}\\x1b\\\\");
+    QTest::newRow("quote before a quote") << QByteArray("''=1");
+    QTest::newRow("quote alone") << QByteArray("'");
+    QTest::newRow("formula and quote only") << QByteArray("=");
+}
+
+// What set --from reads of a list is what the device sent, byte for byte.
+void TestCtlOutput::csv_readsBackThroughTheSettingsFile()
+{
+    QFETCH(QByteArray, text);
+
+    ListedDevice device = listed(text, text);
+    device.device.IPv4Address = device.device.IPv4SubnetMask = device.device.IPv4Gateway = text;
+    const QByteArray csv = formatDevices({listed("1", "Hall"), device}, ListFormat::Csv);
+    const auto records = readCsv(csv);
     QVERIFY(std::holds_alternative<QList<CsvRecord>>(records));
     const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
-    QCOMPARE(rows.size(), names.size() + 1);
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        QCOMPARE(rows[i + 1].fields.size(), 10);
-        QCOMPARE(rows[i + 1].fields[2], names[i]);
-        QCOMPARE(rows[i + 1].fields[7], QByteArray("eth0"));
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[2].fields.size(), 10);
+    for (const int column : {1, 2, 4, 5, 6})
+        QCOMPARE(csvFieldText(rows[2].fields[column]), text);
+    QCOMPARE(rows[2].fields[7], QByteArray("eth0"));
+
+    // The reader refuses the ID it read, not the field that holds it.
+    const auto refused = readSettingsFile(csv);
+    QVERIFY(std::holds_alternative<QStringList>(refused));
+    QCOMPARE(std::get<QStringList>(refused).value(0),
+             QStringLiteral("line 3: the ID \"%1\" is not a device ID (a hexadecimal number of at most 8 "
+                            "significant digits)")
+                 .arg(QString::fromUtf8(terminalSafe(text.trimmed()))));
+}
+
+void TestCtlOutput::hostileTexts_areInertInEveryFormat_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QString>("json");
+
+    for (const HostileText &hostile : hostileTexts())
+        QTest::newRow(hostile.row) << hostile.text << hostile.shown << hostile.field << hostile.json;
+}
+
+// As a name and as a gateway: every device text is written the same way.
+void TestCtlOutput::hostileTexts_areInertInEveryFormat()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, shown);
+    QFETCH(QByteArray, field);
+    QFETCH(QString, json);
+
+    ListedDevice device = listed("00A1B2", text);
+    device.device.IPv4Gateway = text;
+
+    const QByteArray table = formatDevices({device}, ListFormat::Table);
+    QVERIFY2(!holdsTerminalControl(table), table.toHex().constData());
+    // Columns are spaces apart, and no text here holds a space.
+    QByteArrayList cells;
+    for (const QByteArray &cell : table.split('\n').value(1).split(' ')) {
+        if (!cell.isEmpty())
+            cells.append(cell);
     }
+    QCOMPARE(cells,
+             QByteArrayList({"1000A1B2", "00A1B2", shown, "NO", "10.77.0.11", "255.255.255.0", shown, "eth0", "YES"}));
+
+    const QByteArray csv = formatDevices({device}, ListFormat::Csv);
+    QCOMPARE(csv.split('\n').value(1),
+             "1000A1B2,00A1B2," + field + ",0,10.77.0.11,255.255.255.0," + field + ",eth0,1,\r");
+    QVERIFY2(!holdsTerminalControl(QByteArray(csv).replace("\r\n", "\n")), csv.toHex().constData());
+
+    const QByteArray written = formatDevices({device}, ListFormat::Json);
+    QVERIFY2(!holdsTerminalControl(written), written.constData());
+    QJsonParseError error;
+    const QJsonObject object = QJsonDocument::fromJson(written, &error).array().at(0).toObject();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(object.value(u"name").toString(), json);
+    QCOMPARE(object.value(u"gateway").toString(), json);
 }
 
 void TestCtlOutput::reachable_isSaidByEveryFormat_data()

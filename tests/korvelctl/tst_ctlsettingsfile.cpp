@@ -160,6 +160,18 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
                    "100001F,1,1F,,,\r\n",
              {"1F"});
 
+    // A field is read as list writes a device's text: a quote before a formula is dropped, escapes undone.
+    accepted("a quote before a TAB", "\"'\t1F\",1,,,\n", {"1F"});
+    accepted("a quote before a CR", "\"'\r1F\",1,,,\n2E,1,,,\n", {"1F", "2E"});
+    accepted("an escaped ID", "\\x31F,1,,,\n", {"1F"});
+    refused("a quote before a formula", "'=1F,1,,,\n", {notAnId(1, u"=1F"_qs)});
+    refused("a quote before a letter", "'1F,1,,,\n", {notAnId(1, u"'1F"_qs)});
+    refused("a quoted quote before a formula", "\"'-1F\",1,,,\n", {notAnId(1, u"-1F"_qs)});
+    refused("an escaped control character", "\\x1b[2J,1,,,\n", {notAnId(1, u"\\x1b[2J"_qs)});
+    refused("a backslash that begins no escape", "1F\\,1,,,\n2E\\q,1,,,\n",
+            {notAnId(1, u"1F\\\\"_qs), notAnId(2, u"2E\\\\q"_qs)});
+    refused("an escaped backslash", "1F\\\\x41,1,,,\n", {notAnId(1, u"1F\\\\x41"_qs)});
+
     refused("too few columns", good + "2E,0,10.0.0.6,255.0.0.0\n",
             {QStringLiteral("line 2: 4 columns instead of 5 (ID, DHCP, address, mask, gateway)")});
     refused("too many columns", good + "2E,1,,,,\n",
@@ -251,6 +263,8 @@ void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName_data()
     QTest::newRow("among other columns") << QByteArray(
         "mask,serial,name,gateway,interface,id,address,dhcp\n"
         "255.0.0.0,100A1B2,\"Lab, \"\"B\"\"\",10.0.0.1,eth0,00a1b2,10.0.0.5,0\n");
+    QTest::newRow("every value escaped") << QByteArray(
+        "\\x30\\x30a1b2,\\x30,10.0.0.\\x35,255.0.0.\\u{30},10.0.0.\\x31\n");
 }
 
 void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName()
@@ -268,7 +282,8 @@ void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName()
 
 void TestCtlSettingsFile::listCsv_goesBackUnchanged()
 {
-    // As list --format csv and the window's export write it: device texts byte for byte, quoted where needed.
+    // As list --format csv and the window's export write it, quoted where needed; the name's line break as
+    // versions before the escaping wrote it.
     const QByteArray list =
         "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
         "100A1B2,00A1B2,\"Hall, \"\"east\"\"\",1,192.168.1.20,255.255.255.0,192.168.1.1,eth0,1,\r\n"

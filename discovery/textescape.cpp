@@ -1,5 +1,8 @@
 #include "textescape.h"
 
+#include <QString>
+
+#include <cctype>
 #include <optional>
 
 namespace {
@@ -47,7 +50,70 @@ std::optional<Decoded> decodeAt(const QByteArray &text, qsizetype pos)
     return Decoded{codePoint, length};
 }
 
+// The value of count (1 to 6) hexadecimal digits at pos, or nothing.
+std::optional<char32_t> hexAt(const QByteArray &text, qsizetype pos, qsizetype count)
+{
+    if (count < 1 || count > 6 || pos + count > text.size())
+        return std::nullopt;
+    char32_t value = 0;
+    for (qsizetype i = pos; i < pos + count; ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (!std::isxdigit(c))
+            return std::nullopt;
+        value = value << 4 | (std::isdigit(c) ? c - '0' : std::tolower(c) - 'a' + 10);
+    }
+    return value;
+}
+
+struct Unescaped
+{
+    QByteArray bytes;
+    qsizetype length;
+};
+
+// The escape that begins at the backslash at pos, or nothing.
+std::optional<Unescaped> unescapeAt(const QByteArray &text, qsizetype pos)
+{
+    const QByteArray kind = text.mid(pos + 1, 2);
+    if (kind.startsWith('\\'))
+        return Unescaped{"\\", 2};
+    if (kind.startsWith('x')) {
+        if (const std::optional<char32_t> byte = hexAt(text, pos + 2, 2))
+            return Unescaped{QByteArray(1, char(*byte)), 4};
+        return std::nullopt;
+    }
+    if (kind != "u{")
+        return std::nullopt;
+    // At most six digits, so that a brace never closing costs no search to the end of the text.
+    const qsizetype digits = pos + 3;
+    qsizetype close = digits;
+    while (close < text.size() && close <= digits + 6 && text[close] != '}')
+        ++close;
+    if (close >= text.size() || text[close] != '}')
+        return std::nullopt;
+    const std::optional<char32_t> codePoint = hexAt(text, digits, close - digits);
+    if (!codePoint || *codePoint > 0x10FFFF || (*codePoint >= 0xD800 && *codePoint <= 0xDFFF))
+        return std::nullopt;
+    return Unescaped{QString::fromUcs4(&*codePoint, 1).toUtf8(), close - pos + 1};
+}
+
 } // namespace
+
+QByteArray unescapeTerminalSafe(const QByteArray &escaped)
+{
+    QByteArray text;
+    text.reserve(escaped.size());
+    for (qsizetype pos = 0; pos < escaped.size();) {
+        const std::optional<Unescaped> unescaped = escaped[pos] == '\\' ? unescapeAt(escaped, pos) : std::nullopt;
+        if (unescaped) {
+            text += unescaped->bytes;
+            pos += unescaped->length;
+        } else {
+            text += escaped[pos++];
+        }
+    }
+    return text;
+}
 
 QByteArray terminalSafe(const QByteArray &text)
 {
