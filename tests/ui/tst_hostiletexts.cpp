@@ -270,8 +270,11 @@ void TestHostileTexts::deviceTexts_areCopiedAsReadAndQuotedAsPlainText()
     QVERIFY2(row.startsWith("10A1B2C," + QString::fromLatin1(DeviceId) + ','), qPrintable(row));
     for (const QChar c : row)
         QVERIFY2(!steersTerminal(c.unicode()), qPrintable(QString::number(c.unicode(), 16)));
-    for (const QString &part : readParts(QString::fromUtf8(text)))
-        QVERIFY2(row.contains(part), qPrintable(part));
+    // The row writes a byte that is not UTF-8 as an escape, not as U+FFFD.
+    for (const QString &part : readParts(QString::fromUtf8(text))) {
+        for (const QString &valid : part.split(QChar::ReplacementCharacter, Qt::SkipEmptyParts))
+            QVERIFY2(row.contains(valid), qPrintable(valid));
+    }
     QVERIFY(boxes->seen.isEmpty());
 
     // DHCP goes out, and the device goes on reporting the text: the warning quotes it.
