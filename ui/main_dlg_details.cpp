@@ -32,10 +32,7 @@ void showVerdict(QLabel *status, const QByteArray &text, bool accepted, bool par
 {
     LegibleColours::setTextColour(status, accepted ? Green : Red, LegibleColours::BoldTextContrast);
     status->setText(QString::fromUtf8(text));
-    QString toolTip;
-    if (partial)
-        toolTip = QString::fromUtf8(coverage.isEmpty() ? text : text + '\n' + coverage);
-    status->setToolTip(toolTip);
+    status->setToolTip(partial ? QString::fromUtf8(coverage.isEmpty() ? text : text + '\n' + coverage) : QString());
 }
 
 void showLink(QLabel *link, const std::optional<QByteArray> &url)
