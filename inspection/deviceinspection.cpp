@@ -66,6 +66,14 @@ std::optional<DeviceDatagram> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorve
     return std::nullopt;
 }
 
+// Our limits are not the device's: a verdict they decided says so, in the system's words.
+std::optional<QByteArray> untested(const char *family, const std::optional<ProbeShortfall> &shortfall)
+{
+    if (!shortfall || !shortfall->failedLocally())
+        return std::nullopt;
+    return "Web access via " + QByteArray(family) + " could not be tested: " + shortfall->localReason();
+}
+
 } // namespace
 
 QByteArray WebAccess::ipv6WebAddress() const
@@ -99,12 +107,24 @@ std::optional<QByteArray> WebAccess::ipv6Url() const
 
 QByteArray WebAccess::ipv4Status() const
 {
-    return ipv4Web ? "Web access via IPv4 possible" : "IPv4 unavailable or invalid configuration";
+    if (ipv4Web)
+        return "Web access via IPv4 possible";
+    return untested("IPv4", ipv4Shortfall).value_or("IPv4 unavailable or invalid configuration");
 }
 
 QByteArray WebAccess::ipv6Status() const
 {
-    return ipv6Web ? "Web access via IPv6 possible" : "IPv6 unavailable or invalid configuration";
+    if (ipv6Web)
+        return "Web access via IPv6 possible";
+    return untested("IPv6", ipv6Shortfall).value_or("IPv6 unavailable or invalid configuration");
+}
+
+QByteArray WebAccess::ipv6Coverage() const
+{
+    if (ipv6Web || !ipv6Shortfall)
+        return {};
+    return QByteArray::number(ipv6Shortfall->tried) + " of " + QByteArray::number(ipv6Shortfall->listed)
+           + (ipv6Shortfall->listed == 1 ? " address tried" : " addresses tried");
 }
 
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
@@ -132,5 +152,7 @@ WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quin
 
     access.ipv4Web = probe.accepted(ipv4).has_value();
     access.ipv6Web = probe.accepted(ipv6);
+    access.ipv4Shortfall = probe.shortfall(ipv4);
+    access.ipv6Shortfall = probe.shortfall(ipv6);
     return access;
 }

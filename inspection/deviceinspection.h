@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicenetwork.h"
+#include "webprobe.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -22,6 +23,10 @@ struct WebAccess
     std::optional<qsizetype> ipv6Web;
     // The workstation interface the IPv6Reply arrived on: the scope of the device's link-local addresses.
     QString ipv6Interface;
+    // What the probes could not try, for want of time or of this machine's resources: nothing when every
+    // address that could change the verdict was tried.
+    std::optional<ProbeShortfall> ipv4Shortfall = std::nullopt;
+    std::optional<ProbeShortfall> ipv6Shortfall = std::nullopt;
 
     // The address the IPv6 link names, as the device reported it, or the empty text.
     QByteArray ipv6WebAddress() const;
@@ -30,8 +35,12 @@ struct WebAccess
     bool ipv6LinkScoped() const;
     std::optional<QByteArray> ipv4Url() const;
     std::optional<QByteArray> ipv6Url() const;
+    // UTF-8: a verdict our own limits kept from the device gives the system's reason.
     QByteArray ipv4Status() const;
     QByteArray ipv6Status() const;
+    // "302 of 3001 addresses tried" when the IPv6 verdict rests on fewer addresses than could change it,
+    // else the empty text.
+    QByteArray ipv6Coverage() const;
 };
 
 // One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the

@@ -3,6 +3,7 @@
 #include "numericaddress.h"
 
 #include <QHash>
+#include <QString>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,6 +14,21 @@
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+namespace {
+
+// Refusals for want of this machine's own resources: they say nothing about the device.
+bool isLocalLimit(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+} // namespace
+
+QByteArray ProbeShortfall::localReason() const
+{
+    return failedLocally() ? QString::fromLocal8Bit(std::strerror(localError)).toUtf8() : QByteArray();
+}
 
 WebProbe::WebProbe(quint16 port, Clock::time_point deadline, Route route)
     : port(port)
@@ -52,7 +68,8 @@ WebProbe::Group WebProbe::attempt(const QByteArrayList &hosts, QAbstractSocket::
     return group;
 }
 
-void WebProbe::start(Attempt &attempt)
+// False when the attempt, and so those after it, must wait for one of ours to end (refusedHere).
+bool WebProbe::start(Attempt &attempt)
 {
     const QHostAddress target = route ? route(attempt.address) : attempt.address;
     sockaddr_storage storage{};
@@ -74,28 +91,53 @@ void WebProbe::start(Attempt &attempt)
         if (target.isLinkLocal()) {
             if (attempt.scope <= 0) {
                 finish(attempt, State::Failed);
-                return;
+                return true;
             }
             peer.sin6_scope_id = uint32_t(attempt.scope);
         }
     } else {
         finish(attempt, State::Failed);
-        return;
+        return true;
     }
 
     attempt.fd = ::socket(storage.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (attempt.fd < 0) {
-        finish(attempt, State::Failed);
-        return;
-    }
-    if (::connect(attempt.fd, reinterpret_cast<const sockaddr *>(&storage), length) == 0) {
+    if (attempt.fd < 0)
+        return refusedHere(attempt, errno);
+    const bool connected = ::connect(attempt.fd, reinterpret_cast<const sockaddr *>(&storage), length) == 0;
+    const int error = errno;
+    if (!connected && error != EINPROGRESS && isLocalLimit(error))
+        return refusedHere(attempt, error);
+    attempt.tried = true;
+    attempt.localError = 0;
+    if (connected) {
         finish(attempt, State::Accepted);
-    } else if (errno == EINPROGRESS) {
+    } else if (error == EINPROGRESS) {
         attempt.state = State::Connecting;
         ++inFlight;
     } else {
         finish(attempt, State::Failed);
     }
+    return true;
+}
+
+// A refusal for want of this machine's resources is no verdict on the device. Each attempt of ours that
+// ends gives a descriptor back, so while some are in flight this one waits for them; with none it stays
+// untried. Any other refusal of socket() (no IPv6 here) fails it like an unreachable address.
+bool WebProbe::refusedHere(Attempt &attempt, int error)
+{
+    if (!isLocalLimit(error)) {
+        finish(attempt, State::Failed);
+        return true;
+    }
+    attempt.localError = error;
+    if (inFlight > 0) {
+        if (attempt.fd >= 0)
+            ::close(attempt.fd);
+        attempt.fd = -1;
+        return false;
+    }
+    finish(attempt, State::Untried);
+    return true;
 }
 
 void WebProbe::finish(Attempt &attempt, State state)
@@ -118,8 +160,8 @@ void WebProbe::startWaiting()
     for (Attempt &attempt : attempts) {
         if (inFlight >= MaxAttemptsAtOnce)
             return;
-        if (attempt.state == State::Waiting)
-            start(attempt);
+        if (attempt.state == State::Waiting && !start(attempt))
+            return;
     }
 }
 
@@ -168,8 +210,10 @@ void WebProbe::run(std::chrono::milliseconds slice)
     if (expired()) {
         // What was still connecting at the deadline has failed; what was not yet started never will.
         for (Attempt &attempt : attempts) {
-            if (attempt.state == State::Waiting || attempt.state == State::Connecting)
+            if (attempt.state == State::Connecting)
                 finish(attempt, State::Failed);
+            else if (attempt.state == State::Waiting)
+                finish(attempt, State::Untried);
         }
         return;
     }
@@ -199,6 +243,7 @@ std::pair<WebProbe::Verdict, qsizetype> WebProbe::verdictOf(Group group) const
         case State::Accepted:
             return {Verdict::Accepted, qsizetype(host)};
         case State::Failed:
+        case State::Untried:
             continue;
         case State::Waiting:
         case State::Connecting:
@@ -219,6 +264,30 @@ std::optional<qsizetype> WebProbe::accepted(Group group) const
     if (verdict != Verdict::Accepted)
         return std::nullopt;
     return host;
+}
+
+std::optional<ProbeShortfall> WebProbe::shortfall(Group group) const
+{
+    if (verdictOf(group).first != Verdict::Failed)
+        return std::nullopt;
+    const std::vector<std::optional<std::size_t>> &attemptOf = groups.at(group).attemptOf;
+    ProbeShortfall shortfall{0, qsizetype(attemptOf.size())};
+    bool untried = false;
+    for (const std::optional<std::size_t> &index : attemptOf) {
+        if (!index)
+            continue;
+        const Attempt &attempt = attempts[*index];
+        if (attempt.tried)
+            ++shortfall.tried;
+        if (attempt.state == State::Untried) {
+            untried = true;
+            if (!shortfall.failedLocally())
+                shortfall.localError = attempt.localError;
+        }
+    }
+    if (!untried)
+        return std::nullopt;
+    return shortfall;
 }
 
 WebProbe::Clock::duration WebProbe::remaining() const

@@ -10,6 +10,23 @@
 #include <optional>
 #include <vector>
 
+// What a verdict could not rest on because of this machine's limits, not the device's: hosts that were never
+// tried, the deadline having come first or the system having refused them here. A host counts as tried once
+// its attempt was started: connect() was issued and the system did not refuse it for want of its own
+// resources; one still unanswered at the deadline was tried. Texts that are no target are never tried.
+struct ProbeShortfall
+{
+    qsizetype tried = 0;  // of the host texts handed in
+    qsizetype listed = 0; // the host texts handed in
+    // The errno with which the system refused an attempt for want of its own resources (EMFILE, ENFILE,
+    // ENOBUFS, ENOMEM); 0 when only the deadline left hosts untried.
+    int localError = 0;
+
+    bool failedLocally() const { return localError != 0; }
+    // The system's text for localError, in UTF-8; empty without one.
+    QByteArray localReason() const;
+};
+
 // Tests whether a device's web interface accepts a TCP connection, on all of its addresses at once:
 // non-blocking attempts polled together, all bounded by one deadline, so a device with many silent
 // addresses holds the caller no longer than one with a single one. The caller blocks in run();
@@ -45,11 +62,15 @@ public:
     // The position in the group's hosts of the first that accepted, as the one-after-the-other order
     // finds it: every earlier host failed, or was still pending at the deadline. Nothing while unsettled.
     std::optional<qsizetype> accepted(Group group) const;
+    // When no host of the settled group accepted, and some were never tried: how many were, and why not all.
+    // Nothing else.
+    std::optional<ProbeShortfall> shortfall(Group group) const;
 
     Clock::duration remaining() const;
 
 private:
-    enum class State { Waiting, Connecting, Accepted, Failed };
+    // Untried: never started, the deadline having come first or the system having refused it here.
+    enum class State { Waiting, Connecting, Accepted, Failed, Untried };
     struct Attempt
     {
         QHostAddress address;
@@ -58,6 +79,8 @@ private:
         int scope; // the interface a link-local target is reached on
         State state = State::Waiting;
         int fd = -1;
+        bool tried = false;
+        int localError = 0; // the system's last refusal for want of its own resources, while untried
     };
     struct Hosts
     {
@@ -68,7 +91,8 @@ private:
     std::pair<Verdict, qsizetype> verdictOf(Group group) const;
 
     bool expired() const { return Clock::now() >= deadline; }
-    void start(Attempt &attempt);
+    bool start(Attempt &attempt);
+    bool refusedHere(Attempt &attempt, int error);
     void finish(Attempt &attempt, State state);
     void startWaiting();
     void dropWhatCannotMatter();

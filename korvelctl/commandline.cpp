@@ -250,7 +250,8 @@ Exit status 3 when no device with that ID answers within the wait.)"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to wait for the device's reply to the search"_s));
     const QCommandLineOption format = parser.add({u"format"_s,
                                                   u"text (default), or json: one object with the keys of list, then "
-                                                  "ipv6_addresses, ipv4_web, ipv4_url, ipv6_web, ipv6_url"_s,
+                                                  "ipv6_addresses, ipv4_web, ipv4_url, ipv6_web, ipv6_url, "
+                                                  "ipv4_local_error, ipv6_local_error, ipv6_tried"_s,
                                                   u"FORMAT"_s});
     const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))

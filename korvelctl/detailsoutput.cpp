@@ -2,6 +2,15 @@
 
 #include "textescape.h"
 
+namespace {
+
+QByteArray jsonLocalError(const std::optional<ProbeShortfall> &shortfall)
+{
+    return shortfall && shortfall->failedLocally() ? jsonString(shortfall->localReason()) : QByteArray("null");
+}
+
+} // namespace
+
 QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
 {
     const TKorvelDevice &d = listed.device;
@@ -21,6 +30,8 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
     lines.append({"IPv4 status", access.ipv4Status()});
     lines.append({"IPv4 web link", access.ipv4Url().value_or(QByteArray())});
     lines.append({"IPv6 status", access.ipv6Status()});
+    if (const QByteArray coverage = access.ipv6Coverage(); !coverage.isEmpty())
+        lines.append({"IPv6 status note", coverage});
     lines.append({"IPv6 web link", access.ipv6Url().value_or(QByteArray())});
 
     QByteArray text;
@@ -44,5 +55,9 @@ QByteArray detailsJson(const ListedDevice &listed, const WebAccess &access)
     object += ", \"ipv4_url\": " + jsonString(access.ipv4Url().value_or(QByteArray()));
     object += ", \"ipv6_web\": " + QByteArray(access.ipv6Web ? "true" : "false");
     object += ", \"ipv6_url\": " + jsonString(access.ipv6Url().value_or(QByteArray()));
+    object += ", \"ipv4_local_error\": " + jsonLocalError(access.ipv4Shortfall);
+    object += ", \"ipv6_local_error\": " + jsonLocalError(access.ipv6Shortfall);
+    object += ", \"ipv6_tried\": "
+              + (access.ipv6Shortfall ? QByteArray::number(access.ipv6Shortfall->tried) : QByteArray("null"));
     return object + "}\n";
 }

@@ -2,6 +2,7 @@
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
+#include "scarcedescriptors.h"
 #include "udpendpoint.h"
 #include "unansweringlistener.h"
 
@@ -9,6 +10,8 @@
 #include <QTest>
 
 #include <arpa/inet.h>
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -138,6 +141,9 @@ private slots:
     void reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces_data();
     void reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces();
     void reply_duringTheIPv4Attempt_isTakenOnlyFromTheDevice();
+    void verdicts_nameOurLimitsAndHowManyWereTried_data();
+    void verdicts_nameOurLimitsAndHowManyWereTried();
+    void inspection_withoutDescriptors_givesTheSystemsReason();
 
 private:
     QTcpServer web; // where the route leads 192.0.2.5, 2001:db8::5 and fe80::5
@@ -318,6 +324,85 @@ void TestDeviceInspection::reply_duringTheIPv4Attempt_isTakenOnlyFromTheDevice()
     QVERIFY(!access.ipv4Web);
     QCOMPARE(access.ipv6Addresses, QByteArrayList{"2001:db8::5"});
     QCOMPARE(access.ipv6Web, std::optional<qsizetype>(0));
+}
+
+void TestDeviceInspection::verdicts_nameOurLimitsAndHowManyWereTried_data()
+{
+    QTest::addColumn<int>("ipv4Error"); // 0: the IPv4 address was tried
+    QTest::addColumn<int>("ipv6Listed");
+    QTest::addColumn<int>("ipv6Tried"); // -1: every address that could change the verdict was
+    QTest::addColumn<int>("ipv6Error");
+    QTest::addColumn<QByteArray>("ipv4Status");
+    QTest::addColumn<QByteArray>("ipv6Status");
+    QTest::addColumn<QByteArray>("ipv6Coverage");
+
+    const QByteArray ipv4No = "IPv4 unavailable or invalid configuration";
+    const QByteArray ipv6No = "IPv6 unavailable or invalid configuration";
+    const auto untested = [](const char *family, int error) {
+        return "Web access via " + QByteArray(family) + " could not be tested: " + std::strerror(error);
+    };
+    QTest::newRow("every address tried") << 0 << 3 << -1 << 0 << ipv4No << ipv6No << QByteArray();
+    QTest::newRow("the bound ran out") << 0 << 3001 << 302 << 0 << ipv4No << ipv6No
+                                       << QByteArray("302 of 3001 addresses tried");
+    QTest::newRow("one address, not tried")
+        << 0 << 1 << 0 << 0 << ipv4No << ipv6No << QByteArray("0 of 1 address tried");
+    QTest::newRow("no descriptor for IPv4")
+        << EMFILE << 1 << -1 << 0 << untested("IPv4", EMFILE) << ipv6No << QByteArray();
+    QTest::newRow("the system's file table full")
+        << 0 << 2 << 0 << ENFILE << ipv4No << untested("IPv6", ENFILE) << QByteArray("0 of 2 addresses tried");
+    QTest::newRow("no buffer space") << ENOBUFS << 9 << 5 << ENOBUFS << untested("IPv4", ENOBUFS)
+                                     << untested("IPv6", ENOBUFS) << QByteArray("5 of 9 addresses tried");
+    QTest::newRow("no memory") << ENOMEM << 4 << 1 << ENOMEM << untested("IPv4", ENOMEM) << untested("IPv6", ENOMEM)
+                               << QByteArray("1 of 4 addresses tried");
+}
+
+void TestDeviceInspection::verdicts_nameOurLimitsAndHowManyWereTried()
+{
+    QFETCH(int, ipv4Error);
+    QFETCH(int, ipv6Listed);
+    QFETCH(int, ipv6Tried);
+    QFETCH(int, ipv6Error);
+    QFETCH(QByteArray, ipv4Status);
+    QFETCH(QByteArray, ipv6Status);
+    QFETCH(QByteArray, ipv6Coverage);
+
+    WebAccess access{"192.0.2.5", false, QByteArrayList(ipv6Listed, "2001:db8::6"), {}, QStringLiteral("eth0")};
+    if (ipv4Error)
+        access.ipv4Shortfall = ProbeShortfall{0, 1, ipv4Error};
+    if (ipv6Tried >= 0)
+        access.ipv6Shortfall = ProbeShortfall{ipv6Tried, ipv6Listed, ipv6Error};
+    QCOMPARE(access.ipv4Status(), ipv4Status);
+    QCOMPARE(access.ipv6Status(), ipv6Status);
+    QCOMPARE(access.ipv6Coverage(), ipv6Coverage);
+
+    // What accepted is possible, whatever else was left untried.
+    access.ipv4Web = true;
+    access.ipv6Web = 0;
+    QCOMPARE(access.ipv4Status(), QByteArray("Web access via IPv4 possible"));
+    QCOMPARE(access.ipv6Status(), QByteArray("Web access via IPv6 possible"));
+    QCOMPARE(access.ipv6Coverage(), QByteArray());
+}
+
+void TestDeviceInspection::inspection_withoutDescriptors_givesTheSystemsReason()
+{
+    // Both web interfaces would accept (the route leads both addresses to web).
+    AnsweringDevice answering("0A 6 2001:db8::5", 0ms);
+    UdpEndpoint endpoint(answering.links());
+    const TKorvelDevice record = device("192.0.2.5");
+    endpoint.renew(); // the inspection's renewal then gives back the descriptor it takes
+    while (web.waitForNewConnection(0) || web.hasPendingConnections()) // what earlier tests left
+        delete web.nextPendingConnection();
+    std::optional<WebAccess> access;
+    {
+        const ScarceDescriptors scarce(0);
+        access = inspectDevice(endpoint, record, web.serverPort(), LoopbackRoute::target);
+    }
+
+    QCOMPARE(access->ipv6Addresses, QByteArrayList{"2001:db8::5"});
+    QCOMPARE(access->ipv4Status(), "Web access via IPv4 could not be tested: " + QByteArray(std::strerror(EMFILE)));
+    QCOMPARE(access->ipv6Status(), "Web access via IPv6 could not be tested: " + QByteArray(std::strerror(EMFILE)));
+    QCOMPARE(access->ipv6Coverage(), QByteArray("0 of 1 address tried"));
+    QVERIFY(!web.waitForNewConnection(200));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceInspection)

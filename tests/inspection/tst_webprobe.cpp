@@ -1,4 +1,5 @@
 #include "loopbackroute.h"
+#include "scarcedescriptors.h"
 #include "unansweringlistener.h"
 #include "webprobe.h"
 
@@ -9,6 +10,8 @@
 #include <QTcpSocket>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <netinet/in.h>
 #include <unistd.h>
 
@@ -138,6 +141,28 @@ QByteArrayList hostsOf(const char *list)
     return QByteArray(list).split(',');
 }
 
+// Distinct addresses in numbers: 2001:db8:1::N never answer, 2001:db8:2::N refuse (see manyRoute).
+QByteArrayList numbered(const QByteArray &prefix, int count)
+{
+    QByteArrayList hosts;
+    for (int i = 1; i <= count; ++i)
+        hosts << prefix + QByteArray::number(i, 16);
+    return hosts;
+}
+
+// The numbered addresses to the listener behind 192.0.2.3 that never answers and to 192.0.2.9's place where
+// nobody listens; every other address where LoopbackRoute leads it.
+QHostAddress manyRoute(const QHostAddress &reported)
+{
+    static const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
+    static const auto refusing = QHostAddress::parseSubnet(QStringLiteral("2001:db8:2::/48"));
+    if (reported.isInSubnet(hanging))
+        return LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
+    if (reported.isInSubnet(refusing))
+        return LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.9")));
+    return LoopbackRoute::target(reported);
+}
+
 } // namespace
 
 class TestWebProbe : public QObject
@@ -155,6 +180,10 @@ private slots:
     void thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket();
     void thousandsOfTextsThatAreNoTarget_costNoAttempt();
     void destruction_closesPendingAttempts();
+    void descriptorsUsedUp_areOurLimitNotTheDevices_data();
+    void descriptorsUsedUp_areOurLimitNotTheDevices();
+    void moreAddressesThanTheBoundAllows_sayHowManyWereTried_data();
+    void moreAddressesThanTheBoundAllows_sayHowManyWereTried();
 };
 
 void TestWebProbe::listener_acceptsAndTheConnectionIsClosedAtOnce_data()
@@ -368,6 +397,104 @@ void TestWebProbe::destruction_closesPendingAttempts()
 
     QCOMPARE(openDescriptors(), descriptorsBefore);
     QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
+}
+
+void TestWebProbe::descriptorsUsedUp_areOurLimitNotTheDevices_data()
+{
+    QTest::addColumn<int>("spare"); // descriptors left to the probe
+    QTest::addColumn<QByteArrayList>("hosts");
+    QTest::addColumn<Family>("family");
+    QTest::addColumn<int>("accepted"); // -1: none
+    QTest::addColumn<int>("tried");    // -1: no shortfall
+    QTest::addColumn<int>("localError");
+
+    // .1 and .2 accept, .3 never answers, every other address refuses.
+    const Family v4 = QAbstractSocket::IPv4Protocol;
+    const Family v6 = QAbstractSocket::IPv6Protocol;
+    QTest::newRow("none left, IPv4") << 0 << hostsOf("192.0.2.1") << v4 << -1 << 0 << EMFILE;
+    QTest::newRow("none left, IPv6") << 0 << hostsOf("2001:db8::1,2001:db8::2") << v6 << -1 << 0 << EMFILE;
+    // The three that never answer keep theirs until the deadline; the others, the accepting one too, wait.
+    QTest::newRow("held by attempts that never end")
+        << 3 << numbered("2001:db8:1::", 5) + hostsOf("2001:db8::1") << v6 << -1 << 3 << EMFILE;
+    // Each refusal gives its descriptor to the next address.
+    QTest::newRow("given back as refusals end")
+        << 1 << hostsOf("2001:db8::9,2001:db8::8,2001:db8::7,2001:db8::1") << v6 << 3 << -1 << 0;
+}
+
+void TestWebProbe::descriptorsUsedUp_areOurLimitNotTheDevices()
+{
+    QFETCH(int, spare);
+    QFETCH(QByteArrayList, hosts);
+    QFETCH(Family, family);
+    QFETCH(int, accepted);
+    QFETCH(int, tried);
+    QFETCH(int, localError);
+    Listeners listeners;
+    QVERIFY(listeners.accepting("192.0.2.1"));
+    QVERIFY(listeners.accepting("192.0.2.2"));
+    QVERIFY(listeners.unanswering("192.0.2.3"));
+    const qsizetype descriptorsBefore = openDescriptors();
+
+    std::optional<qsizetype> verdict;
+    std::optional<ProbeShortfall> shortfall;
+    {
+        const ScarceDescriptors scarce(spare);
+        WebProbe probe(listeners.port(), after(ShortBound), manyRoute);
+        const WebProbe::Group group = probe.attempt(hosts, family);
+        probe.runUntilSettled();
+        verdict = probe.accepted(group);
+        shortfall = probe.shortfall(group);
+    }
+
+    QCOMPARE(verdict, accepted < 0 ? std::nullopt : std::optional<qsizetype>(accepted));
+    QCOMPARE(shortfall.has_value(), tried >= 0);
+    if (shortfall) {
+        QCOMPARE(shortfall->tried, qsizetype(tried));
+        QCOMPARE(shortfall->listed, hosts.size());
+        QCOMPARE(shortfall->localError, localError);
+        QCOMPARE(shortfall->localReason(), QByteArray(std::strerror(localError)));
+    }
+    QCOMPARE(openDescriptors(), descriptorsBefore);
+}
+
+void TestWebProbe::moreAddressesThanTheBoundAllows_sayHowManyWereTried_data()
+{
+    QTest::addColumn<QByteArrayList>("hosts");
+    QTest::addColumn<int>("accepted"); // -1: none
+    QTest::addColumn<int>("tried");    // -1: no shortfall
+
+    const int atOnce = int(WebProbe::MaxAttemptsAtOnce);
+    QTest::newRow("more than can be tried") << numbered("2001:db8:1::", 3001) << -1 << atOnce;
+    QTest::newRow("refusals make room") << numbered("2001:db8:2::", 100) + numbered("2001:db8:1::", 3001) << -1
+                                        << 100 + atOnce;
+    QTest::newRow("texts that are no target are not tried")
+        << numbered("ff02::", 10) + numbered("2001:db8:1::", 3001) << -1 << atOnce;
+    QTest::newRow("each tried, none answers") << numbered("2001:db8:1::", 10) << -1 << -1;
+    // Nothing after an address that accepted can change the verdict.
+    QTest::newRow("the first accepts") << hostsOf("2001:db8::1") + numbered("2001:db8:1::", 3000) << 0 << -1;
+}
+
+void TestWebProbe::moreAddressesThanTheBoundAllows_sayHowManyWereTried()
+{
+    QFETCH(QByteArrayList, hosts);
+    QFETCH(int, accepted);
+    QFETCH(int, tried);
+    Listeners listeners;
+    QVERIFY(listeners.accepting("192.0.2.1"));
+    QVERIFY(listeners.unanswering("192.0.2.3"));
+    WebProbe probe(listeners.port(), after(ShortBound), manyRoute);
+
+    const WebProbe::Group group = probe.attempt(hosts, QAbstractSocket::IPv6Protocol);
+    probe.runUntilSettled();
+
+    QCOMPARE(probe.accepted(group), accepted < 0 ? std::nullopt : std::optional<qsizetype>(accepted));
+    const std::optional<ProbeShortfall> shortfall = probe.shortfall(group);
+    QCOMPARE(shortfall.has_value(), tried >= 0);
+    if (shortfall) {
+        QCOMPARE(shortfall->tried, qsizetype(tried));
+        QCOMPARE(shortfall->listed, hosts.size());
+        QVERIFY(!shortfall->failedLocally());
+    }
 }
 
 QTEST_MAIN(TestWebProbe)

@@ -1,6 +1,7 @@
 #include "ctlrun.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
+#include "webprobe.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -101,6 +102,7 @@ private slots:
     void setFrom_withACutOffRow_sendsNothingUnlessForced();
     void show_reportsSettingsAddressesAndVerdicts();
     void show_ofADeviceThatDoesNotAnswer_exitsWith3();
+    void show_countsTheAddressesLeftUntried();
     void interface_limitsTheSearchAndTheSends_data();
     void interface_limitsTheSearchAndTheSends();
     void interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent_data();
@@ -477,6 +479,56 @@ void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()
     QVERIFY(result.output.isEmpty());
     QCOMPARE(result.errors, QByteArray("korvelctl: no device with the ID 0C answered within 0.3 s\n"));
     QVERIFY(!simulator.received().contains("0C 6 IPv6"));
+}
+
+void TestCtlCommands::show_countsTheAddressesLeftUntried()
+{
+    // More addresses than are tried at once, every one leading to a listener that never answers.
+    WebInterfaces web;
+    QVERIFY(web.open(QStringLiteral("192.0.2.5")));
+    QVERIFY(web.openUnanswering(QStringLiteral("192.0.2.3")));
+    const int listed = int(WebProbe::MaxAttemptsAtOnce) + 44;
+    QStringList addresses;
+    for (int i = 1; i <= listed; ++i)
+        addresses << QStringLiteral("2001:db8:1::%1").arg(i, 0, 16);
+    SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Many", "--ipv6",
+                                "0A=" + addresses.join(','), "--device", "0B,0,192.0.2.6,255.255.255.0,192.0.2.1,One",
+                                "--ipv6", "0B=2001:db8::5"});
+    const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
+    const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
+    CtlProgram program([links = simulator.links()] { return links; }, web.port(),
+                       [=](const QHostAddress &reported) {
+                           return reported.isInSubnet(hanging) ? unanswering : LoopbackRoute::target(reported);
+                       });
+    const QByteArray tried = QByteArray::number(qulonglong(WebProbe::MaxAttemptsAtOnce));
+
+    const CtlRun text = program.run({"show", "0A"});
+    QCOMPARE(text.status, int(Success));
+    QVERIFY2(text.output.endsWith("IPv4 status:      Web access via IPv4 possible\n"
+                                  "IPv4 web link:    http://192.0.2.5\n"
+                                  "IPv6 status:      IPv6 unavailable or invalid configuration\n"
+                                  "IPv6 status note: "
+                                  + tried + " of " + QByteArray::number(listed)
+                                  + " addresses tried\n"
+                                    "IPv6 web link:\n"),
+             text.output.right(300).constData());
+
+    const CtlRun json = program.run({"show", "0A", "--format", "json"});
+    QCOMPARE(json.status, int(Success));
+    const QJsonObject many = QJsonDocument::fromJson(json.output).object();
+    QCOMPARE(many.value(u"ipv6_addresses").toArray().size(), listed);
+    QCOMPARE(many.value(u"ipv6_web").toBool(true), false);
+    QCOMPARE(many.value(u"ipv6_tried").toInteger(-1), tried.toLongLong());
+    QVERIFY(many.value(u"ipv4_local_error").isNull());
+    QVERIFY(many.value(u"ipv6_local_error").isNull());
+
+    // Every address that could change the verdict tried: no note, no count.
+    const CtlRun one = program.run({"show", "0B"});
+    QVERIFY2(!one.output.contains("note"), one.output.constData());
+    const QJsonObject all = QJsonDocument::fromJson(program.run({"show", "0B", "--format", "json"}).output).object();
+    QCOMPARE(all.value(u"ipv6_web").toBool(), true);
+    for (const QString &key : {u"ipv4_local_error"_s, u"ipv6_local_error"_s, u"ipv6_tried"_s})
+        QVERIFY2(all.contains(key) && all.value(key).isNull(), qPrintable(key));
 }
 
 // Loopback twice, under two names: each copy of a datagram reaches the simulator, so the copies

@@ -1,3 +1,4 @@
+#include "detailsoutput.h"
 #include "deviceoutput.h"
 #include "reachproposal.h"
 #include "settingsfile.h"
@@ -7,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+
+#include <cerrno>
+#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -135,6 +139,7 @@ private slots:
     void twins_areNamedByEveryFormat();
     void twinsJson_readsBackAsObjects();
     void twinsCsv_goesBackThroughTheSettingsFile();
+    void show_namesOurLimitsInBothFormats();
 };
 
 void TestCtlOutput::steersTerminal_isEscapedByEveryFormat_data()
@@ -538,6 +543,28 @@ void TestCtlOutput::twinsCsv_goesBackThroughTheSettingsFile()
     QVERIFY(rows[0].DHCP);
     QCOMPARE(rows[1].ID, QByteArray("0B"));
     QCOMPARE(rows[1].IPv4Address, QByteArray("10.77.0.11"));
+}
+
+void TestCtlOutput::show_namesOurLimitsInBothFormats()
+{
+    WebAccess access{"10.77.0.11", false, {"2001:db8::6", "2001:db8::7", "2001:db8::8"}, {}, QStringLiteral("eth0")};
+    access.ipv4Shortfall = ProbeShortfall{0, 1, EMFILE};
+    access.ipv6Shortfall = ProbeShortfall{1, 3, ENOBUFS};
+
+    const QByteArray text = detailsText(listed("0A", "Hall"), access);
+    QVERIFY2(text.contains("IPv4 status:      Web access via IPv4 could not be tested: "
+                           + QByteArray(std::strerror(EMFILE)) + "\nIPv4 web link:\n"),
+             text.constData());
+    QVERIFY2(
+        text.contains("IPv6 status:      Web access via IPv6 could not be tested: " + QByteArray(std::strerror(ENOBUFS))
+                      + "\nIPv6 status note: 1 of 3 addresses tried\nIPv6 web link:\n"),
+        text.constData());
+
+    const QJsonObject json = QJsonDocument::fromJson(detailsJson(listed("0A", "Hall"), access)).object();
+    QCOMPARE(json.value(u"ipv4_web").toBool(true), false);
+    QCOMPARE(json.value(u"ipv4_local_error").toString(), QString::fromLocal8Bit(std::strerror(EMFILE)));
+    QCOMPARE(json.value(u"ipv6_local_error").toString(), QString::fromLocal8Bit(std::strerror(ENOBUFS)));
+    QCOMPARE(json.value(u"ipv6_tried").toInteger(-1), 1);
 }
 
 QTEST_APPLESS_MAIN(TestCtlOutput)

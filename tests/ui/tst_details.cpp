@@ -2,6 +2,7 @@
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
+#include "webprobe.h"
 #include "windowcontrols.h"
 
 #include <QApplication>
@@ -37,6 +38,7 @@ private slots:
     void linkClicks_openExactlyTheCaption();
     void links_areReachedWithTabAndOpenedWithEnterOrSpace();
     void linkLocalLink_namesItsInterfaceAndIsCopiedNotOpened();
+    void addressesLeftUntried_areCountedInTheVerdictsTooltip();
 
 private:
     void startWindow(const QStringList &simulatorArguments, int devices, AddressRoute route = LoopbackRoute::target);
@@ -361,6 +363,40 @@ void TestDetails::linkLocalLink_namesItsInterfaceAndIsCopiedNotOpened()
     QTest::mouseClick(link, Qt::LeftButton);
     QCOMPARE(opened, QList<QUrl>{QUrl("http://[2001:db8::5]")});
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+}
+
+void TestDetails::addressesLeftUntried_areCountedInTheVerdictsTooltip()
+{
+    // More addresses than are tried at once, every one leading to a listener that never answers: those
+    // still waiting when the bound ends are never tried.
+    QVERIFY(web().open("192.0.2.5"));
+    QVERIFY(web().openUnanswering("192.0.2.3"));
+    const int listed = int(WebProbe::MaxAttemptsAtOnce) + 44;
+    QStringList addresses;
+    for (int i = 1; i <= listed; ++i)
+        addresses << QStringLiteral("2001:db8:1::%1").arg(i, 0, 16);
+    const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
+    const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
+    startWindow({"--device", "0A,0,192.0.2.5,255.0.0.0,192.0.2.1,x", "--ipv6", "0A=" + addresses.join(','), "--device",
+                 "0B,0,192.0.2.6,255.0.0.0,192.0.2.1,y", "--ipv6", "0B=2001:db8::5"},
+                2, [=](const QHostAddress &reported) {
+                    return reported.isInSubnet(hanging) ? unanswering : LoopbackRoute::target(reported);
+                });
+    auto *verdict = window->findChild<QLabel *>("IPv6Status_ST");
+    clickDevice(0);
+
+    QCOMPARE(text("IPv4Status_ST"), QStringLiteral("Web access via IPv4 possible"));
+    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->toolTip(), QString());
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("IPv6 unavailable or invalid configuration"));
+    QCOMPARE(colour("IPv6Status_ST"), Red);
+    QCOMPARE(verdict->toolTip(), QStringLiteral("IPv6 unavailable or invalid configuration\n%1 of %2 addresses tried")
+                                     .arg(WebProbe::MaxAttemptsAtOnce)
+                                     .arg(listed));
+
+    // A verdict that rests on every address that could change it has no tooltip.
+    clickDevice(1);
+    QCOMPARE(text("IPv6Status_ST"), QStringLiteral("Web access via IPv6 possible"));
+    QCOMPARE(verdict->toolTip(), QString());
 }
 
 QTEST_MAIN(TestDetails)
