@@ -9,6 +9,7 @@
 #include <optional>
 
 class UdpEndpoint;
+struct ReceivedDatagram;
 struct TKorvelDevice;
 
 // What the inspection of a device learns beyond its reply: its IPv6 addresses and whether its web
@@ -33,6 +34,17 @@ struct WebAccess
     QByteArray ipv4Status() const;
     QByteArray ipv6Status() const;
 };
+
+// What a datagram gives the inspection as the device's IPv6Reply: its tokens from the third on, and the
+// record's interface it arrived on, the scope of link-local addresses. None when the datagram is not the
+// device's: a datagram is only when it comes from the source of the record's DiscoveryReply, on one of the
+// interfaces that reply was heard on, as anyone else on the LAN can answer an IPv6Query.
+struct IPv6Reply
+{
+    QByteArrayList addresses;
+    LinkInterface link;
+};
+std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const TKorvelDevice &device);
 
 // One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the
 // IPv6Query out of every interface; the IPv4 probe of the record's IPv4Address as the caller holds it;
