@@ -101,8 +101,15 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
                 FUZZ_CHECK(sender.id != confirmation.senders[b].id || sender.source != confirmation.senders[b].source);
         }
     }
-    if (confirmation.outcome != Outcome::Confirmed)
-        FUZZ_CHECK(unconfirmedMessage(sent, confirmation).contains(QString::fromLatin1(sent.ID)));
+    // The message names what was sent, and what the device reports or who answered, whatever their texts.
+    const QString message = unconfirmedMessage(sent, confirmation);
+    if (confirmation.outcome == Outcome::Twins) {
+        FUZZ_CHECK(message.contains(QString::fromLatin1(sent.ID)));
+    } else if (confirmation.outcome != Outcome::Confirmed) {
+        FUZZ_CHECK(message.contains(sent.DHCP ? QStringLiteral("DHCP") : QString::fromLatin1(sent.IPv4Address)));
+        if (confirmation.outcome == Outcome::OtherSettings)
+            FUZZ_CHECK(message.contains(QString::fromUtf8(confirmation.reported.subnetMask)));
+    }
 }
 
 } // namespace
