@@ -12,8 +12,11 @@ namespace {
 
 bool asksForHelp(const QString &argument)
 {
-    if (argument.startsWith(QStringLiteral("--")))
-        return argument.startsWith(QStringLiteral("--help"));
+    // Qt takes --h and --? as well as --help, and -h or -? among compacted short options.
+    if (argument.startsWith(QStringLiteral("--"))) {
+        const QString name = argument.mid(2).section(u'=', 0, 0);
+        return name == u"h" || name == u"?" || name.startsWith(QStringLiteral("help"));
+    }
     return argument.startsWith(u'-') && (argument.contains(u'h') || argument.contains(u'?'));
 }
 
