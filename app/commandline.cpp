@@ -22,7 +22,7 @@ CommandLineExit refuse(const QString &reason)
 
 } // namespace
 
-std::optional<CommandLineExit> readCommandLine(const QStringList &arguments)
+std::optional<CommandLineExit> exitBeforeWindow(const QStringList &arguments)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
@@ -58,7 +58,7 @@ std::optional<int> handleCommandLine(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    const std::optional<CommandLineExit> exit = readCommandLine(arguments);
+    const std::optional<CommandLineExit> exit = exitBeforeWindow(arguments);
     if (!exit)
         return std::nullopt;
     print(stdout, exit->standardOutput);

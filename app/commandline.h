@@ -15,7 +15,7 @@ struct CommandLineExit
 };
 
 // Reads the arguments, the program name first; none when the window is to open.
-std::optional<CommandLineExit> readCommandLine(const QStringList &arguments);
+std::optional<CommandLineExit> exitBeforeWindow(const QStringList &arguments);
 
 // Reads the command line before the application object, any window or any
 // socket exists: help, the version and refused arguments must never reach the

@@ -10,8 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     const QStringList arguments = argumentsOf(bytesOf(data, size));
-    const std::optional<CommandLineExit> exit = readCommandLine(QStringList{QStringLiteral("korvel-admin")}
-                                                                + arguments);
+    const std::optional<CommandLineExit> exit = exitBeforeWindow(QStringList{QStringLiteral("korvel-admin")}
+                                                                 + arguments);
 
     const bool noArgument = arguments.isEmpty() || arguments == QStringList{QStringLiteral("--")};
     FUZZ_CHECK(exit.has_value() != noArgument);

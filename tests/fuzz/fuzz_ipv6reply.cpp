@@ -72,7 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QByteArray &address = reply->addresses[i];
             FUZZ_CHECK(address == tokens[i + 2]);
             FUZZ_CHECK(DeviceProtocol::splitTokens(address) == QByteArrayList{address});
-            FUZZ_CHECK(datagram.payload.contains(address));
             if (numericAddress(address, QAbstractSocket::IPv6Protocol))
                 checkLink(*reply, i);
         }

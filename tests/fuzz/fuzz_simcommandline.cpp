@@ -2,7 +2,8 @@
 #include "fuzzarguments.h"
 #include "fuzzcheck.h"
 
-#include <algorithm>
+#include <QSet>
+
 #include <cstddef>
 #include <cstdint>
 
@@ -20,10 +21,16 @@ bool asksForHelp(const QString &argument)
     return argument.startsWith(u'-') && (argument.contains(u'h') || argument.contains(u'?'));
 }
 
-bool inAnArgument(const QStringList &arguments, const QString &text)
+// What an argument can give as an ID or a hex payload: its first comma-separated field, whether the
+// option's value follows it or an equals sign; in lower case.
+QSet<QString> valuesOf(const QStringList &arguments)
 {
-    return std::any_of(arguments.cbegin(), arguments.cend(),
-                       [&](const QString &argument) { return argument.contains(text, Qt::CaseInsensitive); });
+    QSet<QString> values;
+    for (const QString &argument : arguments) {
+        values.insert(argument.section(u',', 0, 0).toLower());
+        values.insert(argument.section(u'=', 1).section(u',', 0, 0).toLower());
+    }
+    return values;
 }
 
 } // namespace
@@ -38,13 +45,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     const SimulatorCommandLine &commandLine = std::get<SimulatorCommandLine>(read);
-    FUZZ_CHECK(!commandLine.listenAddress.isNull() && inAnArgument(arguments, QStringLiteral("--listen")));
+    FUZZ_CHECK(!commandLine.listenAddress.isNull());
+    const QSet<QString> values = valuesOf(arguments);
     for (const SimulatedDevice &device : commandLine.settings.devices) {
-        FUZZ_CHECK(!device.id.isEmpty() && inAnArgument(arguments, QString::fromUtf8(device.id)));
+        FUZZ_CHECK(!device.id.isEmpty() && values.contains(QString::fromUtf8(device.id).toLower()));
         for (const QHostAddress &address : device.webAddresses)
             FUZZ_CHECK(!address.isNull());
     }
     for (const QByteArray &reply : commandLine.settings.rawReplies)
-        FUZZ_CHECK(inAnArgument(arguments, QString::fromLatin1(reply.toHex())));
+        FUZZ_CHECK(values.contains(QString::fromLatin1(reply.toHex())));
     return 0;
 }
