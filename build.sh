@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 PACKAGE_PACKAGES=(dpkg-dev file lintian)
-TEST_PACKAGES=(clang libclang-rt-14-dev clang-format iproute2 xvfb xdotool x11-utils libx11-dev imagemagick
+TEST_PACKAGES=(clang libclang-rt-14-dev libtsan2 clang-format iproute2 xvfb xdotool x11-utils libx11-dev imagemagick
     desktop-file-utils appstream bash-completion zsh qt6ct "${PACKAGE_PACKAGES[@]}")
 DEMO_PACKAGES=(iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
@@ -31,12 +31,15 @@ Times are for a first run on a 16-core machine, packages already installed.
                      window opens: start it only where you administer devices.
                      $(wrap Installs: "${BUILD_PACKAGES[@]}")
   test               What CI runs: the format check; the suite, the suite
-                     under AddressSanitizer and UndefinedBehaviorSanitizer and
-                     the fuzzers built side by side, warnings as errors; then,
-                     in a fresh network namespace with only loopback, every
-                     test with CTest and the suite again under the sanitizers,
-                     while each fuzz target runs FUZZ_SECONDS seconds (now
-                     $FUZZ_SECONDS), all at once. About 3.5 minutes.
+                     under AddressSanitizer and UndefinedBehaviorSanitizer,
+                     the libraries' suites under ThreadSanitizer and the
+                     fuzzers built side by side, warnings as errors; then, in
+                     a fresh network namespace with only loopback, every test
+                     with CTest, the suite again under AddressSanitizer and
+                     UndefinedBehaviorSanitizer and the libraries' suites
+                     under ThreadSanitizer, while each fuzz target runs
+                     FUZZ_SECONDS seconds (now $FUZZ_SECONDS), all at once.
+                     About 4 minutes.
                      The end-to-end tests need root; without it they are
                      skipped, and the summary names each skipped test and why.
                      $(wrap Also installs: "${TEST_PACKAGES[@]}")
@@ -197,11 +200,13 @@ run_tests() {
     echo "== Format"
     check_format || format=1
 
-    echo "== Building the suite, the suite under AddressSanitizer and UndefinedBehaviorSanitizer, and the fuzzers"
+    echo "== Building the suite, the suite under AddressSanitizer and UndefinedBehaviorSanitizer, the libraries'" \
+        "suites under ThreadSanitizer, and the fuzzers"
     configure build -DKORVEL_WERROR=ON
     configure build-sanitize -DKORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKORVEL_WERROR=ON
+    configure build-tsan -DKORVEL_TSAN=ON -DKORVEL_WERROR=ON
     CC=clang CXX=clang++ configure build-fuzz -DKORVEL_FUZZ=ON -DKORVEL_WERROR=ON
-    build_trees build build-sanitize build-fuzz:korvel-fuzzers
+    build_trees build build-sanitize build-tsan:korvel-tests build-fuzz:korvel-fuzzers
     echo "built without a warning $(took "$started")"
 
     # Installed and built above: from here on nothing needs the network, and nothing can reach one.
@@ -221,8 +226,9 @@ run_tests() {
 # What run_tests runs inside its private network namespace.
 run_isolated_suites() {
     local status=0 fuzz=0 started=$SECONDS fuzzing
-    # The fuzzers take a core each for FUZZ_SECONDS while the suites run; their table comes last.
-    tests/fuzz/run.sh build-fuzz "$FUZZ_SECONDS" >build-fuzz/fuzz.log 2>&1 &
+    # The fuzzers take a core each for FUZZ_SECONDS while the suites run, at a lower priority so that the
+    # suites keep their pace; their table comes last.
+    nice -n 10 tests/fuzz/run.sh build-fuzz "$FUZZ_SECONDS" >build-fuzz/fuzz.log 2>&1 &
     fuzzing=$!
 
     echo "== The suite"
@@ -234,6 +240,12 @@ run_isolated_suites() {
     ctest_with_summary build-sanitize ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ||
         status=1
     echo "== The suite under the sanitizers $(took "$started")"
+
+    started=$SECONDS
+    echo "== The libraries' suites under ThreadSanitizer"
+    # A report fails the test: TSan ends the process with status 66.
+    ctest_with_summary build-tsan TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 || status=1
+    echo "== The libraries' suites under ThreadSanitizer $(took "$started")"
 
     started=$SECONDS
     echo "== Fuzzing: each target for $FUZZ_SECONDS s from its seeds, all at once, beside the suites"

@@ -14,21 +14,16 @@ void print(std::FILE *stream, const QString &text)
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-int refuse(const QString &reason)
+CommandLineExit refuse(const QString &reason)
 {
     const QString text = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n");
-    print(stderr, text.arg(QLatin1StringView(ProgramName), reason));
-    return 2;
+    return {2, {}, text.arg(QLatin1StringView(ProgramName), reason)};
 }
 
 } // namespace
 
-std::optional<int> handleCommandLine(int argc, char *argv[])
+std::optional<CommandLineExit> exitBeforeWindow(const QStringList &arguments)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Finds Korvel devices on the local network and configures their IPv4 settings.\n"
@@ -49,12 +44,24 @@ std::optional<int> handleCommandLine(int argc, char *argv[])
         return refuse(QStringLiteral("unexpected argument '%1': the program takes no arguments.").arg(extra.first()));
     if (parser.isSet(help)) {
         // Without an application object Qt cannot name the program in the usage line.
-        print(stdout, parser.helpText().replace(QStringLiteral("<executable_name>"), QLatin1StringView(ProgramName)));
-        return 0;
+        return CommandLineExit{
+            0, parser.helpText().replace(QStringLiteral("<executable_name>"), QLatin1StringView(ProgramName)), {}};
     }
-    if (parser.isSet(version)) {
-        print(stdout, QStringLiteral("%1 %2\n").arg(QLatin1StringView(ProgramName), QStringLiteral(KORVEL_VERSION)));
-        return 0;
-    }
+    if (parser.isSet(version))
+        return CommandLineExit{
+            0, QStringLiteral("%1 %2\n").arg(QLatin1StringView(ProgramName), QStringLiteral(KORVEL_VERSION)), {}};
     return std::nullopt;
+}
+
+std::optional<int> handleCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const std::optional<CommandLineExit> exit = exitBeforeWindow(arguments);
+    if (!exit)
+        return std::nullopt;
+    print(stdout, exit->standardOutput);
+    print(stderr, exit->standardError);
+    return exit->status;
 }

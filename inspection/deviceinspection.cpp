@@ -22,34 +22,17 @@ constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;
 // Datagrams looked at between two turns of the IPv4 attempt, so that a flood cannot stall it.
 constexpr int DatagramsPerSlice = 64;
 
-struct DeviceDatagram
-{
-    QByteArray payload;
-    LinkInterface link; // the record's interface it arrived on
-};
-
-// A datagram is the device's only when it comes from the source of its DiscoveryReply, on one of the
-// interfaces that reply was heard on: anyone else on the LAN can answer an IPv6Query.
-std::optional<DeviceDatagram> fromDevice(const ReceivedDatagram &datagram, const TKorvelDevice &device)
-{
-    if (datagram.payload.isEmpty() || device.source.isNull() || datagram.sender != device.source)
-        return std::nullopt;
-    if (const LinkInterface *link = findLink(device.interfaces, datagram.interfaceIndex))
-        return DeviceDatagram{datagram.payload, *link};
-    return std::nullopt;
-}
-
 // A reply that comes while the IPv4 attempt runs is taken at once; after it, the wait is 250 ms at most,
 // and never past the bound. What others send meanwhile is skipped, and the wait goes on.
-std::optional<DeviceDatagram> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevice &device, WebProbe &probe,
-                                             WebProbe::Group ipv4)
+std::optional<IPv6Reply> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevice &device, WebProbe &probe,
+                                        WebProbe::Group ipv4)
 {
     while (!probe.settled(ipv4)) {
         for (int read = 0; read < DatagramsPerSlice; ++read) {
             const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(0);
             if (!datagram)
                 break;
-            if (std::optional<DeviceDatagram> reply = fromDevice(*datagram, device))
+            if (std::optional<IPv6Reply> reply = ipv6ReplyFrom(*datagram, device))
                 return reply;
         }
         probe.run(ReplyPollSlice);
@@ -60,7 +43,7 @@ std::optional<DeviceDatagram> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorve
         const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(std::max(left, 0ms).count()));
         if (!datagram)
             return std::nullopt;
-        if (std::optional<DeviceDatagram> reply = fromDevice(*datagram, device))
+        if (std::optional<IPv6Reply> reply = ipv6ReplyFrom(*datagram, device))
             return reply;
     } while (WebProbe::Clock::now() < end);
     return std::nullopt;
@@ -75,6 +58,16 @@ std::optional<QByteArray> untested(const char *family, const std::optional<Probe
 }
 
 } // namespace
+
+std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const TKorvelDevice &device)
+{
+    if (datagram.payload.isEmpty() || device.source.isNull() || datagram.sender != device.source)
+        return std::nullopt;
+    const LinkInterface *link = findLink(device.interfaces, datagram.interfaceIndex);
+    if (!link)
+        return std::nullopt;
+    return IPv6Reply{DeviceProtocol::splitTokens(datagram.payload).mid(2), *link};
+}
 
 QByteArray WebAccess::ipv6WebAddress() const
 {
@@ -139,13 +132,11 @@ WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quin
     const WebProbe::Group ipv4 = probe.attempt({access.ipv4Address}, QAbstractSocket::IPv4Protocol);
 
     int scope = 0;
-    if (const std::optional<DeviceDatagram> reply = awaitIPv6Reply(endpoint, device, probe, ipv4)) {
-        const QByteArrayList tokens = DeviceProtocol::splitTokens(reply->payload);
-        if (tokens.size() > 2) {
-            access.ipv6Addresses = tokens.mid(2);
-            access.ipv6Interface = reply->link.name;
-            scope = reply->link.index;
-        }
+    if (const std::optional<IPv6Reply> reply = awaitIPv6Reply(endpoint, device, probe, ipv4);
+        reply && !reply->addresses.isEmpty()) {
+        access.ipv6Addresses = reply->addresses;
+        access.ipv6Interface = reply->link.name;
+        scope = reply->link.index;
     }
     const WebProbe::Group ipv6 = probe.attempt(access.ipv6Addresses, QAbstractSocket::IPv6Protocol, scope);
     probe.runUntilSettled();

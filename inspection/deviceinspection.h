@@ -10,6 +10,7 @@
 #include <optional>
 
 class UdpEndpoint;
+struct ReceivedDatagram;
 struct TKorvelDevice;
 
 // What the inspection of a device learns beyond its reply: its IPv6 addresses and whether its web
@@ -42,6 +43,17 @@ struct WebAccess
     // else the empty text.
     QByteArray ipv6Coverage() const;
 };
+
+// What a datagram gives the inspection as the device's IPv6Reply: its tokens from the third on, and the
+// record's interface it arrived on, the scope of link-local addresses. None when the datagram is not the
+// device's: a datagram is only when it comes from the source of the record's DiscoveryReply, on one of the
+// interfaces that reply was heard on, as anyone else on the LAN can answer an IPv6Query.
+struct IPv6Reply
+{
+    QByteArrayList addresses;
+    LinkInterface link;
+};
+std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const TKorvelDevice &device);
 
 // One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the
 // IPv6Query out of every interface; the IPv4 probe of the record's IPv4Address as the caller holds it;

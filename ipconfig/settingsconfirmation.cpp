@@ -8,14 +8,8 @@
 #include "udpendpoint.h"
 
 #include <QElapsedTimer>
-#include <QHash>
 
 #include <algorithm>
-#include <functional>
-#include <optional>
-#include <queue>
-#include <utility>
-#include <vector>
 
 namespace {
 
@@ -37,29 +31,6 @@ LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
 {
     const LinkInterface *link = findLink(interfaces, index);
     return link ? *link : LinkInterface(index);
-}
-
-// One device being confirmed.
-struct Row
-{
-    QList<LinkInterface> interfaces;
-    bool twinsReached = false;
-    SettingsConfirmation confirmation;
-    QList<DeviceTwin> roundSenders;
-    std::optional<qint64> settlesAt; // confirmed: when no other answer can change that any more
-    bool settled = false;
-};
-
-QList<LinkInterface> unionOf(const QList<Row> &rows)
-{
-    QList<LinkInterface> all;
-    for (const Row &row : rows) {
-        for (const LinkInterface &link : row.interfaces) {
-            if (!findLink(all, link.index))
-                all.append(link);
-        }
-    }
-    return all;
 }
 
 QString addresses(const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway)
@@ -104,106 +75,105 @@ QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders
 
 } // namespace
 
-QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
-                                            const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
-                                            const Interruption &interruption)
+ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent, Settled settled)
+    : sent(sent)
+    , settled(std::move(settled))
 {
-    QList<Row> rows;
-    QHash<QByteArray, qsizetype> byFoldedId;
     for (qsizetype i = 0; i < sent.size(); ++i) {
         rows.append({interfacesOf(sent[i], links), !twinsReached(sent[i]).isEmpty(), {}, {}, std::nullopt, false});
         byFoldedId.insert(DeviceProtocol::foldedId(sent[i].ID), i);
     }
-    qsizetype open = rows.size();
-    const auto settle = [&](qsizetype i) {
-        rows[i].settled = true;
-        --open;
-        if (settled)
-            settled(i, rows[i].confirmation);
-    };
+    openRows = rows.size();
+}
 
-    UdpEndpoint endpoint(DeviceLinks(links.destination, unionOf(rows)));
-    endpoint.renew();
-    QElapsedTimer clock;
-    clock.start();
-    // Confirmed rows by when they settle, soonest first, ties in row order; a row settled since as Twins is
-    // dropped when it comes up.
-    using Due = std::pair<qint64, qsizetype>;
-    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
-    const auto dropSettled = [&] {
-        while (!due.empty() && rows[due.top().second].settled)
-            due.pop();
-    };
-    const auto settleConfirmed = [&](qint64 now) {
-        for (dropSettled(); !due.empty() && due.top().first <= now; dropSettled()) {
-            const qsizetype i = due.top().second;
-            due.pop();
-            settle(i);
+QList<LinkInterface> ConfirmationReplies::interfaces() const
+{
+    QList<LinkInterface> all;
+    for (const Row &row : rows) {
+        for (const LinkInterface &link : row.interfaces) {
+            if (!findLink(all, link.index))
+                all.append(link);
         }
-    };
-    // The wait ends at the round's end, or earlier when a confirmed device settles.
-    const auto waitEnd = [&](qint64 roundEnd) {
-        dropSettled();
-        return due.empty() ? roundEnd : std::min(roundEnd, due.top().first);
-    };
-    bool stopped = false;
-    const auto goOn = [&] {
-        stopped = stopRequested(interruption);
-        return !stopped;
-    };
-    for (int round = 1; round <= Rounds && open > 0 && goOn(); ++round) {
-        endpoint.send(DeviceProtocol::discoveryRequest());
-        const qint64 roundEnd = qint64(round) * RoundMs;
-        while (open > 0 && clock.elapsed() < roundEnd && goOn()) {
-            settleConfirmed(clock.elapsed());
-            const qint64 left = waitEnd(roundEnd) - clock.elapsed();
-            if (open == 0 || left <= 0)
-                continue;
-            const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(left));
-            if (!datagram)
-                continue;
-            const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram->payload);
-            if (tokens.size() < ReplyTokens)
-                continue;
-            const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(tokens[0]));
-            if (found == byFoldedId.constEnd())
-                continue;
-            const qsizetype i = *found;
-            Row &row = rows[i];
-            // The system may not say where a datagram arrived; then it cannot be told apart.
-            if (row.settled || (datagram->interfaceIndex > 0 && !findLink(row.interfaces, datagram->interfaceIndex)))
-                continue;
-
-            const DeviceTwin sender{tokens[0], datagram->sender, linkOf(row.interfaces, datagram->interfaceIndex)};
-            const bool known = std::any_of(row.roundSenders.begin(), row.roundSenders.end(), [&](const DeviceTwin &s) {
-                return s.id == sender.id && s.source == sender.source;
-            });
-            if (!known)
-                row.roundSenders.append(sender);
-            if (row.roundSenders.size() > 1) {
-                row.confirmation.outcome = SettingsConfirmation::Outcome::Twins;
-                row.confirmation.senders = row.roundSenders;
-                settle(i);
-                continue;
-            }
-            row.confirmation.reported = ReportedSettings{tokens[1] == "1", tokens[2], tokens[3], tokens[4]};
-            if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
-                row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
-                // Twins heard in the search may answer any time in the round.
-                if (!row.settlesAt) {
-                    row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, clock.elapsed() + BurstMs);
-                    due.push({*row.settlesAt, i});
-                }
-            } else if (!row.settlesAt) {
-                row.confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
-            }
-        }
-        if (stopped)
-            break;
-        settleConfirmed(roundEnd);
-        for (Row &row : rows)
-            row.roundSenders.clear();
     }
+    return all;
+}
+
+void ConfirmationReplies::settle(qsizetype i)
+{
+    rows[i].settled = true;
+    --openRows;
+    if (settled)
+        settled(i, rows[i].confirmation);
+}
+
+void ConfirmationReplies::dropSettled()
+{
+    while (!due.empty() && rows[due.top().second].settled)
+        due.pop();
+}
+
+void ConfirmationReplies::settleConfirmed(qint64 now)
+{
+    for (dropSettled(); !due.empty() && due.top().first <= now; dropSettled()) {
+        const qsizetype i = due.top().second;
+        due.pop();
+        settle(i);
+    }
+}
+
+qint64 ConfirmationReplies::waitEnd(qint64 roundEnd)
+{
+    dropSettled();
+    return due.empty() ? roundEnd : std::min(roundEnd, due.top().first);
+}
+
+void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qint64 roundEnd)
+{
+    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.payload);
+    if (tokens.size() < ReplyTokens)
+        return;
+    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(tokens[0]));
+    if (found == byFoldedId.constEnd())
+        return;
+    const qsizetype i = *found;
+    Row &row = rows[i];
+    // The system may not say where a datagram arrived; then it cannot be told apart.
+    if (row.settled || (datagram.interfaceIndex > 0 && !findLink(row.interfaces, datagram.interfaceIndex)))
+        return;
+
+    const DeviceTwin sender{tokens[0], datagram.sender, linkOf(row.interfaces, datagram.interfaceIndex)};
+    const bool known = std::any_of(row.roundSenders.begin(), row.roundSenders.end(),
+                                   [&](const DeviceTwin &s) { return s.id == sender.id && s.source == sender.source; });
+    if (!known)
+        row.roundSenders.append(sender);
+    if (row.roundSenders.size() > 1) {
+        row.confirmation.outcome = SettingsConfirmation::Outcome::Twins;
+        row.confirmation.senders = row.roundSenders;
+        settle(i);
+        return;
+    }
+    row.confirmation.reported = ReportedSettings{tokens[1] == "1", tokens[2], tokens[3], tokens[4]};
+    if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
+        row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
+        // Twins heard in the search may answer any time in the round.
+        if (!row.settlesAt) {
+            row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, now + BurstMs);
+            due.push({*row.settlesAt, i});
+        }
+    } else if (!row.settlesAt) {
+        row.confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
+    }
+}
+
+void ConfirmationReplies::endRound(qint64 roundEnd)
+{
+    settleConfirmed(roundEnd);
+    for (Row &row : rows)
+        row.roundSenders.clear();
+}
+
+QList<SettingsConfirmation> ConfirmationReplies::finish(bool stopped)
+{
     QList<SettingsConfirmation> confirmations;
     for (qsizetype i = 0; i < rows.size(); ++i) {
         if (stopped && !rows[i].settled)
@@ -213,6 +183,38 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
         confirmations.append(rows[i].confirmation);
     }
     return confirmations;
+}
+
+QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+                                            const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
+                                            const Interruption &interruption)
+{
+    ConfirmationReplies replies(links, sent, settled);
+    UdpEndpoint endpoint(DeviceLinks(links.destination, replies.interfaces()));
+    endpoint.renew();
+    QElapsedTimer clock;
+    clock.start();
+    bool stopped = false;
+    const auto goOn = [&] {
+        stopped = stopRequested(interruption);
+        return !stopped;
+    };
+    for (int round = 1; round <= Rounds && replies.open() > 0 && goOn(); ++round) {
+        endpoint.send(DeviceProtocol::discoveryRequest());
+        const qint64 roundEnd = qint64(round) * RoundMs;
+        while (replies.open() > 0 && clock.elapsed() < roundEnd && goOn()) {
+            replies.settleConfirmed(clock.elapsed());
+            const qint64 left = replies.waitEnd(roundEnd) - clock.elapsed();
+            if (replies.open() == 0 || left <= 0)
+                continue;
+            if (const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(left)))
+                replies.read(*datagram, clock.elapsed(), roundEnd);
+        }
+        if (stopped)
+            break;
+        replies.endRound(roundEnd);
+    }
+    return replies.finish(stopped);
 }
 
 QString unconfirmedMessage(const TKorvelDevice &sent, const SettingsConfirmation &confirmation)

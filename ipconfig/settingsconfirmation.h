@@ -5,10 +5,17 @@
 #include "korveldevice.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <queue>
+#include <utility>
+#include <vector>
+
+struct ReceivedDatagram;
 
 struct TKorvelDevice;
 
@@ -40,6 +47,55 @@ QList<SettingsConfirmation> confirmSettings(
     const DeviceLinks &links, const QList<TKorvelDevice> &sent,
     const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {},
     const Interruption &interruption = {});
+
+// What the replies heard so far make of each device's confirmation, for confirmSettings(): it hands
+// over each datagram it receives with the time it was read (milliseconds since the first request) and
+// the end of the round it came in.
+class ConfirmationReplies
+{
+public:
+    using Settled = std::function<void(qsizetype, const SettingsConfirmation &)>;
+
+    ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent, Settled settled = {});
+
+    // Every interface of the devices, each once: where the requests go out.
+    QList<LinkInterface> interfaces() const;
+    // How many devices have no final outcome yet.
+    qsizetype open() const { return openRows; }
+
+    void read(const ReceivedDatagram &datagram, qint64 now, qint64 roundEnd);
+    // Settles the confirmed devices whose time has come.
+    void settleConfirmed(qint64 now);
+    // When the wait for the next datagram ends: at the round's end, or earlier when a confirmed device settles.
+    qint64 waitEnd(qint64 roundEnd);
+    void endRound(qint64 roundEnd);
+    // Settles the devices left open, or when stopped marks them so as they stand; one entry per device, in order.
+    QList<SettingsConfirmation> finish(bool stopped = false);
+
+private:
+    struct Row
+    {
+        QList<LinkInterface> interfaces;
+        bool twinsReached = false;
+        SettingsConfirmation confirmation;
+        QList<DeviceTwin> roundSenders;
+        std::optional<qint64> settlesAt; // confirmed: when no other answer can change that any more
+        bool settled = false;
+    };
+    // Confirmed rows by when they settle, soonest first, ties in row order.
+    using Due = std::pair<qint64, qsizetype>;
+
+    void settle(qsizetype i);
+    // Drops the rows settled since as Twins from the front of due.
+    void dropSettled();
+
+    QList<TKorvelDevice> sent;
+    Settled settled;
+    QList<Row> rows;
+    QHash<QByteArray, qsizetype> byFoldedId;
+    qsizetype openRows = 0;
+    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
+};
 
 // What the administrator reads when the device did not confirm: what was sent, and what the device
 // reports, that it has not answered, or who else answers to its ID.

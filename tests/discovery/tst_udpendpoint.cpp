@@ -3,6 +3,7 @@
 #include "udpendpoint.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
@@ -27,6 +28,7 @@ QByteArray numbered(int i)
 void sendInBursts(quint16 port, int count, int burst, const std::atomic<bool> &stop)
 {
     QUdpSocket sender;
+    sender.setProxy(QNetworkProxy::NoProxy); // no proxy lookup thread beside this one
     for (int i = 0; i < count && !stop; ++i) {
         if (i % burst == 0) {
             for (int waits = 0; waits < 200 && KernelSockets::queueOf(port).bytes > 0 && !stop; ++waits)
@@ -223,6 +225,7 @@ void TestUdpEndpoint::receive_waitsForADatagramThatArrivesLater()
     std::thread lateAnswer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         QUdpSocket sender;
+        sender.setProxy(QNetworkProxy::NoProxy);
         sender.writeDatagram("late", request.senderAddress(), quint16(request.senderPort()));
     });
     const QByteArray received = endpoint.receive(3000);

@@ -3,9 +3,10 @@
 #include "fuzzcheck.h"
 #include "serialnumber.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -21,42 +22,44 @@ constexpr qsizetype ReplyTokens = 6;
 
 using Outcome = DeviceList::Outcome;
 
-bool listedBefore(const std::vector<TKorvelDevice *> &records, const QByteArray &id)
+// What the records must be: the ID each was read with, in the order they were added, and by folded
+// ID. Each reply is checked in constant time, so inputs can grow to the largest datagram.
+struct Listed
 {
-    return std::any_of(records.begin(), records.end(),
-                       [&](const TKorvelDevice *device) { return DeviceProtocol::sameId(device->ID, id); });
-}
+    std::vector<TKorvelDevice *> records;
+    std::vector<QByteArray> ids;
+    QHash<QByteArray, const TKorvelDevice *> byFoldedId;
+};
 
-bool sameBytesListed(const std::vector<TKorvelDevice *> &records, const QByteArray &id)
+// The records read stay where they were, untouched, and no two share an ID.
+void checkRecords(const DeviceList &list, const Listed &listed)
 {
-    return std::any_of(records.begin(), records.end(), [&](const TKorvelDevice *device) { return device->ID == id; });
-}
-
-void checkNoTwoRecordsShareAnId(const DeviceList &list)
-{
-    for (qsizetype i = 0; i < list.size(); ++i)
-        for (qsizetype j = i + 1; j < list.size(); ++j)
-            FUZZ_CHECK(!DeviceProtocol::sameId(list.at(i)->ID, list.at(j)->ID));
+    FUZZ_CHECK(list.size() == qsizetype(listed.records.size()));
+    QSet<QByteArray> folded;
+    for (std::size_t i = 0; i < listed.records.size(); ++i) {
+        FUZZ_CHECK(list.at(qsizetype(i)) == listed.records[i]);
+        FUZZ_CHECK(listed.records[i]->ID == listed.ids[i]);
+        folded.insert(DeviceProtocol::foldedId(listed.ids[i]));
+    }
+    FUZZ_CHECK(folded.size() == list.size());
 }
 
 // What one tick does with a datagram that is not empty.
-void handle(DeviceList &list, std::vector<TKorvelDevice *> &records, const QByteArray &datagram)
+void handle(DeviceList &list, Listed &listed, const QByteArray &datagram)
 {
-    const std::vector<QByteArray> idsBefore = [&] {
-        std::vector<QByteArray> ids;
-        for (const TKorvelDevice *device : records)
-            ids.push_back(device->ID);
-        return ids;
-    }();
     const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram);
+    const qsizetype sizeBefore = list.size();
 
     const DeviceList::ReplyResult result = list.addFromReply(datagram);
 
+    const TKorvelDevice *sameId = tokens.size() < ReplyTokens
+                                      ? nullptr
+                                      : listed.byFoldedId.value(DeviceProtocol::foldedId(tokens[0]));
     if (tokens.size() < ReplyTokens)
         FUZZ_CHECK(result.outcome == Outcome::TooFewTokens);
-    else if (listedBefore(records, tokens[0]))
+    else if (sameId)
         // With no source known, only the same ID in other letter case is a twin.
-        FUZZ_CHECK(result.outcome == (sameBytesListed(records, tokens[0]) ? Outcome::Duplicate : Outcome::Twin));
+        FUZZ_CHECK(result.outcome == (sameId->ID == tokens[0] ? Outcome::Duplicate : Outcome::Twin));
     else if (!serialNumberFromId(tokens[0]))
         FUZZ_CHECK(result.outcome == Outcome::InvalidId);
     else
@@ -64,7 +67,9 @@ void handle(DeviceList &list, std::vector<TKorvelDevice *> &records, const QByte
 
     if (result.outcome == Outcome::Added) {
         FUZZ_CHECK(result.device);
-        records.push_back(result.device);
+        listed.records.push_back(result.device);
+        listed.ids.push_back(tokens[0]);
+        listed.byFoldedId.insert(DeviceProtocol::foldedId(tokens[0]), result.device);
         const TKorvelDevice &device = *result.device;
         FUZZ_CHECK(device.ID == tokens[0]);
         FUZZ_CHECK(device.Serial == serialNumberFromId(tokens[0]));
@@ -76,17 +81,12 @@ void handle(DeviceList &list, std::vector<TKorvelDevice *> &records, const QByte
         FUZZ_CHECK(device.IPv6Addresses.isEmpty() && device.IPv6WebAddress.isEmpty());
         // The caption the list shows.
         FUZZ_CHECK(!QString::fromUtf8(device.Name).isEmpty());
+        FUZZ_CHECK(list.size() == sizeBefore + 1 && list.at(sizeBefore) == result.device);
+        FUZZ_CHECK(list.findById(DeviceProtocol::foldedId(tokens[0])) == result.device);
     } else {
         FUZZ_CHECK(!result.device);
+        FUZZ_CHECK(list.size() == sizeBefore);
     }
-
-    // The records read before stay where they were, untouched.
-    FUZZ_CHECK(list.size() == qsizetype(records.size()));
-    for (std::size_t i = 0; i < idsBefore.size(); ++i) {
-        FUZZ_CHECK(list.at(qsizetype(i)) == records[i]);
-        FUZZ_CHECK(records[i]->ID == idsBefore[i]);
-    }
-    checkNoTwoRecordsShareAnId(list);
 }
 
 } // namespace
@@ -95,16 +95,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     DeviceList list;
-    std::vector<TKorvelDevice *> records;
+    Listed listed;
 
     for (const QByteArray &datagram : input.split(DatagramSeparator)) {
         if (datagram == NewSearch) {
+            checkRecords(list, listed);
             list.clear();
-            records.clear();
+            listed = {};
             FUZZ_CHECK(list.size() == 0);
         } else if (!datagram.isEmpty()) { // an empty datagram reads as nothing received
-            handle(list, records, datagram);
+            handle(list, listed, datagram);
         }
     }
+    checkRecords(list, listed);
     return 0;
 }

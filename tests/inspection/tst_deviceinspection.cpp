@@ -65,16 +65,27 @@ public:
     }
     ~AnsweringDevice()
     {
-        worker.join();
+        finish();
         ::close(fd);
     }
     Q_DISABLE_COPY_MOVE(AnsweringDevice)
 
     DeviceLinks links() const { return loopbackLinks(port); }
-    // What the device heard; read after the inspection.
-    QByteArray heard() const { return request; }
+    // What the device heard, once it has sent all its answers: the thread writes it, and the inspection
+    // returning is no sign that the thread is done.
+    QByteArray heard()
+    {
+        finish();
+        return request;
+    }
 
 private:
+    void finish()
+    {
+        if (worker.joinable())
+            worker.join();
+    }
+
     void answer(const QList<Answer> &answers)
     {
         pollfd watched{fd, POLLIN, 0};

@@ -4,6 +4,7 @@
 #include "settingsconfirmation.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -25,8 +26,10 @@ public:
         thread = std::thread(
             [this, script = std::move(script), twinScript = std::move(twinScript), twinDelayMs, &bound] {
                 QUdpSocket socket;
+                socket.setProxy(QNetworkProxy::NoProxy); // no proxy lookup thread beside this one
                 socket.bind(QHostAddress::LocalHost, 0);
                 QUdpSocket twin;
+                twin.setProxy(QNetworkProxy::NoProxy);
                 twin.bind(QHostAddress(QStringLiteral("127.0.0.2")), 0);
                 bound = socket.localPort();
                 while (!stop) {

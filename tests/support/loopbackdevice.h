@@ -3,6 +3,7 @@
 #include "loopbacklinks.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -13,6 +14,9 @@ class LoopbackDevice
 public:
     explicit LoopbackDevice(const QHostAddress &address = QHostAddress::LocalHost)
     {
+        // No proxy lookup: its thread is all ThreadSanitizer would see, and it would make every fork a
+        // fork of a threaded process.
+        socket.setProxy(QNetworkProxy::NoProxy);
         if (!socket.bind(address, 0))
             qFatal("cannot bind a loopback device: %s", qPrintable(socket.errorString()));
     }

@@ -2,6 +2,7 @@
 #include "simulatorprocess.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -28,7 +29,12 @@ std::optional<QByteArray> firstLineStartingWith(SimulatorProcess &simulator, con
 class Client
 {
 public:
-    Client() { socket.bind(QHostAddress::LocalHost, 0); }
+    Client()
+    {
+        // No proxy lookup, whose thread would make the simulators' start a fork of a threaded process.
+        socket.setProxy(QNetworkProxy::NoProxy);
+        socket.bind(QHostAddress::LocalHost, 0);
+    }
 
     void send(const QByteArray &payload, quint16 port)
     {
@@ -337,7 +343,9 @@ void TestSimulator::webInterfaceAcceptsConnections()
 {
     QFETCH(QHostAddress, address);
     QFETCH(QByteArray, endpointPrefix);
-    if (QTcpServer probe; !probe.listen(address))
+    QTcpServer probe;
+    probe.setProxy(QNetworkProxy::NoProxy);
+    if (!probe.listen(address))
         QSKIP("this loopback address is not available here");
 
     SimulatorProcess simulator(
@@ -347,6 +355,7 @@ void TestSimulator::webInterfaceAcceptsConnections()
     const quint16 webPort = quint16(web->mid(web->lastIndexOf(':') + 1).toUInt());
 
     QTcpSocket connection;
+    connection.setProxy(QNetworkProxy::NoProxy);
     connection.connectToHost(address, webPort);
     QVERIFY(connection.waitForConnected(WaitMs));
     const auto accepted = firstLineStartingWith(simulator, "accept ");

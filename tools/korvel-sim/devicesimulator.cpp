@@ -4,6 +4,7 @@
 #include "webinterface.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QVariant>
 
@@ -56,6 +57,8 @@ DeviceSimulator::DeviceSimulator(SimulatorSettings simulatorSettings, QObject *p
     , settings(std::move(simulatorSettings))
 {
     clock.start();
+    // It serves loopback or a private namespace: a proxy lookup would only start a thread.
+    socket.setProxy(QNetworkProxy::NoProxy);
     connect(&socket, &QUdpSocket::readyRead, this, &DeviceSimulator::readPending);
 }
 

@@ -1,11 +1,13 @@
 #include "webinterface.h"
 
+#include <QNetworkProxy>
 #include <QTcpSocket>
 
 WebInterface::WebInterface(QByteArray deviceId, QObject *parent)
     : QObject(parent)
     , id(std::move(deviceId))
 {
+    server.setProxy(QNetworkProxy::NoProxy);
     connect(&server, &QTcpServer::newConnection, this, &WebInterface::closeIncoming);
 }
 

@@ -1,0 +1,115 @@
+#include "deviceprotocol.h"
+#include "devicetable.h"
+#include "fuzzcheck.h"
+#include "settingschange.h"
+#include "settingsfile.h"
+
+#include <QSet>
+
+#include <cstddef>
+#include <cstdint>
+
+// The input is a settings file as set --from reads it. What it reads must write back out and read
+// again the same; a row it takes must be one the validator takes; and its reasons reach the terminal
+// without a control character.
+namespace {
+
+// RFC 4180, every field quoted.
+QByteArray csvOf(const QList<QByteArrayList> &rows)
+{
+    QByteArray text;
+    for (const QByteArrayList &fields : rows) {
+        QByteArrayList quoted;
+        for (QByteArray field : fields)
+            quoted.append('"' + field.replace('"', "\"\"") + '"');
+        text += quoted.join(',') + "\r\n";
+    }
+    return text;
+}
+
+void checkCsvRoundTrip(const QByteArray &input)
+{
+    const auto parsed = readCsv(input);
+    if (!std::holds_alternative<QList<CsvRecord>>(parsed))
+        return;
+    const QList<CsvRecord> &records = std::get<QList<CsvRecord>>(parsed);
+    QList<QByteArrayList> rows;
+    int line = 0;
+    for (const CsvRecord &record : records) {
+        FUZZ_CHECK(record.line > line && !record.fields.isEmpty());
+        line = record.line;
+        rows.append(record.fields);
+    }
+    const auto again = readCsv(csvOf(rows));
+    FUZZ_CHECK(std::holds_alternative<QList<CsvRecord>>(again));
+    const QList<CsvRecord> &reread = std::get<QList<CsvRecord>>(again);
+    FUZZ_CHECK(reread.size() == records.size());
+    for (qsizetype i = 0; i < reread.size(); ++i)
+        FUZZ_CHECK(reread[i].fields == records[i].fields);
+}
+
+void checkReasons(const QStringList &reasons)
+{
+    FUZZ_CHECK(!reasons.isEmpty());
+    for (const QString &reason : reasons) {
+        FUZZ_CHECK(!reason.isEmpty());
+        for (const QChar c : reason)
+            FUZZ_CHECK(!steersTerminal(c.unicode()));
+    }
+}
+
+// Each change is one the validator takes as it stands, no two share an ID, and written out as a file
+// of its own they read back the same.
+void checkChanges(const QList<TKorvelDevice> &changes, CutOffSettings cutOff)
+{
+    FUZZ_CHECK(!changes.isEmpty());
+    QSet<QByteArray> ids;
+    QList<QByteArrayList> rows{{"ID", "DHCP", "address", "mask", "gateway"}};
+    for (const TKorvelDevice &change : changes) {
+        ids.insert(DeviceProtocol::foldedId(change.ID));
+        const auto checked = settingsChange(change.ID, change.DHCP, QString::fromLatin1(change.IPv4Address),
+                                            QString::fromLatin1(change.IPv4SubnetMask),
+                                            QString::fromLatin1(change.IPv4Gateway), cutOff);
+        FUZZ_CHECK(std::holds_alternative<TKorvelDevice>(checked));
+        const TKorvelDevice &same = std::get<TKorvelDevice>(checked);
+        FUZZ_CHECK(same.ID == change.ID && same.DHCP == change.DHCP && same.IPv4Address == change.IPv4Address
+                   && same.IPv4SubnetMask == change.IPv4SubnetMask && same.IPv4Gateway == change.IPv4Gateway);
+        rows.append(
+            {change.ID, change.DHCP ? "1" : "0", change.IPv4Address, change.IPv4SubnetMask, change.IPv4Gateway});
+    }
+    FUZZ_CHECK(ids.size() == changes.size());
+
+    const auto reread = readSettingsFile(csvOf(rows), cutOff);
+    FUZZ_CHECK(std::holds_alternative<QList<TKorvelDevice>>(reread));
+    const QList<TKorvelDevice> &again = std::get<QList<TKorvelDevice>>(reread);
+    FUZZ_CHECK(again.size() == changes.size());
+    for (qsizetype i = 0; i < again.size(); ++i)
+        FUZZ_CHECK(again[i].ID == changes[i].ID && again[i].DHCP == changes[i].DHCP
+                   && again[i].IPv4Address == changes[i].IPv4Address
+                   && again[i].IPv4SubnetMask == changes[i].IPv4SubnetMask
+                   && again[i].IPv4Gateway == changes[i].IPv4Gateway);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    checkCsvRoundTrip(input);
+
+    const auto refused = readSettingsFile(input, CutOffSettings::Refused);
+    const auto sent = readSettingsFile(input, CutOffSettings::Sent);
+    if (const auto *changes = std::get_if<QList<TKorvelDevice>>(&refused)) {
+        checkChanges(*changes, CutOffSettings::Refused);
+        // What is taken without --force is taken with it too, the same.
+        FUZZ_CHECK(std::holds_alternative<QList<TKorvelDevice>>(sent));
+        FUZZ_CHECK(std::get<QList<TKorvelDevice>>(sent).size() == changes->size());
+    } else {
+        checkReasons(std::get<QStringList>(refused));
+    }
+    if (const auto *changes = std::get_if<QList<TKorvelDevice>>(&sent))
+        checkChanges(*changes, CutOffSettings::Sent);
+    else
+        checkReasons(std::get<QStringList>(sent));
+    return 0;
+}
