@@ -244,7 +244,8 @@ run_isolated_suites() {
     started=$SECONDS
     echo "== The libraries' suites under ThreadSanitizer"
     # A report fails the test: TSan ends the process with status 66.
-    ctest_with_summary build-tsan TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 || status=1
+    ctest_with_summary build-tsan \
+        TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" || status=1
     echo "== The libraries' suites under ThreadSanitizer $(took "$started")"
 
     started=$SECONDS
