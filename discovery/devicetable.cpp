@@ -75,15 +75,15 @@ void writeJsonMembers(JsonWriter &json, const ListedDevice &listed)
 
 QByteArray json(const QList<ListedDevice> &devices)
 {
-    JsonWriter json;
-    json.beginArray(JsonWriter::Layout::OneElementPerLine);
+    JsonWriter writer;
+    writer.beginArray(JsonWriter::Layout::OneElementPerLine);
     for (const ListedDevice &listed : devices) {
-        json.beginObject();
-        writeJsonMembers(json, listed);
-        json.endObject();
+        writer.beginObject();
+        writeJsonMembers(writer, listed);
+        writer.endObject();
     }
-    json.endArray();
-    return json.text() + '\n';
+    writer.endArray();
+    return writer.text() + '\n';
 }
 
 QByteArray csvRow(const ListedDevice &listed)

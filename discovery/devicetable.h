@@ -30,9 +30,9 @@ QByteArray twinsText(const QList<DeviceTwin> &twins);
 // The device's texts byte for byte, with dhcp and reachable as yes or no, and twinsText().
 Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &no);
 
-// One array of objects with exactly those keys, strings as UTF-8 (bytes that are not UTF-8 become
-// U+FFFD), the characters steersTerminal() names as \u escapes, dhcp and reachable booleans, twins
-// an array of objects with the keys id, address and interface.
+// One array of objects with exactly those keys, one object a line, strings as jsonString() writes them
+// (UTF-8, bytes that are not UTF-8 as U+FFFD, the characters steersTerminal() names as \u escapes), dhcp
+// and reachable booleans, twins an array of objects with the keys id, address and interface.
 QByteArray json(const QList<ListedDevice> &devices);
 // The members of the object json() writes for the device, into an object the writer holds open, so that
 // more can follow.
