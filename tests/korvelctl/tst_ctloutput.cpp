@@ -14,6 +14,8 @@
 
 using namespace Qt::StringLiterals;
 
+Q_DECLARE_METATYPE(WebAccess)
+
 namespace {
 
 ListedDevice listed(QByteArray id, QByteArray name, bool dhcp = false, QString interfaceName = QStringLiteral("eth0"))
@@ -134,6 +136,8 @@ private slots:
     void twinsJson_readsBackAsObjects();
     void twinsCsv_goesBackThroughTheSettingsFile();
     void show_namesOurLimitsInBothFormats();
+    void showJson_hasTheDocumentedKeysInOrder_data();
+    void showJson_hasTheDocumentedKeysInOrder();
 };
 
 void TestCtlOutput::table_alignsEveryColumn()
@@ -470,6 +474,45 @@ void TestCtlOutput::show_namesOurLimitsInBothFormats()
     QCOMPARE(json.value(u"ipv4_local_error").toString(), QString::fromLocal8Bit(std::strerror(EMFILE)));
     QCOMPARE(json.value(u"ipv6_local_error").toString(), QString::fromLocal8Bit(std::strerror(ENOBUFS)));
     QCOMPARE(json.value(u"ipv6_tried").toInteger(-1), 1);
+}
+
+void TestCtlOutput::showJson_hasTheDocumentedKeysInOrder_data()
+{
+    QTest::addColumn<WebAccess>("access");
+    QTest::addColumn<QByteArray>("details");
+
+    WebAccess reached{"10.77.0.11", true, {"2001:db8::6", "2001:db8::7"}, 1, QStringLiteral("eth0")};
+    QTest::newRow("reached on both") << reached
+                                     << QByteArray("\"ipv6_addresses\": [\"2001:db8::6\", \"2001:db8::7\"], "
+                                                   "\"ipv4_web\": true, \"ipv4_url\": \"http://10.77.0.11\", "
+                                                   "\"ipv6_web\": true, \"ipv6_url\": \"http://[2001:db8::7]\", "
+                                                   "\"ipv4_local_error\": null, \"ipv6_local_error\": null, "
+                                                   "\"ipv6_tried\": null}\n");
+    WebAccess late{"10.77.0.11", false, {"2001:db8::6", "2001:db8::7", "2001:db8::8"}, {}, QStringLiteral("eth0")};
+    late.ipv6Shortfall = ProbeShortfall{1, 3, 0};
+    QTest::newRow("out of time") << late
+                                 << QByteArray("\"ipv6_addresses\": [\"2001:db8::6\", \"2001:db8::7\", "
+                                               "\"2001:db8::8\"], \"ipv4_web\": false, \"ipv4_url\": \"\", "
+                                               "\"ipv6_web\": false, \"ipv6_url\": \"\", \"ipv4_local_error\": null, "
+                                               "\"ipv6_local_error\": null, \"ipv6_tried\": 1}\n");
+    QTest::newRow("no IPv6 address") << WebAccess{"10.77.0.11", false, {}, {}, QStringLiteral("eth0")}
+                                     << QByteArray("\"ipv6_addresses\": [], \"ipv4_web\": false, \"ipv4_url\": \"\", "
+                                                   "\"ipv6_web\": false, \"ipv6_url\": \"\", "
+                                                   "\"ipv4_local_error\": null, \"ipv6_local_error\": null, "
+                                                   "\"ipv6_tried\": null}\n");
+}
+
+// show's object is list's, then the details, on one line.
+void TestCtlOutput::showJson_hasTheDocumentedKeysInOrder()
+{
+    QFETCH(WebAccess, access);
+    QFETCH(QByteArray, details);
+
+    QCOMPARE(detailsJson(listed("0A", "Hall"), access),
+             "{\"serial\": \"100A\", \"id\": \"0A\", \"name\": \"Hall\", \"dhcp\": false, \"address\": \"10.77.0.11\", "
+             "\"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", \"interface\": \"eth0\", \"reachable\": true, "
+             "\"twins\": [], "
+                 + details);
 }
 
 QTEST_APPLESS_MAIN(TestCtlOutput)
