@@ -1,13 +1,13 @@
 #include "commandline.h"
 
+#include "applicationidentity.h"
+
 #include <QCommandLineParser>
 #include <QStringList>
 
 #include <cstdio>
 
 namespace {
-
-const char *const ProgramName = "korvel-admin";
 
 void print(std::FILE *stream, const QString &text)
 {
@@ -17,7 +17,7 @@ void print(std::FILE *stream, const QString &text)
 CommandLineExit refuse(const QString &reason)
 {
     const QString text = QStringLiteral("%1: %2\nTry '%1 --help' for more information.\n");
-    return {2, {}, text.arg(QLatin1StringView(ProgramName), reason)};
+    return {2, {}, text.arg(ApplicationIdentity::WindowProgram, reason)};
 }
 
 } // namespace
@@ -45,11 +45,11 @@ std::optional<CommandLineExit> exitBeforeWindow(const QStringList &arguments)
     if (parser.isSet(help)) {
         // Without an application object Qt cannot name the program in the usage line.
         return CommandLineExit{
-            0, parser.helpText().replace(QStringLiteral("<executable_name>"), QLatin1StringView(ProgramName)), {}};
+            0, parser.helpText().replace(QStringLiteral("<executable_name>"), ApplicationIdentity::WindowProgram), {}};
     }
     if (parser.isSet(version))
         return CommandLineExit{
-            0, QStringLiteral("%1 %2\n").arg(QLatin1StringView(ProgramName), QStringLiteral(KORVEL_VERSION)), {}};
+            0, QStringLiteral("%1 %2\n").arg(ApplicationIdentity::WindowProgram, ApplicationIdentity::Version), {}};
     return std::nullopt;
 }
 

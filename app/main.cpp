@@ -1,3 +1,4 @@
+#include "applicationidentity.h"
 #include "applicationshell.h"
 #include "commandline.h"
 #include "displayrequirement.h"
@@ -18,10 +19,9 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     displayRequirement.reset();
 
-    QApplication::setApplicationName(QStringLiteral("korvel-admin"));
-    QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
-    // Wayland desktops find the window's desktop entry, and so its icon and name, by this ID.
-    QApplication::setDesktopFileName(QStringLiteral("com.korvel.administrator"));
+    QApplication::setApplicationName(ApplicationIdentity::WindowProgram);
+    QApplication::setApplicationVersion(ApplicationIdentity::Version);
+    QApplication::setDesktopFileName(ApplicationIdentity::ApplicationId);
     QApplication::setWindowIcon(applicationIcon());
     return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings);
 }

@@ -1,5 +1,6 @@
 // The program's start-up as main() runs it, aimed at a loopback device whose
 // port is the only argument. Reports as the bare window does (firstexposure.h).
+#include "applicationidentity.h"
 #include "applicationshell.h"
 #include "firstexposure.h"
 #include "loopbacklinks.h"
@@ -11,8 +12,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("korvel-admin"));
-    QApplication::setApplicationVersion(QStringLiteral(KORVEL_VERSION));
+    QApplication::setApplicationName(ApplicationIdentity::WindowProgram);
+    QApplication::setApplicationVersion(ApplicationIdentity::Version);
     QApplication::setWindowIcon(applicationIcon());
 
     bool ok = false;

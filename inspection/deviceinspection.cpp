@@ -12,9 +12,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// The IPv4 attempt, the wait for the IPv6 reply and the IPv6 attempts share one bound: the
-// 3 s a single attempt was given, and the 250 ms wait for the reply.
-constexpr std::chrono::milliseconds ProbeBound = 3250ms;
 constexpr std::chrono::milliseconds IPv6ReplyWait = 250ms;
 // How often the endpoint is looked at while the IPv4 attempt runs.
 constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;

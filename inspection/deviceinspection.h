@@ -7,6 +7,7 @@
 #include <QByteArrayList>
 #include <QString>
 
+#include <chrono>
 #include <optional>
 
 class UdpEndpoint;
@@ -54,6 +55,10 @@ struct IPv6Reply
     LinkInterface link;
 };
 std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const TKorvelDevice &device);
+
+// The IPv4 attempt, the wait for the IPv6 reply and the IPv6 attempts share one bound: the
+// 3 s a single attempt was given, and the 250 ms wait for the reply.
+inline constexpr std::chrono::milliseconds ProbeBound{3250};
 
 // One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the
 // IPv6Query out of every interface; the IPv4 probe of the record's IPv4Address as the caller holds it;

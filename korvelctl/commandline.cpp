@@ -1,5 +1,7 @@
 #include "commandline.h"
 
+#include "applicationidentity.h"
+#include "deviceinspection.h"
 #include "settingschange.h"
 #include "settingsfile.h"
 #include "settingssave.h"
@@ -19,6 +21,18 @@ namespace {
 using namespace Qt::StringLiterals;
 
 constexpr std::chrono::milliseconds LongestWait{3'600'000};
+
+// A bound as the help rounds it: up, to a tenth of a second.
+std::chrono::milliseconds aboutTenths(std::chrono::milliseconds duration)
+{
+    return std::chrono::ceil<std::chrono::duration<int, std::deci>>(duration);
+}
+
+// The help names durations in seconds, as --wait takes them: "2", "3600", "0.5".
+QString seconds(std::chrono::milliseconds duration)
+{
+    return QString::number(std::chrono::duration<double>(duration).count());
+}
 
 // Reasons name what was refused; whatever an argument holds reaches the terminal escaped.
 QString shown(const QString &argument)
@@ -119,7 +133,10 @@ std::optional<std::chrono::milliseconds> readSeconds(const QString &text)
 
 QCommandLineOption waitOption(const QString &description)
 {
-    return {u"wait"_s, description + u", above 0 and up to 3600 (default 2; fractions such as 0.5 allowed)"_s,
+    return {u"wait"_s,
+            description
+                + u", above 0 and up to %1 (default %2; fractions such as 0.5 allowed)"_s.arg(seconds(LongestWait),
+                                                                                              seconds(DefaultWait)),
             u"SECONDS"_s};
 }
 
@@ -129,7 +146,7 @@ std::optional<std::chrono::milliseconds> readWait(const CommandParser &parser, c
     return parser.isSet(wait) ? readSeconds(parser.value(wait)) : DefaultWait;
 }
 
-const QString WaitRefusal = u"--wait takes a number of seconds above 0 and up to 3600"_s;
+const QString WaitRefusal = u"--wait takes a number of seconds above 0 and up to %1"_s.arg(seconds(LongestWait));
 
 QCommandLineOption interfaceOption()
 {
@@ -244,8 +261,8 @@ std::variant<Invocation, EarlyExit> readShow(const QStringList &arguments)
                       [--interface NAME]...)"_s,
                          uR"(Searches for the device ID, then does what the window does when the device is
 selected: asks for its IPv6 addresses and tests whether its web interface accepts
-a connection on port 80 over IPv4 and over IPv6, within one bound of about 3.3 s.
-Exit status 3 when no device with that ID answers within the wait.)"_s);
+a connection on port 80 over IPv4 and over IPv6, within one bound of about %1 s.
+Exit status 3 when no device with that ID answers within the wait.)"_s.arg(seconds(aboutTenths(ProbeBound))));
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to wait for the device's reply to the search"_s));
     const QCommandLineOption format = parser.add({u"format"_s,
@@ -487,7 +504,7 @@ those it answered on.)"_s);
     } else if (parser.isSet(version)) {
         if (!words.isEmpty())
             return refuse(unexpected(words.first()) + u": --version takes no arguments"_s, u"korvelctl"_s);
-        return EarlyExit{Success, "korvelctl " KORVEL_VERSION "\n", {}};
+        return EarlyExit{Success, "korvelctl " + ApplicationIdentity::Version.toUtf8() + '\n', {}};
     }
     if (words.isEmpty())
         return refuse(u"a command is needed: list, show, suggest or set"_s, u"korvelctl"_s);

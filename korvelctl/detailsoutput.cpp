@@ -1,12 +1,16 @@
 #include "detailsoutput.h"
 
+#include "jsonwriter.h"
 #include "textescape.h"
 
 namespace {
 
-QByteArray jsonLocalError(const std::optional<ProbeShortfall> &shortfall)
+void writeLocalError(JsonWriter &json, const std::optional<ProbeShortfall> &shortfall)
 {
-    return shortfall && shortfall->failedLocally() ? jsonString(shortfall->localReason()) : QByteArray("null");
+    if (shortfall && shortfall->failedLocally())
+        json.string(shortfall->localReason());
+    else
+        json.null();
 }
 
 } // namespace
@@ -45,19 +49,26 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
 QByteArray detailsJson(const ListedDevice &listed, const WebAccess &access)
 {
     // list's object for the device, with the details after its keys.
-    QByteArray object = '{' + DeviceTable::jsonMembers(listed);
-
-    QByteArray addresses;
+    JsonWriter json;
+    json.beginObject();
+    DeviceTable::writeJsonMembers(json, listed);
+    json.key("ipv6_addresses").beginArray();
     for (const QByteArray &address : access.ipv6Addresses)
-        addresses += (addresses.isEmpty() ? "" : ", ") + jsonString(address);
-    object += ", \"ipv6_addresses\": [" + addresses + "]";
-    object += ", \"ipv4_web\": " + QByteArray(access.ipv4Web ? "true" : "false");
-    object += ", \"ipv4_url\": " + jsonString(access.ipv4Url().value_or(QByteArray()));
-    object += ", \"ipv6_web\": " + QByteArray(access.ipv6Web ? "true" : "false");
-    object += ", \"ipv6_url\": " + jsonString(access.ipv6Url().value_or(QByteArray()));
-    object += ", \"ipv4_local_error\": " + jsonLocalError(access.ipv4Shortfall);
-    object += ", \"ipv6_local_error\": " + jsonLocalError(access.ipv6Shortfall);
-    object += ", \"ipv6_tried\": "
-              + (access.ipv6Shortfall ? QByteArray::number(access.ipv6Shortfall->tried) : QByteArray("null"));
-    return object + "}\n";
+        json.string(address);
+    json.endArray();
+    json.key("ipv4_web").boolean(access.ipv4Web);
+    json.key("ipv4_url").string(access.ipv4Url().value_or(QByteArray()));
+    json.key("ipv6_web").boolean(access.ipv6Web.has_value());
+    json.key("ipv6_url").string(access.ipv6Url().value_or(QByteArray()));
+    json.key("ipv4_local_error");
+    writeLocalError(json, access.ipv4Shortfall);
+    json.key("ipv6_local_error");
+    writeLocalError(json, access.ipv6Shortfall);
+    json.key("ipv6_tried");
+    if (access.ipv6Shortfall)
+        json.number(access.ipv6Shortfall->tried);
+    else
+        json.null();
+    json.endObject();
+    return json.text() + '\n';
 }

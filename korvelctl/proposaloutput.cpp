@@ -1,6 +1,7 @@
 #include "proposaloutput.h"
 
 #include "deviceoutput.h"
+#include "jsonwriter.h"
 #include "reachproposal.h"
 #include "textescape.h"
 
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr std::array<const char *, 7> Keys{"id", "dhcp", "address", "mask", "gateway", "network", "interface"};
+// The one column that is yes or no, each format writing it its own way.
+constexpr std::size_t DhcpColumn = 1;
 
 std::array<QByteArray, 7> fieldsOf(const TKorvelDevice &change, const AddressProposal &proposal,
                                    const QString &interfaceName)
@@ -38,10 +41,15 @@ QByteArray proposalTable(const TKorvelDevice &change, const AddressProposal &pro
 QByteArray proposalJson(const TKorvelDevice &change, const AddressProposal &proposal, const QString &interfaceName)
 {
     const auto fields = fieldsOf(change, proposal, interfaceName);
-    QByteArray text = "{";
+    JsonWriter json;
+    json.beginObject();
     for (std::size_t column = 0; column < Keys.size(); ++column) {
-        text += (column == 0 ? "" : ", ") + jsonString(Keys[column]) + ": ";
-        text += column == 1 ? QByteArray(change.DHCP ? "true" : "false") : jsonString(fields[column]);
+        json.key(Keys[column]);
+        if (column == DhcpColumn)
+            json.boolean(change.DHCP);
+        else
+            json.string(fields[column]);
     }
-    return text + "}\n";
+    json.endObject();
+    return json.text() + '\n';
 }

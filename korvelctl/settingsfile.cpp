@@ -1,7 +1,7 @@
 #include "settingsfile.h"
 
+#include "csv.h"
 #include "deviceprotocol.h"
-#include "devicetable.h"
 #include "listed.h"
 
 #include <QFile>
@@ -27,12 +27,6 @@ struct Columns
     qsizetype count = ColumnCount;
     bool named = false; // read from a header row
 };
-
-// Whether the byte at pos ends a line: LF, a CR not followed by LF (the CR of a CRLF leaves it to the LF).
-bool endsLine(const QByteArray &text, qsizetype pos)
-{
-    return text[pos] == '\n' || (text[pos] == '\r' && (pos + 1 == text.size() || text[pos + 1] != '\n'));
-}
 
 std::optional<bool> readDhcp(const QByteArray &field)
 {
@@ -105,58 +99,6 @@ QString columnCountRefusal(qsizetype count, const Columns &columns)
 }
 
 } // namespace
-
-std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
-{
-    QList<CsvRecord> records;
-    CsvRecord record{1, {}};
-    QByteArray field;
-    int line = 1;
-    bool quoted = false;    // inside a quoted field
-    bool wasQuoted = false; // the current field was quoted and has been closed
-    for (qsizetype pos = 0; pos < text.size(); ++pos) {
-        const char c = text[pos];
-        if (quoted) {
-            if (c == '"' && pos + 1 < text.size() && text[pos + 1] == '"') {
-                field += '"';
-                ++pos;
-            } else if (c == '"') {
-                quoted = false;
-                wasQuoted = true;
-            } else {
-                if (endsLine(text, pos))
-                    ++line;
-                field += c;
-            }
-            continue;
-        }
-        if (c == '"') {
-            if (wasQuoted || !field.isEmpty())
-                return QStringLiteral("line %1: a double quote inside a field that does not start with one").arg(line);
-            quoted = true;
-        } else if (c == ',') {
-            record.fields.append(std::exchange(field, {}));
-            wasQuoted = false;
-        } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && pos + 1 < text.size() && text[pos + 1] == '\n')
-                ++pos;
-            record.fields.append(std::exchange(field, {}));
-            records.append(std::exchange(record, {++line, {}}));
-            wasQuoted = false;
-        } else if (wasQuoted) {
-            return QStringLiteral("line %1: text after the closing double quote of a field").arg(line);
-        } else {
-            field += c;
-        }
-    }
-    if (quoted)
-        return QStringLiteral("line %1: a double quote that is never closed").arg(record.line);
-    if (wasQuoted || !field.isEmpty() || !record.fields.isEmpty()) {
-        record.fields.append(field);
-        records.append(record);
-    }
-    return records;
-}
 
 std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents, CutOffSettings cutOff)
 {

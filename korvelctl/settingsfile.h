@@ -1,5 +1,6 @@
 #pragma once
 
+#include "csv.h"
 #include "korveldevice.h"
 #include "settingschange.h"
 
@@ -9,16 +10,6 @@
 #include <QStringList>
 
 #include <variant>
-
-// The rows of an RFC 4180 text, each with the line it starts on. A field may be quoted;
-// CRLF, LF and a lone CR each end a row. An unterminated quote, or a quote inside an unquoted field,
-// gives the reason instead.
-struct CsvRecord
-{
-    int line = 0;
-    QByteArrayList fields;
-};
-std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
 
 // The changes a settings file asks for, one per row, in file order. The columns are ID, DHCP (1 or 0,
 // also yes or no), address, mask, gateway in that order, or in the order a first row of column names

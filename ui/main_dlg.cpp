@@ -1,6 +1,7 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "applicationidentity.h"
 #include "devicelist.h"
 #include "exceptionreport.h"
 #include "legiblecolours.h"
@@ -31,6 +32,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener url
     , devicePictures(*this)
 {
     ui->setupUi(this);
+    setWindowTitle(ApplicationIdentity::WindowTitle);
     setUpControls();
     setUpCopying();
     setUpFinding();

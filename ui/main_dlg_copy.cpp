@@ -1,9 +1,9 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "applicationidentity.h"
 #include "devicelist.h"
 #include "devicetable.h"
-#include "exceptionreport.h"
 #include "korveldevice.h"
 #include "lateselection.h"
 #include "plainmessagebox.h"
@@ -122,6 +122,6 @@ void TMain_Dlg::ExportList_ACTClick()
 
     if (const std::optional<QString> reason = writeFailure(fileName, text))
         PlainMessageBox::tell(
-            this, QMessageBox::Warning, ExceptionReport::ApplicationTitle,
+            this, QMessageBox::Warning, ApplicationIdentity::Title,
             QStringLiteral("The list could not be written to %1: %2").arg(QDir::toNativeSeparators(fileName), *reason));
 }

@@ -1,8 +1,8 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
+#include "applicationidentity.h"
 #include "devicelist.h"
-#include "exceptionreport.h"
 #include "korveldevice.h"
 #include "legiblecolours.h"
 #include "normalisingedit.h"
@@ -34,7 +34,7 @@ bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
 // Yes sends; No, the default, and Escape send nothing.
 bool sendAnyway(QWidget *parent, const QString &text, const QString &informativeText = {})
 {
-    PlainMessageBox question(QMessageBox::Question, ExceptionReport::ApplicationTitle, text,
+    PlainMessageBox question(QMessageBox::Question, ApplicationIdentity::Title, text,
                              QMessageBox::Yes | QMessageBox::No, parent);
     question.setInformativeText(informativeText);
     question.setDefaultButton(QMessageBox::No);
@@ -118,15 +118,15 @@ void TMain_Dlg::IPv4Save_BTNClick()
     }
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
-        PlainMessageBox::tell(this, QMessageBox::Critical, ExceptionReport::ApplicationTitle, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, outcome.message);
         return;
     case SaveOutcome::Result::OtherSettings:
     case SaveOutcome::Result::NoReply:
     case SaveOutcome::Result::Twins:
-        PlainMessageBox::tell(this, QMessageBox::Warning, ExceptionReport::ApplicationTitle, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Warning, ApplicationIdentity::Title, outcome.message);
         return;
     case SaveOutcome::Result::Confirmed:
-        PlainMessageBox::tell(this, QMessageBox::Information, ExceptionReport::ApplicationTitle, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Information, ApplicationIdentity::Title, outcome.message);
         return;
     }
 }

@@ -1,10 +1,10 @@
 #include "commandline.h"
-#include "devicetable.h"
 #include "fuzzarguments.h"
 #include "fuzzcheck.h"
 #include "settingschange.h"
 #include "settingsfile.h"
 #include "settingssave.h"
+#include "textescape.h"
 
 #include <QFile>
 #include <QTemporaryDir>

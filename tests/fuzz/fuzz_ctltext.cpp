@@ -1,5 +1,6 @@
 #include "deviceoutput.h"
 #include "fuzzcheck.h"
+#include "jsonwriter.h"
 #include "serialnumber.h"
 #include "settingsfile.h"
 #include "textescape.h"

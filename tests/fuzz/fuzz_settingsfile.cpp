@@ -1,8 +1,8 @@
 #include "deviceprotocol.h"
-#include "devicetable.h"
 #include "fuzzcheck.h"
 #include "settingschange.h"
 #include "settingsfile.h"
+#include "textescape.h"
 
 #include <QSet>
 

@@ -1,5 +1,8 @@
 #include "commandline.h"
+#include "deviceinspection.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -8,6 +11,31 @@ namespace {
 std::variant<Invocation, EarlyExit> read(const QString &line)
 {
     return readCommandLine(line.split(u' ', Qt::SkipEmptyParts));
+}
+
+// The help's text as one line, however Qt wraps it.
+QString helpOf(const QString &line)
+{
+    const std::variant<Invocation, EarlyExit> result = read(line);
+    if (const EarlyExit *exit = std::get_if<EarlyExit>(&result))
+        return QString::fromUtf8(exit->standardOutput).simplified();
+    return {};
+}
+
+// The number the pattern's one group holds in the text, or NaN.
+double numberIn(const QString &text, const QString &pattern)
+{
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(text);
+    return match.hasMatch() ? match.captured(1).toDouble() : qQNaN();
+}
+
+// The wait an invocation holds, or nothing when the line is refused.
+std::optional<std::chrono::milliseconds> waitOf(const QString &line)
+{
+    const std::variant<Invocation, EarlyExit> result = read(line);
+    if (const Invocation *invoked = std::get_if<Invocation>(&result))
+        return std::visit([](const auto &invocation) { return invocation.wait; }, *invoked);
+    return std::nullopt;
 }
 
 EarlyExit earlyExit(const std::variant<Invocation, EarlyExit> &result)
@@ -38,6 +66,9 @@ private slots:
     void help_isShownForEveryCommand();
     void help_isGeneratedFromTheParser_data();
     void help_isGeneratedFromTheParser();
+    void help_statesTheWaitItKeeps_data();
+    void help_statesTheWaitItKeeps();
+    void help_statesTheProbeBound();
     void version_isTheProgramVersion();
     void refusedArguments_exitWithStatus2_data();
     void refusedArguments_exitWithStatus2();
@@ -132,6 +163,60 @@ void TestCtlCommandLine::help_isShownForEveryCommand()
     QCOMPARE(exit.status, int(Success));
     QVERIFY2(exit.standardOutput.startsWith(usage), exit.standardOutput.constData());
     QVERIFY(exit.standardError.isEmpty());
+}
+
+void TestCtlCommandLine::help_statesTheWaitItKeeps_data()
+{
+    QTest::addColumn<QString>("command");
+
+    QTest::newRow("list") << "list";
+    QTest::newRow("show") << "show 1A";
+    QTest::newRow("suggest") << "suggest 1A";
+    QTest::newRow("set") << "set 1A --dhcp";
+}
+
+// The longest wait and the default the help and the man page name are the ones the parser keeps.
+void TestCtlCommandLine::help_statesTheWaitItKeeps()
+{
+    QFETCH(QString, command);
+
+    const QString help = helpOf(command + QStringLiteral(" --help"));
+    const double longest = numberIn(help, QStringLiteral("up to ([0-9.]+) \\(default [0-9.]+;"));
+    const double standard = numberIn(help, QStringLiteral("up to [0-9.]+ \\(default ([0-9.]+);"));
+    QVERIFY2(longest > 0 && standard > 0, qPrintable(help));
+    const auto seconds = [](double value) { return QString::number(value); };
+
+    const auto millisecondsOf = [](const std::optional<std::chrono::milliseconds> &wait) {
+        return wait ? wait->count() : -1;
+    };
+    QCOMPARE(millisecondsOf(waitOf(command + QStringLiteral(" --wait ") + seconds(longest))), qRound64(longest * 1000));
+    QVERIFY(!waitOf(command + QStringLiteral(" --wait ") + QString::number(longest + 0.001, 'f', 3)));
+    QCOMPARE(millisecondsOf(waitOf(command)), qRound64(standard * 1000));
+    QVERIFY2(earlyExit(read(command + QStringLiteral(" --wait 0")))
+                 .standardError.contains("up to " + seconds(longest).toUtf8() + '\n'),
+             "the refusal names another longest wait");
+
+    QFile page(QStringLiteral(KORVELCTL_MANUAL));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll()).simplified();
+    QVERIFY2(manual.contains(QStringLiteral("up to %1, fractions").arg(seconds(longest))), "the man page's longest");
+    QVERIFY2(manual.contains(QStringLiteral("Default %1.").arg(seconds(standard))), "the man page's default");
+}
+
+// "about" rounds up to a tenth of a second.
+void TestCtlCommandLine::help_statesTheProbeBound()
+{
+    const QString help = helpOf(QStringLiteral("show --help"));
+    const double about = numberIn(help, QStringLiteral("one bound of about ([0-9.]+) s\\."));
+    QVERIFY2(about > 0, qPrintable(help));
+    QVERIFY(std::chrono::duration<double>(ProbeBound).count() <= about);
+    QVERIFY(std::chrono::duration<double>(ProbeBound).count() > about - 0.1);
+
+    QFile page(QStringLiteral(KORVELCTL_MANUAL));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    QVERIFY(QString::fromUtf8(page.readAll())
+                .simplified()
+                .contains(QStringLiteral("one bound of about %1 seconds").arg(QString::number(about))));
 }
 
 void TestCtlCommandLine::version_isTheProgramVersion()

@@ -20,10 +20,6 @@ class TestCtlSettingsFile : public QObject
     Q_OBJECT
 
 private slots:
-    void readCsv_followsRfc4180_data();
-    void readCsv_followsRfc4180();
-    void readCsv_refusesMalformedQuotes_data();
-    void readCsv_refusesMalformedQuotes();
     void rows_areReadInFileOrderAndNormalised();
     void settingsFile_givesItsChangesOrEveryRefusedRow_data();
     void settingsFile_givesItsChangesOrEveryRefusedRow();
@@ -33,66 +29,6 @@ private slots:
     void cutOffRows_areRefusedUnlessTheyAreToBeSent();
     void loadSettingsFile_refusesAFileTooLarge();
 };
-
-void TestCtlSettingsFile::readCsv_followsRfc4180_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QList<QByteArrayList>>("rows");
-    QTest::addColumn<QList<int>>("lines");
-
-    QTest::newRow("CRLF") << QByteArray("a,b\r\nc,d\r\n") << QList<QByteArrayList>{{"a", "b"}, {"c", "d"}}
-                          << QList<int>{1, 2};
-    QTest::newRow("LF, no final line end")
-        << QByteArray("a,b\nc,d") << QList<QByteArrayList>{{"a", "b"}, {"c", "d"}} << QList<int>{1, 2};
-    QTest::newRow("quoted comma and quote")
-        << QByteArray("\"a,b\",\"say \"\"hi\"\"\"\n") << QList<QByteArrayList>{{"a,b", "say \"hi\""}} << QList<int>{1};
-    QTest::newRow("line break inside quotes")
-        << QByteArray("\"a\r\nb\",c\nd,e\n") << QList<QByteArrayList>{{"a\r\nb", "c"}, {"d", "e"}} << QList<int>{1, 3};
-    QTest::newRow("empty fields") << QByteArray(",,\n\"\",x\n") << QList<QByteArrayList>{{"", "", ""}, {"", "x"}}
-                                  << QList<int>{1, 2};
-    QTest::newRow("blank line") << QByteArray("a\n\nb\n") << QList<QByteArrayList>{{"a"}, {""}, {"b"}}
-                                << QList<int>{1, 2, 3};
-}
-
-void TestCtlSettingsFile::readCsv_followsRfc4180()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QList<QByteArrayList>, rows);
-    QFETCH(QList<int>, lines);
-
-    const auto result = readCsv(text);
-    QVERIFY(std::holds_alternative<QList<CsvRecord>>(result));
-    const QList<CsvRecord> records = std::get<QList<CsvRecord>>(result);
-    QCOMPARE(records.size(), rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        QCOMPARE(records[i].fields, rows[i]);
-        QCOMPARE(records[i].line, lines[i]);
-    }
-}
-
-void TestCtlSettingsFile::readCsv_refusesMalformedQuotes_data()
-{
-    QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("reason");
-
-    QTest::newRow("never closed") << QByteArray("a,b\n\"c,d\n")
-                                  << QStringLiteral("line 2: a double quote that is never closed");
-    QTest::newRow("quote inside a field")
-        << QByteArray("ab\"c\",d\n")
-        << QStringLiteral("line 1: a double quote inside a field that does not start with one");
-    QTest::newRow("text after the closing quote")
-        << QByteArray("x\n\"ab\"c,d\n") << QStringLiteral("line 2: text after the closing double quote of a field");
-}
-
-void TestCtlSettingsFile::readCsv_refusesMalformedQuotes()
-{
-    QFETCH(QByteArray, text);
-    QFETCH(QString, reason);
-
-    const auto result = readCsv(text);
-    QVERIFY(std::holds_alternative<QString>(result));
-    QCOMPARE(std::get<QString>(result), reason);
-}
 
 void TestCtlSettingsFile::rows_areReadInFileOrderAndNormalised()
 {

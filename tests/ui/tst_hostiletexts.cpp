@@ -1,8 +1,8 @@
-#include "devicetable.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
+#include "textescape.h"
 #include "windowcontrols.h"
 
 #include <QAction>

@@ -1,6 +1,6 @@
 #include "readabletext.h"
 
-#include "devicetable.h" // steersTerminal()
+#include "textescape.h"
 
 QString readableText(QStringView text)
 {

@@ -1,8 +1,11 @@
 #pragma once
 
-#include "devicetable.h" // steersTerminal()
-
 #include <QByteArray>
+
+// Whether a character could steer a terminal that prints it: C0 and C1 controls, DEL,
+// bidirectional marks, embeddings, overrides and isolates, line and paragraph separators.
+// Every output of the devices escapes these, each in its own notation.
+bool steersTerminal(char32_t c);
 
 // Device texts are bytes chosen by whoever answers a search. Before one reaches
 // a terminal or a CSV file, every character that steersTerminal() names and every byte that

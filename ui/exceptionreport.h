@@ -9,8 +9,6 @@
 // caught and shown to the administrator. Nothing else catches to report.
 namespace ExceptionReport {
 
-inline const QString ApplicationTitle = QStringLiteral("Korvel admin");
-
 // The text of the report box for an exception with this message.
 QString reportText(QString message);
 

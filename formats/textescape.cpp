@@ -99,6 +99,14 @@ std::optional<Unescaped> unescapeAt(const QByteArray &text, qsizetype pos)
 
 } // namespace
 
+bool steersTerminal(char32_t c)
+{
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F) // C0, DEL, C1
+           || c == 0x200E || c == 0x200F        // directional marks
+           || (c >= 0x2028 && c <= 0x202E)      // separators, embeddings, overrides
+           || (c >= 0x2066 && c <= 0x2069);     // isolates
+}
+
 QByteArray unescapeTerminalSafe(const QByteArray &escaped)
 {
     QByteArray text;

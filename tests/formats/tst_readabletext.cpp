@@ -1,5 +1,5 @@
-#include "devicetable.h"
 #include "readabletext.h"
+#include "textescape.h"
 
 #include <QTest>
 

@@ -1,5 +1,6 @@
 #include "exceptionreport.h"
 
+#include "applicationidentity.h"
 #include "plainmessagebox.h"
 
 #include <QCoreApplication>
@@ -38,7 +39,7 @@ void report(const QString &message)
         return;
     }
 
-    PlainMessageBox box(QMessageBox::Critical, ApplicationTitle, reportText(message),
+    PlainMessageBox box(QMessageBox::Critical, ApplicationIdentity::Title, reportText(message),
                         QMessageBox::Ok | QMessageBox::Cancel);
     box.setDefaultButton(QMessageBox::Ok);
     boxOpen = true;
