@@ -109,3 +109,11 @@ done
 command -v zsh >/dev/null 2>&1 || { echo "SKIP: zsh is not installed; its completion was not parsed"; exit 77; }
 output=$(zsh -n "$2" 2>&1) || fail "zsh cannot parse $2: $output"
 echo "ok: zsh parses $(basename "$2")"
+# zsh finds a completion function by its file's name in its directory.
+[ "$(basename "$2")" = _korvelctl ] || fail "the zsh completion must be named _korvelctl, not $(basename "$2")"
+for words in 'list --interface ' 'links --interface '; do
+    offered=$(zsh -f "$(dirname "$0")"/zsh-completion-list.zsh "$(dirname "$(realpath "$2")")" "$korvelctl" "$words") ||
+        fail "zsh lists nothing for 'korvelctl $words'"
+    [ "$offered" = "$interfaces" ] || fail "zsh lists '$offered' for 'korvelctl $words', expected '$interfaces'"
+    echo "ok: zsh lists '$interfaces' for 'korvelctl $words'"
+done
