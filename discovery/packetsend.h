@@ -16,8 +16,9 @@ struct PacketOrigin
     QHostAddress source;
 };
 
-// Sends one datagram on an IPv4 UDP socket's descriptor with the system's own call, since Qt can name
-// neither the source address nor, for a refusal, the system's reason. Returns that reason ("Network is
-// unreachable"), or nothing when the whole datagram was handed over.
+// Sends one datagram on an IPv4 UDP socket's descriptor with the system's own call. Qt 6.4's
+// QUdpSocket::writeDatagram reports every refusal as "Unable to send a message", and puts the sender of a
+// QNetworkDatagram where Linux does not read it for IPv4, so the datagram leaves from the routed address.
+// Returns the system's reason ("Network is unreachable"), or nothing when the whole datagram was handed over.
 std::optional<QString> sendPacket(int socket, const QByteArray &payload, const DeviceProtocol::Destination &to,
                                   const PacketOrigin &origin);

@@ -10,19 +10,11 @@
 
 #include <algorithm>
 
-#include <sys/socket.h>
-
 namespace {
 
 // Each turn of the event loop moves at most this many, so that a flood
 // cannot hold the loop; what is left raises readyRead again.
 constexpr int ArrivalsPerTurn = 1024;
-
-void allowBroadcast(QUdpSocket &socket)
-{
-    const int on = 1;
-    ::setsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-}
 
 ReceivedDatagram received(const QNetworkDatagram &datagram)
 {
@@ -85,7 +77,6 @@ void UdpEndpoint::renew()
     // old socket's port cannot reach the new one.
     if (socket->bind(QHostAddress::AnyIPv4, 0)) {
         socket->setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, QVariant(limits.kernelBytes));
-        allowBroadcast(*socket);
         QObject::connect(socket.get(), &QUdpSocket::readyRead, socket.get(), [this] { takeArrivals(); });
     }
 }

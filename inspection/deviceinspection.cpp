@@ -6,6 +6,8 @@
 #include "udpendpoint.h"
 #include "webprobe.h"
 
+#include <QUrl>
+
 #include <algorithm>
 
 namespace {
@@ -83,13 +85,17 @@ std::optional<QByteArray> WebAccess::ipv4Url() const
 {
     if (!ipv4Web)
         return std::nullopt;
-    return "http://" + ipv4Address;
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(QString::fromLatin1(ipv4Address));
+    return url.toEncoded();
 }
 
 std::optional<QByteArray> WebAccess::ipv6Url() const
 {
     if (!ipv6Web)
         return std::nullopt;
+    // By hand: QUrl would rewrite the device's text (2001:DB8:0::5 as 2001:db8::5) and write the zone as %25.
     if (ipv6LinkScoped())
         return "http://[" + ipv6WebAddress() + '%' + ipv6Interface.toUtf8() + "]/";
     return "http://[" + ipv6WebAddress() + ']';

@@ -5,6 +5,7 @@
 #include <QHostAddress>
 
 #include <algorithm>
+#include <bit>
 
 namespace Ipv4 {
 
@@ -15,10 +16,7 @@ quint32 maskOf(int prefixLength)
 
 int prefixLength(quint32 mask)
 {
-    int ones = 0;
-    for (; ones < 32 && (mask & (0x80000000u >> ones)); ++ones) {
-    }
-    return ones;
+    return std::countl_one(mask);
 }
 
 std::optional<quint32> valueOf(const QByteArray &text, bool isMask)

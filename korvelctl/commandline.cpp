@@ -447,6 +447,24 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
     return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *waited, *names};
 }
 
+std::variant<Invocation, EarlyExit> readLinks(const QStringList &arguments)
+{
+    CommandParser parser(u"links"_s, u"korvelctl links [--interface NAME]..."_s,
+                         uR"(Prints the network interfaces the other commands search and send on, as they are
+now, one per line: the interface's name, a tab, and the IPv4 addresses the
+workstation holds on it as ADDRESS/PREFIX, separated by spaces. Reads the
+interfaces only: sends nothing.)"_s);
+    const QCommandLineOption interfaces = parser.add(interfaceOption());
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    if (const QStringList stray = parser.positionalArguments(); !stray.isEmpty())
+        return parser.refuse(unexpected(stray.first()));
+    const auto names = readInterfaces(parser, interfaces);
+    if (!names)
+        return parser.refuse(InterfaceRefusal);
+    return LinksInvocation{*names};
+}
+
 QByteArray mainHelp(const QCommandLineParser &parser)
 {
     QString text = QString::fromUtf8(
@@ -485,6 +503,8 @@ those it answered on.)"_s);
     parser.addPositionalArgument(u"set"_s, u"set ID --dhcp, set ID --static ADDRESS MASK GATEWAY: give a device new "
                                            "IPv4 settings; set ID --into-reach: what suggest proposes; "
                                            "set --from FILE.csv: many devices, from a file"_s);
+    parser.addPositionalArgument(u"links"_s, u"the network interfaces the other commands search and send on; "
+                                             "sends nothing"_s);
     parser.addPositionalArgument(u"help"_s, u"help COMMAND: that command's help"_s);
 
     const bool parsed = parser.parse(QStringList{u"korvelctl"_s} + arguments);
@@ -518,5 +538,7 @@ those it answered on.)"_s);
         return readSuggest(words);
     if (command == u"set")
         return readSet(words);
+    if (command == u"links")
+        return readLinks(words);
     return refuse(u"unknown command '%1'"_s.arg(shown(command)), u"korvelctl"_s);
 }

@@ -68,7 +68,13 @@ struct SuggestInvocation
     QStringList interfaces; // set --into-reach --interface NAME...
 };
 
-using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation, SuggestInvocation>;
+// links: the interfaces the other commands would search and send on, printed; it sends nothing.
+struct LinksInvocation
+{
+    QStringList interfaces;
+};
+
+using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation, SuggestInvocation, LinksInvocation>;
 
 // What ends the run before anything is sent: help, the version, or a refused argument.
 struct EarlyExit

@@ -168,6 +168,8 @@ int DeviceCommands::run(const Invocation &invocation)
                 return show(command);
             else if constexpr (std::is_same_v<Command, SuggestInvocation>)
                 return suggest(command);
+            else if constexpr (std::is_same_v<Command, LinksInvocation>)
+                return printLinks();
             else
                 return set(command);
         },
@@ -188,6 +190,18 @@ void DeviceCommands::complain(const QString &line)
 bool DeviceCommands::stopRequested(const TerminationSignals &termination) const
 {
     return termination.caught() != 0 || written.failed();
+}
+
+// One line per link, for scripts and the shell completions: its name, a tab, its networks.
+int DeviceCommands::printLinks()
+{
+    for (const LinkInterface &link : links().interfaces) {
+        QStringList networks;
+        for (const InterfaceNetwork &network : link.networks)
+            networks.append(QStringLiteral("%1/%2").arg(network.address.toString()).arg(network.prefixLength));
+        print(safe(link.name) + '\t' + networks.join(u' ').toUtf8() + '\n');
+    }
+    return Success;
 }
 
 bool DeviceCommands::sendSearch()

@@ -41,6 +41,7 @@ private:
                     const TerminationSignals &termination);
     // suggest ID prints the proposal; set ID --into-reach sends it.
     int suggest(const SuggestInvocation &invocation);
+    int printLinks();
 
     void print(const QByteArray &text);
     void complain(const QString &line);

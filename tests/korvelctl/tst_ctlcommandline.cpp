@@ -111,6 +111,8 @@ void TestCtlCommandLine::help_isShownForEveryCommand_data()
     QTest::newRow("--help before the command") << "--help list" << QByteArray("Usage: korvelctl list");
     QTest::newRow("help COMMAND") << "help set" << QByteArray("Usage: korvelctl set ID");
     QTest::newRow("help alone") << "help" << QByteArray("Usage: korvelctl COMMAND");
+    QTest::newRow("links") << "links --help" << QByteArray("Usage: korvelctl links [--interface NAME]...");
+    QTest::newRow("help links") << "help links" << QByteArray("Usage: korvelctl links");
 }
 
 void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
@@ -120,6 +122,10 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
 
     QTest::newRow("main: the commands") << "--help" << QByteArray("\nCommands:\n  list ");
     QTest::newRow("main: set --from") << "--help" << QByteArray("set --from FILE.csv: many devices");
+    QTest::newRow("main: links") << "--help" << QByteArray("\n  links ");
+    QTest::newRow("main: links sends nothing") << "--help" << QByteArray(" sends nothing\n  help ");
+    QTest::newRow("links: sends nothing") << "links --help" << QByteArray("interfaces only: sends nothing.");
+    QTest::newRow("links: --interface") << "links --help" << QByteArray("  --interface <NAME> ");
     QTest::newRow("main: --version") << "--help" << QByteArray("  --version ");
     QTest::newRow("main: exit status") << "--help" << QByteArray("\nExit status: 0 success;");
     QTest::newRow("list: --wait") << "list --help" << QByteArray("  --wait <SECONDS> ");
@@ -243,6 +249,9 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("list: unknown option escaped")
         << QString::fromUtf8("list --\x1b[2J") << QByteArray("Unknown option '\\x1b[2J'");
     QTest::newRow("list: stray argument") << "list 00A1B2" << QByteArray("unexpected argument '00A1B2'");
+    QTest::newRow("links: stray argument") << "links eth0" << QByteArray("unexpected argument 'eth0'");
+    QTest::newRow("links: unknown option") << "links --wait 1" << QByteArray("Unknown option 'wait'");
+    QTest::newRow("links: interface empty") << "links --interface=" << QByteArray("--interface needs the name");
     QTest::newRow("list: unknown format") << "list --format xml" << QByteArray("--format takes table, json or csv");
     QTest::newRow("list: format missing") << "list --format" << QByteArray("Missing value after '--format'");
     QTest::newRow("list: wait missing") << "list --wait" << QByteArray("Missing value after '--wait'");
@@ -395,6 +404,8 @@ void TestCtlCommandLine::interfaces_areReadForEveryCommand_data()
     QTest::newRow("set --static, between the values")
         << "set 1F --static 10.0.0.2 --interface eth1 255.0.0.0 10.0.0.1" << QStringList{"eth1"};
     QTest::newRow("set, none") << "set 1F --dhcp" << QStringList();
+    QTest::newRow("links, none") << "links" << QStringList();
+    QTest::newRow("links, two") << "links --interface eth0 --interface=wlan0" << QStringList{"eth0", "wlan0"};
 }
 
 void TestCtlCommandLine::interfaces_areReadForEveryCommand()

@@ -107,6 +107,9 @@ private slots:
     void interface_limitsTheSearchAndTheSends();
     void interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent_data();
     void interface_thatCannotReachDevices_isRefusedBeforeAnythingIsSent();
+    void links_printsTheHandedInLinksAndSendsNothing_data();
+    void links_printsTheHandedInLinksAndSendsNothing();
+    void links_withNoLinks_printsNothing();
     void listSort_ordersTheRows_data();
     void listSort_ordersTheRows();
     void listCsv_goesBackThroughSetFrom();
@@ -589,6 +592,8 @@ void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIs
                           << refused + "those that can: lo, twin\n";
     QTest::newRow("set") << QStringList{"set", "0A", "--dhcp", "--interface", "eth9"} << true
                          << refused + "those that can: lo, twin\n";
+    QTest::newRow("links") << QStringList{"links", "--interface", "eth9"} << true
+                           << refused + "those that can: lo, twin\n";
     QTest::newRow("letter case counts") << QStringList{"list", "--interface", "LO"} << true
                                         << QByteArray("korvelctl: --interface LO: not an interface");
     QTest::newRow("no interface qualifies")
@@ -613,6 +618,55 @@ void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIs
     QVERIFY2(result.errors.startsWith(errors), result.errors.constData());
     QCOMPARE(result.errors.count('\n'), 1);
     QCOMPARE(simulator.received(), QByteArrayList());
+}
+
+void TestCtlCommands::links_printsTheHandedInLinksAndSendsNothing_data()
+{
+    QTest::addColumn<QList<LinkInterface>>("interfaces"); // beside lo, as twoNamesForLoopback names it
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("output");
+
+    const QHostAddress local(QHostAddress::LocalHost);
+    QTest::newRow("lo and twin, without networks")
+        << QList<LinkInterface>{} << QStringList{"links"} << QByteArray("lo\t\ntwin\t\n");
+    QTest::newRow("networks as address/prefix, in the interface's order")
+        << QList<LinkInterface>{{1, u"eth0"_s, {{QHostAddress(u"10.77.0.1"_s), 24}, {local, 8}}}}
+        << QStringList{"links"} << QByteArray("lo\t\ntwin\t\neth0\t10.77.0.1/24 127.0.0.1/8\n");
+    QTest::newRow("--interface keeps the links named, in the links' order")
+        << QList<LinkInterface>{{1, u"eth0"_s, {{local, 8}}}}
+        << QStringList{"links", "--interface", "eth0", "--interface", "lo"} << QByteArray("lo\t\neth0\t127.0.0.1/8\n");
+    QTest::newRow("a name escaped") << QList<LinkInterface>{{1, u"\x1b[2J"_s}} << QStringList{"links"}
+                                    << QByteArray("lo\t\ntwin\t\n\\x1b[2J\t\n");
+}
+
+// What the completions offer: the links the other commands would use, read without a datagram.
+void TestCtlCommands::links_printsTheHandedInLinksAndSendsNothing()
+{
+    QFETCH(QList<LinkInterface>, interfaces);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, output);
+    SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    DeviceLinks links = twoNamesForLoopback(simulator);
+    links.interfaces += interfaces;
+
+    const CtlRun result = runKorvelctl(links, arguments);
+    QCOMPARE(result.status, int(Success));
+    QCOMPARE(result.output, output);
+    QCOMPARE(result.errors, QByteArray());
+    // Anything sent on these links would reach the simulator well within this.
+    QVERIFY(!simulator.waitForReceived(1, 300));
+}
+
+void TestCtlCommands::links_withNoLinks_printsNothing()
+{
+    SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
+    DeviceLinks links = simulator.links();
+    links.interfaces.clear();
+
+    const CtlRun result = runKorvelctl(links, {"links"});
+    QCOMPARE(result.status, int(Success));
+    QCOMPARE(result.output, QByteArray());
+    QCOMPARE(result.errors, QByteArray());
 }
 
 void TestCtlCommands::listSort_ordersTheRows_data()

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# check-completions.sh BASH_COMPLETION ZSH_COMPLETION: the bash completion of
-# korvelctl, loaded by bash-completion in a clean bash, offers what each case
-# below expects; the zsh completion parses (zsh -n).
-# Exits 77 (skipped) when bash-completion is missing, or after the bash cases
-# when zsh is.
+# check-completions.sh BASH_COMPLETION ZSH_COMPLETION KORVELCTL: the bash
+# completion of korvelctl, loaded by bash-completion in a clean bash, offers
+# what each case below expects; the zsh completion parses (zsh -n).
+# Interface names come from KORVELCTL links, so the script runs in a network
+# namespace of its own whose links it makes, and which ends with it.
+# Exits 77 (skipped) when bash-completion, ip or a namespace is missing, or
+# after the bash cases when zsh is.
 set -uo pipefail
 
 fail() {
@@ -11,9 +13,40 @@ fail() {
     exit 1
 }
 
-[ $# -eq 2 ] || fail "usage: $0 BASH_COMPLETION ZSH_COMPLETION"
+[ $# -eq 3 ] || fail "usage: $0 BASH_COMPLETION ZSH_COMPLETION KORVELCTL"
 library=/usr/share/bash-completion/bash_completion
 [ -f "$library" ] || { echo "SKIP: the completion check needs bash-completion ($library)"; exit 77; }
+command -v ip >/dev/null 2>&1 || { echo "SKIP: the completion check needs ip (iproute2)"; exit 77; }
+korvelctl=$(realpath "$3") || fail "no $3"
+
+if [ -z "${KVL_COMPLETION_NAMESPACE:-}" ]; then
+    unshare=(unshare --net)
+    [ "$(id -u)" -eq 0 ] || unshare=(unshare --user --map-root-user --net)
+    "${unshare[@]}" true 2>/dev/null || { echo "SKIP: the completion check needs a network namespace of its own"; exit 77; }
+    KVL_COMPLETION_NAMESPACE=1 exec "${unshare[@]}" -- "$0" "$@"
+fi
+# Of these, kvl0, kvl4 and kvl5 can reach devices: kvl1 holds no IPv4 address, kvl2 is down, and kvl3 has no
+# carrier since its peer kvl2 is down; lo is loopback.
+ip link set lo up &&
+    ip link add kvl0 type veth peer name kvl1 && ip address add 10.77.0.1/24 dev kvl0 &&
+    ip link set kvl0 up && ip link set kvl1 up &&
+    ip link add kvl2 type veth peer name kvl3 && ip address add 10.78.0.1/24 dev kvl2 &&
+    ip address add 10.79.0.1/24 dev kvl3 && ip link set kvl3 up &&
+    ip link add kvl4 type veth peer name kvl5 && ip address add 10.80.0.1/24 dev kvl4 &&
+    ip address add 10.81.0.1/16 dev kvl5 && ip address add 10.81.1.1/24 dev kvl5 &&
+    ip link set kvl4 up && ip link set kvl5 up || fail "cannot make the namespace's links"
+# A veth end reports carrier shortly after its peer comes up. (/sys/class/net would show the host's links:
+# sysfs was mounted in the host's namespace.)
+for _ in $(seq 50); do
+    [ "$(ip -o link show up | grep -c 'kvl[045]@.*LOWER_UP')" = 3 ] && break
+    sleep 0.1
+done
+
+# In the system's order; sorted, since veth peers take their indexes in no set order.
+links=$("$korvelctl" links | sort) || fail "korvelctl links exits with status $?"
+expected_links=$(printf 'kvl0\t10.77.0.1/24\nkvl4\t10.80.0.1/24\nkvl5\t10.81.0.1/16 10.81.1.1/24')
+[ "$links" = "$expected_links" ] || fail "korvelctl links prints '$links', expected '$expected_links'"
+echo "ok: korvelctl links prints the namespace's links that can reach devices"
 
 files=$(mktemp -d /tmp/kvl-completion.XXXXXX) || fail "cannot make a scratch directory"
 trap 'rm -rf -- "$files"' EXIT
@@ -28,15 +61,19 @@ complete_words() {
         COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
         COMP_LINE="$*"
         COMP_POINT=${#COMP_LINE}
-        _korvelctl korvelctl "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
+        _korvelctl "${COMP_WORDS[0]}" "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
         printf "%s\n" "${COMPREPLY[@]}" | sort | paste -sd " "' _ "$library" "$1" "${@:2}")
 }
 
-# The interface names as /sys/class/net holds them, sorted.
-interfaces=$(for name in /sys/class/net/*; do [ -e "$name" ] && basename "$name"; done | sort | paste -sd ' ')
-[ -n "$interfaces" ] || fail "/sys/class/net names no interface"
+interfaces='kvl0 kvl4 kvl5'
 cases=(
-    'korvelctl |--help --version -h list set show suggest'
+    'korvelctl |--help --version -h links list set show suggest'
+    'korvelctl l|links list'
+    'korvelctl links |--help --interface'
+    "korvelctl links --interface |$interfaces"
+    'korvelctl list --interface kvl4 --interface kvl|kvl0 kvl4 kvl5'
+    'korvelctl list --interface=kvl5|kvl5'
+    'korvelctl list --interface eth|'
     'korvelctl s|set show suggest'
     'korvelctl suggest 00A1B2 --format |json table'
     'korvelctl list |--format --help --interface --sort --wait'
@@ -62,6 +99,8 @@ for case in "${cases[@]}"; do
     expected=${case##*|}
     read -ra words <<<"$line"
     [[ $line == *' ' ]] && words+=('')
+    # The completion asks the korvelctl being completed for its links: the build's.
+    words[0]=$korvelctl
     offered=$(complete_words "$script" "${words[@]}") || fail "bash cannot load $script"
     [ "$offered" = "$expected" ] || fail "'$line' offers '$offered', expected '$expected'"
     echo "ok: '$line' offers '$expected'"
@@ -70,3 +109,11 @@ done
 command -v zsh >/dev/null 2>&1 || { echo "SKIP: zsh is not installed; its completion was not parsed"; exit 77; }
 output=$(zsh -n "$2" 2>&1) || fail "zsh cannot parse $2: $output"
 echo "ok: zsh parses $(basename "$2")"
+# zsh finds a completion function by its file's name in its directory.
+[ "$(basename "$2")" = _korvelctl ] || fail "the zsh completion must be named _korvelctl, not $(basename "$2")"
+for words in 'list --interface ' 'links --interface '; do
+    offered=$(zsh -f "$(dirname "$0")"/zsh-completion-list.zsh "$(dirname "$(realpath "$2")")" "$korvelctl" "$words") ||
+        fail "zsh lists nothing for 'korvelctl $words'"
+    [ "$offered" = "$interfaces" ] || fail "zsh lists '$offered' for 'korvelctl $words', expected '$interfaces'"
+    echo "ok: zsh lists '$interfaces' for 'korvelctl $words'"
+done
