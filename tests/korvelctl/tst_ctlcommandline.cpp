@@ -34,7 +34,15 @@ std::optional<std::chrono::milliseconds> waitOf(const QString &line)
 {
     const std::variant<Invocation, EarlyExit> result = read(line);
     if (const Invocation *invoked = std::get_if<Invocation>(&result))
-        return std::visit([](const auto &invocation) { return invocation.wait; }, *invoked);
+        return std::visit(
+            [](const auto &invocation) -> std::optional<std::chrono::milliseconds> {
+                // links searches nothing, so it waits for nothing.
+                if constexpr (std::is_same_v<std::decay_t<decltype(invocation)>, LinksInvocation>)
+                    return std::nullopt;
+                else
+                    return invocation.wait;
+            },
+            *invoked);
     return std::nullopt;
 }
 
