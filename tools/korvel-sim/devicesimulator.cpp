@@ -165,9 +165,9 @@ void DeviceSimulator::takeCommand(const DeviceProtocol::Command &command)
 void DeviceSimulator::apply(SimulatedDevice &device, const DeviceProtocol::Command &command)
 {
     device.apply(command);
-    if (const auto *settings = std::get_if<DeviceProtocol::StaticIPv4Command>(&command))
-        emit logLine("applied " + device.id + " static " + settings->address + ' ' + settings->subnetMask + ' '
-                     + settings->gateway);
+    if (const auto *staticSettings = std::get_if<DeviceProtocol::StaticIPv4Command>(&command))
+        emit logLine("applied " + device.id + " static " + staticSettings->address + ' ' + staticSettings->subnetMask
+                     + ' ' + staticSettings->gateway);
     else
         emit logLine("applied " + device.id + " dhcp");
 }

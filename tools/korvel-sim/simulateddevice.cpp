@@ -7,11 +7,11 @@ QByteArray SimulatedDevice::discoveryReply() const
 
 void SimulatedDevice::apply(const DeviceProtocol::Command &command)
 {
-    if (const auto *settings = std::get_if<DeviceProtocol::StaticIPv4Command>(&command)) {
+    if (const auto *staticSettings = std::get_if<DeviceProtocol::StaticIPv4Command>(&command)) {
         dhcp = "0";
-        address = settings->address;
-        subnetMask = settings->subnetMask;
-        gateway = settings->gateway;
+        address = staticSettings->address;
+        subnetMask = staticSettings->subnetMask;
+        gateway = staticSettings->gateway;
     } else {
         dhcp = "1";
     }
