@@ -30,7 +30,7 @@ QByteArray shown(const QByteArrayList &texts)
 {
     QByteArray all;
     for (const QByteArray &text : texts)
-        all += '[' + text.left(40).toPercentEncoding(" '\"") + (text.size() > 40 ? "..." : "") + ']';
+        all += '[' + text.left(40).toPercentEncoding(" '\":.") + (text.size() > 40 ? "..." : "") + ']';
     return all;
 }
 
