@@ -32,7 +32,7 @@ void measureCapacity(Metrics &metrics, const QCommandLineParser &parser)
         throw BenchFailure(QStringLiteral("cannot bind the device socket"));
     UdpEndpoint endpoint(loopbackLinks(device.localPort()));
     endpoint.renew();
-    endpoint.send(DeviceProtocol::discoveryRequest());
+    endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
     if (!device.waitForReadyRead(2000))
         throw BenchFailure(QStringLiteral("the endpoint sent no request"));
     const QNetworkDatagram request = device.receiveDatagram();

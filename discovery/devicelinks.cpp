@@ -12,6 +12,13 @@ const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index)
     return nullptr;
 }
 
+LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
+{
+    if (const LinkInterface *link = findLink(interfaces, index))
+        return *link;
+    return {index, index > 0 ? QString::number(index) : QString()};
+}
+
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces)
 {
     QList<LinkInterface> qualifying;

@@ -40,6 +40,9 @@ struct LinkInterface
 
 // The interface with that index among these, or null.
 const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index);
+// Where a datagram with that interface index arrived: the interface among these, else one named by its
+// index; with index 0 (the system did not say) an unnamed one.
+LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index);
 
 // Where the device traffic goes: every datagram goes to the destination once
 // per interface, leaving through that interface. The caller hands it in;

@@ -5,43 +5,40 @@
 
 #include <algorithm>
 
-namespace {
-constexpr qsizetype ReplyTokens = 6;
-} // namespace
-
 DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, const Origin &origin)
 {
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram);
-    if (tokens.size() < ReplyTokens)
+    const std::optional<DeviceProtocol::DiscoveryReply> reply = DeviceProtocol::parseDiscoveryReply(datagram);
+    if (!reply)
         return {Outcome::TooFewTokens};
-    if (TKorvelDevice *listed = findById(tokens[0])) {
-        if (listed->ID == tokens[0] && listed->source == origin.source) {
+    const DeviceTwin sender{reply->id, origin.source, origin.link};
+    if (TKorvelDevice *listed = findById(reply->id)) {
+        if (sender.sameSender(listed->ID, listed->source)) {
             if (origin.link.index <= 0 || findLink(listed->interfaces, origin.link.index))
                 return {Outcome::Duplicate};
             listed->interfaces.append(origin.link);
             return {Outcome::Duplicate, listed};
         }
-        const DeviceTwin twin{tokens[0], origin.source, origin.link};
+        // One entry per link a twin was heard on: each says where the device's commands reach it.
         const bool known = std::any_of(listed->twins.begin(), listed->twins.end(), [&](const DeviceTwin &other) {
-            return other.id == twin.id && other.source == twin.source && other.link.index == twin.link.index;
+            return other.sameSender(sender.id, sender.source) && other.link.index == sender.link.index;
         });
         if (!known && listed->twins.size() < MaxTwins)
-            listed->twins.append(twin);
+            listed->twins.append(sender);
         return {Outcome::Twin};
     }
-    const std::optional<QByteArray> serial = serialNumberFromId(tokens[0]);
+    const std::optional<QByteArray> serial = serialNumberFromId(reply->id);
     if (!serial)
         return {Outcome::InvalidId};
 
     auto device = std::make_unique<TKorvelDevice>();
-    device->ID = tokens[0];
+    device->ID = reply->id;
     device->Serial = *serial;
-    device->DHCP = tokens[1] == "1";
-    device->IPv4Address = tokens[2];
-    device->IPv4SubnetMask = tokens[3];
-    device->IPv4Gateway = tokens[4];
-    device->Name = tokens.mid(ReplyTokens - 1).join(' ');
-    device->reported = {device->DHCP, device->IPv4Address, device->IPv4SubnetMask, device->IPv4Gateway};
+    device->DHCP = reply->usesDhcp();
+    device->IPv4Address = reply->address;
+    device->IPv4SubnetMask = reply->subnetMask;
+    device->IPv4Gateway = reply->gateway;
+    device->Name = reply->name;
+    device->reported = reportedSettings(*reply);
     device->source = origin.source;
     if (origin.link.index > 0)
         device->interfaces.append(origin.link);

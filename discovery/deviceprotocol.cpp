@@ -9,29 +9,78 @@ Destination broadcastDestination()
     return {QHostAddress(QHostAddress::Broadcast), DevicePort};
 }
 
-QByteArray discoveryRequest()
+namespace {
+
+constexpr qsizetype ReplyTokens = 6;
+constexpr qsizetype StaticCommandTokens = 6;
+
+QByteArray terminated(QByteArray command)
+{
+    command.append('\0');
+    return command;
+}
+
+} // namespace
+
+QByteArray build(const DiscoveryRequest &)
 {
     return QByteArrayLiteral("0 1 ");
 }
 
-QByteArray ipv6Query(const QByteArray &id)
+QByteArray build(const DiscoveryReply &reply)
 {
-    return id + " 6 IPv6";
+    return QByteArrayList{reply.id, reply.dhcp, reply.address, reply.subnetMask, reply.gateway, reply.name}.join(' ');
 }
 
-QByteArray staticIPv4Command(const QByteArray &id, const QByteArray &address, const QByteArray &subnetMask,
-                             const QByteArray &gateway)
+QByteArray build(const IPv6Query &query)
 {
-    QByteArray command = id + " 5 0 " + address + ' ' + subnetMask + ' ' + gateway;
-    command.append('\0');
-    return command;
+    return query.id + " 6 IPv6";
 }
 
-QByteArray dhcpCommand(const QByteArray &id)
+QByteArray build(const IPv6Reply &reply)
 {
-    QByteArray command = id + " 5 1";
-    command.append('\0');
-    return command;
+    QByteArray bytes = reply.id + " 6";
+    for (const QByteArray &address : reply.addresses)
+        bytes += ' ' + address;
+    return bytes;
+}
+
+QByteArray build(const StaticIPv4Command &command)
+{
+    return terminated(command.id + " 5 0 " + command.address + ' ' + command.subnetMask + ' ' + command.gateway);
+}
+
+QByteArray build(const DhcpCommand &command)
+{
+    return terminated(command.id + " 5 1");
+}
+
+std::optional<Request> parseRequest(const QByteArray &payload)
+{
+    const QByteArrayList tokens = splitTokens(payload);
+    if (tokens == QByteArrayList{"0", "1"})
+        return DiscoveryRequest{};
+    if (tokens.size() == 3 && tokens[1] == "6" && tokens[2] == "IPv6")
+        return IPv6Query{tokens[0]};
+    if (tokens.size() == 3 && tokens[1] == "5" && tokens[2] == "1")
+        return Command(DhcpCommand{tokens[0]});
+    if (tokens.size() == StaticCommandTokens && tokens[1] == "5" && tokens[2] == "0")
+        return Command(StaticIPv4Command{tokens[0], tokens[3], tokens[4], tokens[5]});
+    return std::nullopt;
+}
+
+std::optional<DiscoveryReply> parseDiscoveryReply(const QByteArray &payload)
+{
+    const QByteArrayList tokens = splitTokens(payload);
+    if (tokens.size() < ReplyTokens)
+        return std::nullopt;
+    return DiscoveryReply{tokens[0], tokens[1], tokens[2], tokens[3], tokens[4], tokens.mid(ReplyTokens - 1).join(' ')};
+}
+
+IPv6Reply parseIPv6Reply(const QByteArray &payload)
+{
+    const QByteArrayList tokens = splitTokens(payload);
+    return {tokens.value(0), tokens.mid(2)};
 }
 
 QByteArrayList splitTokens(const QByteArray &payload)

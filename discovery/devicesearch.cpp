@@ -11,16 +11,9 @@ namespace {
 constexpr std::size_t MaxBacklog = 32768;
 constexpr std::size_t ListingSlice = 64;
 
-LinkInterface linkOf(const DeviceLinks &links, int index)
-{
-    if (const LinkInterface *link = findLink(links.interfaces, index))
-        return *link;
-    return {index, index > 0 ? QString::number(index) : QString()};
-}
-
 HeardReply listReply(const UdpEndpoint &endpoint, DeviceList &devices, ReceivedDatagram datagram)
 {
-    const LinkInterface link = linkOf(endpoint.links(), datagram.interfaceIndex);
+    const LinkInterface link = linkOf(endpoint.links().interfaces, datagram.interfaceIndex);
     const DeviceList::ReplyResult result = devices.addFromReply(datagram.payload, {datagram.sender, link});
     return {std::move(datagram.payload), result.outcome, result.device};
 }
@@ -30,7 +23,7 @@ HeardReply listReply(const UdpEndpoint &endpoint, DeviceList &devices, ReceivedD
 SendResult startSearch(UdpEndpoint &endpoint, const LinkSource &links)
 {
     endpoint.renew(links());
-    return endpoint.send(DeviceProtocol::discoveryRequest());
+    return endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
 }
 
 std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devices)

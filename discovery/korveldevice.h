@@ -16,6 +16,11 @@ struct ReportedSettings
     QByteArray gateway;
 };
 
+inline ReportedSettings reportedSettings(const DeviceProtocol::DiscoveryReply &reply)
+{
+    return {reply.usesDhcp(), reply.address, reply.subnetMask, reply.gateway};
+}
+
 // Another device that answers to a listed ID: from another source address, or with the ID in other
 // letter case. Commands carry only the ID, so what reaches one reaches both.
 struct DeviceTwin
@@ -23,6 +28,13 @@ struct DeviceTwin
     QByteArray id; // as the twin sent it
     QHostAddress source;
     LinkInterface link; // where its reply arrived
+
+    // Replies have one sender when their IDs have the same bytes and they come from one source, whatever
+    // link they arrive on.
+    bool sameSender(const QByteArray &otherId, const QHostAddress &otherSource) const
+    {
+        return id == otherId && source == otherSource;
+    }
 };
 
 // One discovered device. Texts are kept as the device sent them and go back

@@ -65,7 +65,7 @@ std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const T
     const LinkInterface *link = findLink(device.interfaces, datagram.interfaceIndex);
     if (!link)
         return std::nullopt;
-    return IPv6Reply{DeviceProtocol::splitTokens(datagram.payload).mid(2), *link};
+    return IPv6Reply{DeviceProtocol::parseIPv6Reply(datagram.payload).addresses, *link};
 }
 
 QByteArray WebAccess::ipv6WebAddress() const
@@ -130,7 +130,7 @@ WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quin
     access.ipv4Address = device.IPv4Address;
 
     endpoint.renew();
-    endpoint.send(DeviceProtocol::ipv6Query(device.ID));
+    endpoint.send(DeviceProtocol::build(DeviceProtocol::IPv6Query{device.ID}));
     WebProbe probe(webPort, WebProbe::Clock::now() + ProbeBound, webRoute);
     const WebProbe::Group ipv4 = probe.attempt({access.ipv4Address}, QAbstractSocket::IPv4Protocol);
 

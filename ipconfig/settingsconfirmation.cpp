@@ -15,7 +15,6 @@ namespace {
 
 constexpr int Rounds = 4;
 constexpr int RoundMs = 500;
-constexpr qsizetype ReplyTokens = 6;
 // Replies to one broadcast come in a burst: a twin nobody heard before answers within it.
 constexpr qint64 BurstMs = 100;
 
@@ -25,12 +24,6 @@ bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &s
         return reported.dhcp;
     return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
            && reported.gateway == sent.IPv4Gateway;
-}
-
-LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
-{
-    const LinkInterface *link = findLink(interfaces, index);
-    return link ? *link : LinkInterface(index);
 }
 
 QString addresses(const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway)
@@ -129,10 +122,10 @@ qint64 ConfirmationReplies::waitEnd(qint64 roundEnd)
 
 void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qint64 roundEnd)
 {
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.payload);
-    if (tokens.size() < ReplyTokens)
+    const std::optional<DeviceProtocol::DiscoveryReply> reply = DeviceProtocol::parseDiscoveryReply(datagram.payload);
+    if (!reply)
         return;
-    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(tokens[0]));
+    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(reply->id));
     if (found == byFoldedId.constEnd())
         return;
     const qsizetype i = *found;
@@ -141,9 +134,10 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
     if (row.settled || (datagram.interfaceIndex > 0 && !findLink(row.interfaces, datagram.interfaceIndex)))
         return;
 
-    const DeviceTwin sender{tokens[0], datagram.sender, linkOf(row.interfaces, datagram.interfaceIndex)};
+    const DeviceTwin sender{reply->id, datagram.sender, linkOf(row.interfaces, datagram.interfaceIndex)};
+    // A device heard on two links answers once on each.
     const bool known = std::any_of(row.roundSenders.begin(), row.roundSenders.end(),
-                                   [&](const DeviceTwin &s) { return s.id == sender.id && s.source == sender.source; });
+                                   [&](const DeviceTwin &s) { return s.sameSender(sender.id, sender.source); });
     if (!known)
         row.roundSenders.append(sender);
     if (row.roundSenders.size() > 1) {
@@ -152,7 +146,7 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
         settle(i);
         return;
     }
-    row.confirmation.reported = ReportedSettings{tokens[1] == "1", tokens[2], tokens[3], tokens[4]};
+    row.confirmation.reported = reportedSettings(*reply);
     if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
         row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
         // Twins heard in the search may answer any time in the round.
@@ -200,7 +194,7 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
         return !stopped;
     };
     for (int round = 1; round <= Rounds && replies.open() > 0 && goOn(); ++round) {
-        endpoint.send(DeviceProtocol::discoveryRequest());
+        endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
         const qint64 roundEnd = qint64(round) * RoundMs;
         while (replies.open() > 0 && clock.elapsed() < roundEnd && goOn()) {
             replies.settleConfirmed(clock.elapsed());

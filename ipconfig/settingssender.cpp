@@ -28,8 +28,9 @@ QList<SettingsSend> settled(QList<SettingsSend> sends)
 QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
 {
     if (device.DHCP)
-        return DeviceProtocol::dhcpCommand(device.ID);
-    return DeviceProtocol::staticIPv4Command(device.ID, device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway);
+        return DeviceProtocol::build(DeviceProtocol::DhcpCommand{device.ID});
+    return DeviceProtocol::build(
+        DeviceProtocol::StaticIPv4Command{device.ID, device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway});
 }
 
 QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks &links)

@@ -11,6 +11,8 @@ private slots:
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices();
     void qualifyingInterfaces_keepTheGivenOrder();
     void defaultGateways_areReadFromTheRouteTable();
+    void linkOf_namesTheInterfaceADatagramArrivedOn_data();
+    void linkOf_namesTheInterfaceADatagramArrivedOn();
 };
 
 namespace {
@@ -81,6 +83,27 @@ void TestDeviceLinks::defaultGateways_areReadFromTheRouteTable()
     const QHash<QString, QHostAddress> gateways = defaultGateways(table);
     QCOMPARE(gateways.size(), 1);
     QCOMPARE(gateways.value(QStringLiteral("eth0")), QHostAddress(QStringLiteral("10.0.77.1")));
+}
+
+// The search and the confirmation both record where a reply arrived by this one rule.
+void TestDeviceLinks::linkOf_namesTheInterfaceADatagramArrivedOn_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<LinkInterface>("link");
+
+    const LinkInterface eth0(2, QStringLiteral("eth0"), {{QHostAddress(QStringLiteral("10.77.0.1")), 24}});
+    QTest::newRow("one of the links") << 2 << eth0;
+    QTest::newRow("not among them: named by its index") << 7 << LinkInterface(7, QStringLiteral("7"));
+    QTest::newRow("the system did not say") << 0 << LinkInterface();
+}
+
+void TestDeviceLinks::linkOf_namesTheInterfaceADatagramArrivedOn()
+{
+    QFETCH(int, index);
+    QFETCH(LinkInterface, link);
+    const QList<LinkInterface> links{{3, QStringLiteral("wlan0")},
+                                     {2, QStringLiteral("eth0"), {{QHostAddress(QStringLiteral("10.77.0.1")), 24}}}};
+    QCOMPARE(linkOf(links, index), link);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLinks)

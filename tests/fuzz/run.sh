@@ -10,9 +10,9 @@ set -euo pipefail
 build_dir=$(realpath "${1:?usage: $0 BUILD_DIR [SECONDS_PER_TARGET]}")
 seconds=${2:-30}
 seeds_dir=$(realpath "$(dirname "$0")/corpus")
-targets=(fuzz_splittokens fuzz_serialnumber fuzz_devicelist fuzz_validateip fuzz_ctltext fuzz_searchreplies
-    fuzz_confirmation fuzz_ipv6reply fuzz_settingsfile fuzz_ctlcommandline fuzz_admincommandline fuzz_simcommandline
-    fuzz_kerneltables)
+targets=(fuzz_splittokens fuzz_devicecodec fuzz_serialnumber fuzz_devicelist fuzz_validateip fuzz_ctltext
+    fuzz_searchreplies fuzz_confirmation fuzz_ipv6reply fuzz_settingsfile fuzz_ctlcommandline fuzz_admincommandline
+    fuzz_simcommandline fuzz_kerneltables)
 
 work_dir=$build_dir/fuzz-runs
 mkdir -p "$work_dir"

@@ -36,7 +36,7 @@ public:
                     if (!socket.hasPendingDatagrams() && !socket.waitForReadyRead(20))
                         continue;
                     const QNetworkDatagram request = socket.receiveDatagram();
-                    if (request.data() != DeviceProtocol::discoveryRequest())
+                    if (request.data() != DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}))
                         continue;
                     const int index = requests++;
                     for (const QByteArray &answer : script.value(index, script.constLast()))

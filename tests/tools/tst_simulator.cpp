@@ -140,12 +140,12 @@ void TestSimulator::answersDiscoveryWithExactBytes()
     SimulatorProcess simulator(arguments);
     Client client;
 
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(replies.size(), simulator.port()), replies);
     QCOMPARE(simulator.waitForLinesStartingWith("tx ", replies.size()).size(), replies.size());
 
     // A second request gets the same answers again, and nothing was left over from the first.
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(replies.size(), simulator.port()), replies);
     QCOMPARE(simulator.waitForLinesStartingWith("tx ", 2 * replies.size()).size(), 2 * replies.size());
 }
@@ -171,7 +171,7 @@ void TestSimulator::ignoresWhatIsNoRequest()
     Client client;
 
     client.send(payload, simulator.port());
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{DeviceReply});
     QCOMPARE(simulator.waitForLinesStartingWith("tx ", 1).size(), 1);
     QVERIFY(simulator.linesStartingWith("applied ").isEmpty());
@@ -184,30 +184,35 @@ void TestSimulator::answersIpv6QueryOfTheAddressedDevice_data()
     QTest::addColumn<QByteArrayList>("expected");
 
     const QStringList withIpv6{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1,fe80::1"_s};
-    QTest::newRow("same id") << withIpv6 << DeviceProtocol::ipv6Query("00a1b2")
+    QTest::newRow("same id") << withIpv6 << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b2"})
                              << QByteArrayList{"00a1b2 6 ::1 fe80::1", DeviceReply};
-    QTest::newRow("id in other letter case")
-        << withIpv6 << DeviceProtocol::ipv6Query("00A1B2") << QByteArrayList{"00a1b2 6 ::1 fe80::1", DeviceReply};
-    QTest::newRow("other id") << withIpv6 << DeviceProtocol::ipv6Query("00a1b3") << QByteArrayList{DeviceReply};
+    QTest::newRow("id in other letter case") << withIpv6 << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00A1B2"})
+                                             << QByteArrayList{"00a1b2 6 ::1 fe80::1", DeviceReply};
+    QTest::newRow("other id") << withIpv6 << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b3"})
+                              << QByteArrayList{DeviceReply};
     QTest::newRow("device without --ipv6")
-        << QStringList{u"--device"_s, Device} << DeviceProtocol::ipv6Query("00a1b2") << QByteArrayList{DeviceReply};
+        << QStringList{u"--device"_s, Device} << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b2"})
+        << QByteArrayList{DeviceReply};
     QTest::newRow("empty address list") << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2="_s}
-                                        << DeviceProtocol::ipv6Query("00a1b2")
+                                        << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b2"})
                                         << QByteArrayList{"00a1b2 6", DeviceReply};
     QTest::newRow("addresses add up, any text")
         << QStringList{u"--device"_s, Device, u"--ipv6"_s, u"00a1b2=::1"_s, u"--ipv6"_s, u"00a1b2=host,x]/y"_s}
-        << DeviceProtocol::ipv6Query("00a1b2") << QByteArrayList{"00a1b2 6 ::1 host x]/y", DeviceReply};
+        << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b2"})
+        << QByteArrayList{"00a1b2 6 ::1 host x]/y", DeviceReply};
     QTest::newRow("only the queried one of two")
         << QStringList{u"--device"_s, u"1,1,a,b,c,one"_s, u"--device"_s, u"2,1,a,b,c,two"_s,
                        u"--ipv6"_s,   u"1=::1"_s,         u"--ipv6"_s,   u"2=::2"_s}
-        << DeviceProtocol::ipv6Query("2") << QByteArrayList{"2 6 ::2", "1 1 a b c one", "2 1 a b c two"};
+        << DeviceProtocol::build(DeviceProtocol::IPv6Query{"2"})
+        << QByteArrayList{"2 6 ::2", "1 1 a b c one", "2 1 a b c two"};
     QTest::newRow("a host answering every query, after the device")
         << QStringList{u"--device"_s,   Device,       u"--ipv6"_s,     u"00a1b2=::1"_s,
                        u"--ipv6-any"_s, u"fd00::9"_s, u"--ipv6-any"_s, u"x"_s}
-        << DeviceProtocol::ipv6Query("00a1b2") << QByteArrayList{"00a1b2 6 ::1", "00a1b2 6 fd00::9 x", DeviceReply};
+        << DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b2"})
+        << QByteArrayList{"00a1b2 6 ::1", "00a1b2 6 fd00::9 x", DeviceReply};
     QTest::newRow("a host answering every query, for any ID")
-        << QStringList{u"--device"_s, Device, u"--ipv6-any"_s, u"fd00::9"_s} << DeviceProtocol::ipv6Query("0BEEF")
-        << QByteArrayList{"0BEEF 6 fd00::9", DeviceReply};
+        << QStringList{u"--device"_s, Device, u"--ipv6-any"_s, u"fd00::9"_s}
+        << DeviceProtocol::build(DeviceProtocol::IPv6Query{"0BEEF"}) << QByteArrayList{"0BEEF 6 fd00::9", DeviceReply};
 }
 
 void TestSimulator::answersIpv6QueryOfTheAddressedDevice()
@@ -220,7 +225,7 @@ void TestSimulator::answersIpv6QueryOfTheAddressedDevice()
 
     // The discovery answers that follow show whether the query got one first.
     client.send(query, simulator.port());
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(expected.size(), simulator.port()), expected);
     QCOMPARE(simulator.waitForLinesStartingWith("tx ", expected.size()).size(), expected.size());
 }
@@ -245,8 +250,8 @@ void TestSimulator::delayedAnswersComeAfterPromptOnes()
     SimulatorProcess simulator(arguments);
     Client client;
 
-    client.send(DeviceProtocol::ipv6Query("00a1b2"), simulator.port());
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::IPv6Query{"00a1b2"}), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(expected.size(), simulator.port()), expected);
 }
 
@@ -260,16 +265,20 @@ void TestSimulator::appliesCommandsForItsOwnId_data()
     const QString dhcpDevice = u"00a1b2,1,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s;
     const QString staticDevice = u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s;
     QTest::newRow("static, id in other letter case")
-        << dhcpDevice << DeviceProtocol::staticIPv4Command("00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1")
+        << dhcpDevice
+        << DeviceProtocol::build(
+               DeviceProtocol::StaticIPv4Command{"00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1"})
         << QByteArray("00a1b2 0 192.168.1.50 255.255.255.0 192.168.1.1 Lab")
         << QByteArrayList{"applied 00a1b2 static 192.168.1.50 255.255.255.0 192.168.1.1"};
     QTest::newRow("static for another id")
-        << dhcpDevice << DeviceProtocol::staticIPv4Command("00a1b3", "192.168.1.50", "255.255.255.0", "192.168.1.1")
+        << dhcpDevice
+        << DeviceProtocol::build(
+               DeviceProtocol::StaticIPv4Command{"00a1b3", "192.168.1.50", "255.255.255.0", "192.168.1.1"})
         << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 Lab") << QByteArrayList{};
-    QTest::newRow("dhcp") << staticDevice << DeviceProtocol::dhcpCommand("00A1b2")
+    QTest::newRow("dhcp") << staticDevice << DeviceProtocol::build(DeviceProtocol::DhcpCommand{"00A1b2"})
                           << QByteArray("00a1b2 1 10.0.0.5 255.0.0.0 10.0.0.1 Lab")
                           << QByteArrayList{"applied 00a1b2 dhcp"};
-    QTest::newRow("dhcp for another id") << staticDevice << DeviceProtocol::dhcpCommand("a1b2")
+    QTest::newRow("dhcp for another id") << staticDevice << DeviceProtocol::build(DeviceProtocol::DhcpCommand{"a1b2"})
                                          << QByteArray("00a1b2 0 10.0.0.5 255.0.0.0 10.0.0.1 Lab") << QByteArrayList{};
 }
 
@@ -283,7 +292,7 @@ void TestSimulator::appliesCommandsForItsOwnId()
     Client client;
 
     client.send(command, simulator.port());
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{nextReply});
     QCOMPARE(simulator.waitForLinesStartingWith("tx ", 1).size(), 1); // the command itself got no answer
     QCOMPARE(simulator.linesStartingWith("applied "), applied);
@@ -294,7 +303,8 @@ void TestSimulator::logsEveryDatagramInHex_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<QByteArray>("hex");
 
-    QTest::newRow("discovery request") << DeviceProtocol::discoveryRequest() << QByteArray("30203120");
+    QTest::newRow("discovery request") << DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{})
+                                       << QByteArray("30203120");
     QTest::newRow("zero and high bytes") << QByteArray("\x00\xff"
                                                        " A",
                                                        4)
@@ -322,7 +332,7 @@ void TestSimulator::logsEveryDatagramInHex()
     QCOMPARE(rxFields[3], hex);
 
     // The raw reply carries the same bytes, so its tx line shows the same hex.
-    client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
     QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{payload});
     const QByteArrayList txFields = simulator.waitForLinesStartingWith("tx ", 1).value(0).split(' ');
     QCOMPARE(txFields.size(), 4);
@@ -404,10 +414,11 @@ void TestSimulator::commandHandling_followsItsOption()
     SimulatorProcess simulator({u"--device"_s, u"00a1b2,0,10.0.0.5,255.0.0.0,10.0.0.1,Lab"_s, option, u"00a1b2"_s});
     Client client;
 
-    client.send(DeviceProtocol::staticIPv4Command("00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1"),
+    client.send(DeviceProtocol::build(
+                    DeviceProtocol::StaticIPv4Command{"00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1"}),
                 simulator.port());
     for (const QByteArray &reply : replies) {
-        client.send(DeviceProtocol::discoveryRequest(), simulator.port());
+        client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
         QCOMPARE(client.receive(1, simulator.port()), QByteArrayList{reply});
     }
     QCOMPARE(simulator.waitForLinesStartingWith("tx ", 2).size(), 2);

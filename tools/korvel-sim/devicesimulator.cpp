@@ -24,24 +24,9 @@ QByteArray endpointText(const QHostAddress &address, quint16 port)
     return host + ':' + portText;
 }
 
-bool isDiscoveryRequest(const QByteArrayList &tokens)
+const QByteArray &idOf(const DeviceProtocol::Command &command)
 {
-    return tokens == QByteArrayList{"0", "1"};
-}
-
-bool isIpv6Query(const QByteArrayList &tokens)
-{
-    return tokens.size() == 3 && tokens[1] == "6" && tokens[2] == "IPv6";
-}
-
-bool isStaticIPv4Command(const QByteArrayList &tokens)
-{
-    return tokens.size() == 6 && tokens[1] == "5" && tokens[2] == "0";
-}
-
-bool isDhcpCommand(const QByteArrayList &tokens)
-{
-    return tokens.size() == 3 && tokens[1] == "5" && tokens[2] == "1";
+    return std::visit([](const auto &kind) -> const QByteArray & { return kind.id; }, command);
 }
 
 // Qt leaves the source address to the system; a device that moved answers from its new one.
@@ -119,13 +104,15 @@ void DeviceSimulator::handle(const QNetworkDatagram &datagram)
     const Peer sender{datagram.senderAddress(), quint16(datagram.senderPort())};
     logTraffic("rx", sender, datagram.data());
 
-    const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.data());
-    if (isDiscoveryRequest(tokens))
+    const std::optional<DeviceProtocol::Request> request = DeviceProtocol::parseRequest(datagram.data());
+    if (!request)
+        return;
+    if (std::holds_alternative<DeviceProtocol::DiscoveryRequest>(*request))
         answerDiscovery(sender);
-    else if (isIpv6Query(tokens))
-        answerIpv6Query(tokens[0], sender);
-    else if (isStaticIPv4Command(tokens) || isDhcpCommand(tokens))
-        takeCommand(tokens);
+    else if (const auto *query = std::get_if<DeviceProtocol::IPv6Query>(&*request))
+        answerIpv6Query(query->id, sender);
+    else
+        takeCommand(std::get<DeviceProtocol::Command>(*request));
 }
 
 void DeviceSimulator::answerDiscovery(const Peer &requester)
@@ -149,40 +136,40 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
 {
     for (const SimulatedDevice &device : std::as_const(settings.devices)) {
         if (device.ipv6Addresses && DeviceProtocol::sameId(device.id, id))
-            sendInSequence({{ipv6Reply(device.id, *device.ipv6Addresses), {}}}, requester, device.ipv6Delay);
+            sendInSequence({{DeviceProtocol::build(DeviceProtocol::IPv6Reply{device.id, *device.ipv6Addresses}), {}}},
+                           requester, device.ipv6Delay);
     }
     if (settings.anyIpv6Addresses)
-        send({ipv6Reply(id, *settings.anyIpv6Addresses), {}}, requester);
+        send({DeviceProtocol::build(DeviceProtocol::IPv6Reply{id, *settings.anyIpv6Addresses}), {}}, requester);
 }
 
-void DeviceSimulator::takeCommand(const QByteArrayList &tokens)
+void DeviceSimulator::takeCommand(const DeviceProtocol::Command &command)
 {
     for (SimulatedDevice &device : settings.devices) {
-        if (!DeviceProtocol::sameId(device.id, tokens[0]))
+        if (!DeviceProtocol::sameId(device.id, idOf(command)))
             continue;
         switch (device.commands) {
         case SimulatedDevice::Commands::Applied:
-            apply(device, tokens);
+            apply(device, command);
             break;
         case SimulatedDevice::Commands::Ignored:
             emit logLine("ignored " + device.id);
             break;
         case SimulatedDevice::Commands::AppliedAfterOneOldReply:
-            device.heldCommand = tokens;
+            device.heldCommand = command;
             break;
         }
     }
 }
 
-void DeviceSimulator::apply(SimulatedDevice &device, const QByteArrayList &command)
+void DeviceSimulator::apply(SimulatedDevice &device, const DeviceProtocol::Command &command)
 {
-    if (isStaticIPv4Command(command)) {
-        device.applyStaticIPv4(command[3], command[4], command[5]);
-        emit logLine("applied " + device.id + " static " + command[3] + ' ' + command[4] + ' ' + command[5]);
-    } else {
-        device.applyDhcp();
+    device.apply(command);
+    if (const auto *staticSettings = std::get_if<DeviceProtocol::StaticIPv4Command>(&command))
+        emit logLine("applied " + device.id + " static " + staticSettings->address + ' ' + staticSettings->subnetMask
+                     + ' ' + staticSettings->gateway);
+    else
         emit logLine("applied " + device.id + " dhcp");
-    }
 }
 
 void DeviceSimulator::sendInSequence(QList<Answer> answers, const Peer &to, std::chrono::milliseconds firstWait)

@@ -66,8 +66,8 @@ private:
     void handle(const QNetworkDatagram &datagram);
     void answerDiscovery(const Peer &requester);
     void answerIpv6Query(const QByteArray &id, const Peer &requester);
-    void takeCommand(const QByteArrayList &tokens);
-    void apply(SimulatedDevice &device, const QByteArrayList &command);
+    void takeCommand(const DeviceProtocol::Command &command);
+    void apply(SimulatedDevice &device, const DeviceProtocol::Command &command);
     void sendInSequence(QList<Answer> answers, const Peer &to, std::chrono::milliseconds firstWait);
     void send(const Answer &answer, const Peer &to);
     void logTraffic(const char *direction, const Peer &peer, const QByteArray &payload);

@@ -2,27 +2,17 @@
 
 QByteArray SimulatedDevice::discoveryReply() const
 {
-    return QByteArrayList{id, dhcp, address, subnetMask, gateway, name}.join(' ');
+    return DeviceProtocol::build(DeviceProtocol::DiscoveryReply{id, dhcp, address, subnetMask, gateway, name});
 }
 
-QByteArray ipv6Reply(const QByteArray &id, const QByteArrayList &addresses)
+void SimulatedDevice::apply(const DeviceProtocol::Command &command)
 {
-    QByteArray reply = id + " 6";
-    for (const QByteArray &address : addresses)
-        reply += ' ' + address;
-    return reply;
-}
-
-void SimulatedDevice::applyStaticIPv4(const QByteArray &newAddress, const QByteArray &newSubnetMask,
-                                      const QByteArray &newGateway)
-{
-    dhcp = "0";
-    address = newAddress;
-    subnetMask = newSubnetMask;
-    gateway = newGateway;
-}
-
-void SimulatedDevice::applyDhcp()
-{
-    dhcp = "1";
+    if (const auto *staticSettings = std::get_if<DeviceProtocol::StaticIPv4Command>(&command)) {
+        dhcp = "0";
+        address = staticSettings->address;
+        subnetMask = staticSettings->subnetMask;
+        gateway = staticSettings->gateway;
+    } else {
+        dhcp = "1";
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "deviceprotocol.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHostAddress>
@@ -7,9 +9,6 @@
 
 #include <chrono>
 #include <optional>
-
-// The answer to an IPv6Query for id, naming these addresses.
-QByteArray ipv6Reply(const QByteArray &id, const QByteArrayList &addresses);
 
 // One emulated device: its current settings and how it answers.
 struct SimulatedDevice
@@ -36,10 +35,9 @@ struct SimulatedDevice
     // static command, from the new one.
     bool answersFromItsAddress = false;
     // A command held back until that reply has gone out.
-    std::optional<QByteArrayList> heldCommand;
+    std::optional<DeviceProtocol::Command> heldCommand;
 
     QByteArray discoveryReply() const;
 
-    void applyStaticIPv4(const QByteArray &newAddress, const QByteArray &newSubnetMask, const QByteArray &newGateway);
-    void applyDhcp();
+    void apply(const DeviceProtocol::Command &command);
 };
