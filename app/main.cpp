@@ -23,5 +23,5 @@ int main(int argc, char *argv[])
     // Wayland desktops find the window's desktop entry, and so its icon and name, by this ID.
     QApplication::setDesktopFileName(QStringLiteral("com.korvel.administrator"));
     QApplication::setWindowIcon(applicationIcon());
-    return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings);
+    return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings, ProgramDeviceTimings);
 }

@@ -6,6 +6,7 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "namespacedevice.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "testnetwork.h"
 #include "windowcontrols.h"
@@ -206,7 +207,7 @@ void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
     // The program's own destination and web port, out of this namespace's links.
     window = std::make_unique<TMain_Dlg>(
-        DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, ShortSearchTimings,
+        DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, ShortSearchTimings, ShortDeviceTimings,
         [this](const QUrl &url) {
             opened << url;
             return true;
