@@ -377,9 +377,10 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
     QCOMPARE(boxes->reports()[0].text,
              QStringLiteral("The new IP settings were sent (DHCP), but the device has not confirmed them yet. "
                             "A new search in a few seconds will show whether it took them."));
+    // Save has returned: everything it sent is queued already.
     QByteArrayList received;
-    for (QNetworkDatagram datagram = device.take(); datagram.isValid(); datagram = device.take())
-        received << datagram.data();
+    while (!device.idle(0))
+        received << device.take().data();
     QByteArrayList expected{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1")};
     for (int round = 0; round < ShortDeviceTimings.save.confirmation.rounds; ++round)
         expected << "0 1 ";
