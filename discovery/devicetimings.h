@@ -9,8 +9,6 @@ struct ConfirmationTimings
     std::chrono::milliseconds round;
     int rounds;
     std::chrono::milliseconds burst;
-
-    constexpr std::chrono::milliseconds total() const { return round * rounds; }
 };
 
 // A save: the copies of a command this far apart, then the confirmation.
