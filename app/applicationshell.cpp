@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QThreadPool>
 
-int runMainWindow(DeviceNetwork network, SearchTimings timings)
+int runMainWindow(DeviceNetwork network, SearchTimings timings, DeviceTimings deviceTimings)
 {
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, &ExceptionReport::applicationEnding);
 
@@ -15,7 +15,7 @@ int runMainWindow(DeviceNetwork network, SearchTimings timings)
     // the frame lines alone. The window paints nothing that needs more.
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
-    TMain_Dlg Main_Dlg(std::move(network), timings);
+    TMain_Dlg Main_Dlg(std::move(network), timings, deviceTimings);
     if (const QScreen *screen = Main_Dlg.screen())
         Main_Dlg.move(screen->availableGeometry().center() - Main_Dlg.rect().center());
     Main_Dlg.show();

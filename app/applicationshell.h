@@ -9,4 +9,4 @@ inline constexpr SearchTimings ProgramSearchTimings{std::chrono::milliseconds(50
 
 // Shows the main window, centred, and runs the event loop until the program
 // ends. Returns the exit status.
-int runMainWindow(DeviceNetwork network, SearchTimings timings);
+int runMainWindow(DeviceNetwork network, SearchTimings timings, DeviceTimings deviceTimings);

@@ -23,5 +23,5 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ApplicationIdentity::Version);
     QApplication::setDesktopFileName(ApplicationIdentity::ApplicationId);
     QApplication::setWindowIcon(applicationIcon());
-    return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings);
+    return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings, ProgramDeviceTimings);
 }

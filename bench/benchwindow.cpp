@@ -47,7 +47,8 @@ bool EventStamp::eventFilter(QObject *object, QEvent *event)
 }
 
 BenchWindow::BenchWindow(const DeviceNetwork &network)
-    : window(std::make_unique<TMain_Dlg>(network, ProgramSearchTimings, [](const QUrl &) { return false; }))
+    : window(std::make_unique<TMain_Dlg>(network, ProgramSearchTimings, ProgramDeviceTimings,
+                                         [](const QUrl &) { return false; }))
     , list(window->findChild<QListWidget *>(QStringLiteral("Devices_LV")))
     , pages(window->findChild<QTabWidget *>(QStringLiteral("PageControl1")))
     , pollTimer(window->findChild<QTimer *>(QStringLiteral("PollTimer1")))

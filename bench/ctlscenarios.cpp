@@ -19,7 +19,8 @@ double timeCommand(const SimulatorProcess &simulator, const QStringList &argumen
     QBuffer errors;
     output.open(QIODevice::WriteOnly);
     errors.open(QIODevice::WriteOnly);
-    DeviceCommands commands(simulator.network(webPort).links, output, errors, webPort, LoopbackRoute::target);
+    DeviceCommands commands(simulator.network(webPort).links, output, errors, ProgramDeviceTimings, webPort,
+                            LoopbackRoute::target);
     QElapsedTimer clock;
     clock.start();
     const int ended = commands.run(std::get<Invocation>(invocation));

@@ -23,5 +23,6 @@ int main(int argc, char *argv[])
         return 2;
     }
     const FirstExposure exposure;
-    return printPeakMemory(runMainWindow(DeviceNetwork{loopbackLinkSource(devicePort)}, ProgramSearchTimings));
+    return printPeakMemory(
+        runMainWindow(DeviceNetwork{loopbackLinkSource(devicePort)}, ProgramSearchTimings, ProgramDeviceTimings));
 }

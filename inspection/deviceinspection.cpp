@@ -14,17 +14,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::chrono::milliseconds IPv6ReplyWait = 250ms;
 // How often the endpoint is looked at while the IPv4 attempt runs.
 constexpr std::chrono::milliseconds ReplyPollSlice = 5ms;
 
 // Datagrams looked at between two turns of the IPv4 attempt, so that a flood cannot stall it.
 constexpr int DatagramsPerSlice = 64;
 
-// A reply that comes while the IPv4 attempt runs is taken at once; after it, the wait is 250 ms at most,
+// A reply that comes while the IPv4 attempt runs is taken at once; after it, the wait is replyWait at most,
 // and never past the bound. What others send meanwhile is skipped, and the wait goes on.
 std::optional<IPv6Reply> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevice &device, WebProbe &probe,
-                                        WebProbe::Group ipv4)
+                                        WebProbe::Group ipv4, std::chrono::milliseconds replyWait)
 {
     while (!probe.settled(ipv4)) {
         for (int read = 0; read < DatagramsPerSlice; ++read) {
@@ -36,7 +35,7 @@ std::optional<IPv6Reply> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevi
         }
         probe.run(ReplyPollSlice);
     }
-    const auto end = WebProbe::Clock::now() + std::min<WebProbe::Clock::duration>(probe.remaining(), IPv6ReplyWait);
+    const auto end = WebProbe::Clock::now() + std::min<WebProbe::Clock::duration>(probe.remaining(), replyWait);
     do {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(end - WebProbe::Clock::now());
         const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(std::max(left, 0ms).count()));
@@ -124,18 +123,18 @@ QByteArray WebAccess::ipv6Coverage() const
 }
 
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
-                        const AddressRoute &webRoute)
+                        const AddressRoute &webRoute, const InspectionTimings &timings)
 {
     WebAccess access;
     access.ipv4Address = device.IPv4Address;
 
     endpoint.renew();
     endpoint.send(DeviceProtocol::build(DeviceProtocol::IPv6Query{device.ID}));
-    WebProbe probe(webPort, WebProbe::Clock::now() + ProbeBound, webRoute);
+    WebProbe probe(webPort, WebProbe::Clock::now() + timings.bound, webRoute);
     const WebProbe::Group ipv4 = probe.attempt({access.ipv4Address}, QAbstractSocket::IPv4Protocol);
 
     int scope = 0;
-    if (const std::optional<IPv6Reply> reply = awaitIPv6Reply(endpoint, device, probe, ipv4);
+    if (const std::optional<IPv6Reply> reply = awaitIPv6Reply(endpoint, device, probe, ipv4, timings.ipv6ReplyWait);
         reply && !reply->addresses.isEmpty()) {
         access.ipv6Addresses = reply->addresses;
         access.ipv6Interface = reply->link.name;

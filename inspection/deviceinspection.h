@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicenetwork.h"
+#include "devicetimings.h"
 #include "webprobe.h"
 
 #include <QByteArray>
@@ -56,15 +57,11 @@ struct IPv6Reply
 };
 std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const TKorvelDevice &device);
 
-// The IPv4 attempt, the wait for the IPv6 reply and the IPv6 attempts share one bound: the
-// 3 s a single attempt was given, and the 250 ms wait for the reply.
-inline constexpr std::chrono::milliseconds ProbeBound{3250};
-
 // One inspection, blocking its caller: the endpoint renewed, which drops what is queued on it; the
 // IPv6Query out of every interface; the IPv4 probe of the record's IPv4Address as the caller holds it;
 // the IPv6Reply taken from the first datagram that comes from the record's source on one of its
-// interfaces (at once while the IPv4 probe runs, else within 250 ms; others are skipped, and a record
-// without a source takes none); the IPv6 probes, link-local addresses on the interface the reply came in
-// on. All of it within one bound of 3.25 s.
+// interfaces (at once while the IPv4 probe runs, else within the timings' reply wait; others are skipped,
+// and a record without a source takes none); the IPv6 probes, link-local addresses on the interface the
+// reply came in on. All of it within the timings' one bound.
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
-                        const AddressRoute &webRoute);
+                        const AddressRoute &webRoute, const InspectionTimings &timings);

@@ -13,11 +13,6 @@
 
 namespace {
 
-constexpr int Rounds = 4;
-constexpr int RoundMs = 500;
-// Replies to one broadcast come in a burst: a twin nobody heard before answers within it.
-constexpr qint64 BurstMs = 100;
-
 bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &sent)
 {
     if (sent.DHCP)
@@ -68,8 +63,10 @@ QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders
 
 } // namespace
 
-ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent, Settled settled)
+ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+                                         std::chrono::milliseconds burst, Settled settled)
     : sent(sent)
+    , burstMs(burst.count())
     , settled(std::move(settled))
 {
     for (qsizetype i = 0; i < sent.size(); ++i) {
@@ -151,7 +148,7 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
         row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
         // Twins heard in the search may answer any time in the round.
         if (!row.settlesAt) {
-            row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, now + BurstMs);
+            row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, now + burstMs);
             due.push({*row.settlesAt, i});
         }
     } else if (!row.settlesAt) {
@@ -180,10 +177,11 @@ QList<SettingsConfirmation> ConfirmationReplies::finish(bool stopped)
 }
 
 QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+                                            const ConfirmationTimings &timings,
                                             const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
                                             const Interruption &interruption)
 {
-    ConfirmationReplies replies(links, sent, settled);
+    ConfirmationReplies replies(links, sent, timings.burst, settled);
     UdpEndpoint endpoint(DeviceLinks(links.destination, replies.interfaces()));
     endpoint.renew();
     QElapsedTimer clock;
@@ -193,9 +191,9 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
         stopped = stopRequested(interruption);
         return !stopped;
     };
-    for (int round = 1; round <= Rounds && replies.open() > 0 && goOn(); ++round) {
+    for (int round = 1; round <= timings.rounds && replies.open() > 0 && goOn(); ++round) {
         endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
-        const qint64 roundEnd = qint64(round) * RoundMs;
+        const qint64 roundEnd = qint64(round) * timings.round.count();
         while (replies.open() > 0 && clock.elapsed() < roundEnd && goOn()) {
             replies.settleConfirmed(clock.elapsed());
             const qint64 left = replies.waitEnd(roundEnd) - clock.elapsed();

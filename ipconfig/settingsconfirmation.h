@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "devicetimings.h"
 #include "interruption.h"
 #include "korveldevice.h"
 
@@ -34,7 +35,7 @@ struct SettingsConfirmation
 
 // Devices do not acknowledge a command, so after the sends the program asks, once for all the
 // devices: a DiscoveryRequest on a socket of its own, to the links' destination out of the devices'
-// interfaces, again every 500 ms for at most 2 s, until each device's reply (ID in any letter case,
+// interfaces, again every round for at most all of them, until each device's reply (ID in any letter case,
 // arriving on one of its interfaces) reports the settings sent; under DHCP, the DHCP flag. A device
 // may answer once more with its old settings before it applies the new ones, and a later round
 // from its new address. Replies to one ID from two senders in one round are Twins, whatever they
@@ -44,7 +45,7 @@ struct SettingsConfirmation
 // asked between requests and replies (so within one round's wait at most): once it says stop, the
 // devices not settled yet are returned as they stand, marked stopped, and settled() is not told.
 QList<SettingsConfirmation> confirmSettings(
-    const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+    const DeviceLinks &links, const QList<TKorvelDevice> &sent, const ConfirmationTimings &timings,
     const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {},
     const Interruption &interruption = {});
 
@@ -56,7 +57,10 @@ class ConfirmationReplies
 public:
     using Settled = std::function<void(qsizetype, const SettingsConfirmation &)>;
 
-    ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent, Settled settled = {});
+    // Replies to one request come in a burst: a twin nobody heard before answers within it, so a device
+    // confirmed with no twin heard on its links settles burst after its reply.
+    ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent, std::chrono::milliseconds burst,
+                        Settled settled = {});
 
     // Every interface of the devices, each once: where the requests go out.
     QList<LinkInterface> interfaces() const;
@@ -90,6 +94,7 @@ private:
     void dropSettled();
 
     QList<TKorvelDevice> sent;
+    qint64 burstMs;
     Settled settled;
     QList<Row> rows;
     QHash<QByteArray, qsizetype> byFoldedId;

@@ -133,12 +133,12 @@ std::optional<QString> twinsReason(const TKorvelDevice &device)
         .arg(QString::number(twins.size()), id, listed(places));
 }
 
-SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change)
+SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings)
 {
-    return saveSettings(endpoint, QList<TKorvelDevice>{change}).first();
+    return saveSettings(endpoint, QList<TKorvelDevice>{change}, timings).first();
 }
 
-QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes,
+QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes, const SaveTimings &timings,
                                 const std::function<void(qsizetype, const SaveOutcome &)> &settled,
                                 const Interruption &interruption)
 {
@@ -148,7 +148,7 @@ QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice
         if (settled)
             settled(i, outcomes[i]);
     };
-    const QList<SettingsSend> sends = sendSettings(endpoint, changes, interruption);
+    const QList<SettingsSend> sends = sendSettings(endpoint, changes, timings.sendPause, interruption);
     QList<TKorvelDevice> sent;
     QList<qsizetype> sentIndex;
     QList<qsizetype> unsentIndex;
@@ -174,7 +174,7 @@ QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice
         return outcomes;
     // Devices do not acknowledge: only their next replies tell whether the settings took.
     const QList<SettingsConfirmation> confirmations = confirmSettings(
-        endpoint.links(), sent,
+        endpoint.links(), sent, timings.confirmation,
         [&](qsizetype j, const SettingsConfirmation &confirmation) {
             tell(sentIndex[j], confirmed(sent[j], confirmation));
         },

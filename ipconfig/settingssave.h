@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicetimings.h"
 #include "interruption.h"
 #include "settingsconfirmation.h"
 
@@ -51,16 +52,16 @@ struct SaveOutcome
 };
 
 // Sends the change three times on the endpoint as it stands, out of the interfaces the device was
-// heard on, then waits up to 2 s for the device to report it. The change is the device's record
+// heard on, then waits up to the confirmation's rounds for the device to report it. The change is the device's record
 // with the settings to send. Blocks meanwhile; asks nothing: reasonToAsk() and twinsReason() are
 // the caller's to put.
-SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change);
+SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings);
 
 // The same for many devices in one pass, which a single save is the case of one of: the sends
 // interleaved (sendSettings()), then one confirmation for all (confirmSettings()). One outcome per
 // change, in order; settled() is told each index as its outcome becomes final, in no set order.
 // Once the interruption says stop, nothing more is sent and the confirmation ends: the changes it
 // left are marked stopped, and settled() is told them too, last.
-QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes,
+QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes, const SaveTimings &timings,
                                 const std::function<void(qsizetype, const SaveOutcome &)> &settled = {},
                                 const Interruption &interruption = {});

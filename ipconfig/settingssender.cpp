@@ -11,7 +11,6 @@
 
 namespace {
 constexpr int Sends = 3;
-constexpr int PauseMs = 50;
 constexpr qsizetype InFlight = 50;
 
 // A device that got one copy out was sent its command, whatever became of the others.
@@ -57,7 +56,7 @@ QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
 }
 
 QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices,
-                                 const Interruption &interruption)
+                                 std::chrono::milliseconds pause, const Interruption &interruption)
 {
     QList<SettingsSend> sends(devices.size());
     for (qsizetype first = 0; first < devices.size(); first += InFlight) {
@@ -67,7 +66,7 @@ QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevic
             commands.append(ipv4SettingsCommand(devices[i]));
         for (int send = 0; send < Sends; ++send) {
             if (send > 0)
-                QThread::msleep(PauseMs);
+                QThread::msleep(static_cast<unsigned long>(pause.count()));
             for (qsizetype i = first; i < end; ++i) {
                 if (stopRequested(interruption))
                     return settled(std::move(sends));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "devicetimings.h"
 #include "interruption.h"
 #include "korveldevice.h"
 
@@ -32,9 +33,9 @@ struct SettingsSend
                                     // none when the sends were stopped before its first copy
 };
 
-// The protocol has no acknowledgement, so each device's command goes out three times, 50 ms apart,
+// The protocol has no acknowledgement, so each device's command goes out three times, pause apart,
 // out of its interfaces. The devices' sends are interleaved, at most 50 devices in flight, so a
 // fleet takes little longer than one device. The interruption is asked before every copy: once it
 // says stop, nothing more goes out. One entry per device, in order.
 QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices,
-                                 const Interruption &interruption = {});
+                                 std::chrono::milliseconds pause, const Interruption &interruption = {});

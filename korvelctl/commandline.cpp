@@ -262,7 +262,8 @@ std::variant<Invocation, EarlyExit> readShow(const QStringList &arguments)
                          uR"(Searches for the device ID, then does what the window does when the device is
 selected: asks for its IPv6 addresses and tests whether its web interface accepts
 a connection on port 80 over IPv4 and over IPv6, within one bound of about %1 s.
-Exit status 3 when no device with that ID answers within the wait.)"_s.arg(seconds(aboutTenths(ProbeBound))));
+Exit status 3 when no device with that ID answers within the wait.)"_s.arg(
+                             seconds(aboutTenths(ProgramDeviceTimings.inspection.bound))));
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to wait for the device's reply to the search"_s));
     const QCommandLineOption format = parser.add({u"format"_s,

@@ -127,18 +127,16 @@ int worse(int a, int b)
     return rank(a) >= rank(b) ? a : b;
 }
 
-// How long the search goes on after every device named has answered.
-constexpr std::chrono::milliseconds TwinGrace{100};
-
 // What stops set, from its search to its last confirmation, instead of ending the program outright.
 const std::initializer_list<int> SetStoppingSignals = {SIGHUP, SIGINT, SIGTERM};
 
 } // namespace
 
-DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, quint16 webPort,
-                               AddressRoute webRoute)
+DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, DeviceTimings timings,
+                               quint16 webPort, AddressRoute webRoute)
     : handedLinks(std::move(linkSource))
     , written(output, errors)
+    , timings(timings)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
     , endpoint(std::make_unique<UdpEndpoint>())
@@ -242,9 +240,9 @@ int DeviceCommands::show(const ShowInvocation &invocation)
     }
 
     // Replies to one broadcast come in a burst: a twin may still be on its way.
-    listRepliesUntil(*endpoint, devices, TwinGrace);
+    listRepliesUntil(*endpoint, devices, timings.twinGrace);
     const ListedDevice listed = asListed(*search.devices.last());
-    const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute);
+    const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute, timings.inspection);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
     return Success;
 }
@@ -265,7 +263,7 @@ int DeviceCommands::set(const SetInvocation &invocation)
     });
     // Replies to one broadcast come in a burst: a twin may still be on its way.
     if (unheard.isEmpty() && !stopRequested(termination))
-        listRepliesUntil(*endpoint, devices, TwinGrace);
+        listRepliesUntil(*endpoint, devices, timings.twinGrace);
 
     QHash<QByteArray, const TKorvelDevice *> bySerial;
     for (qsizetype i = devices.size() - 1; i >= 0; --i)
@@ -357,7 +355,7 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
         }
         settle(row, NoConfirmation, "not confirmed: " + safe(outcome.message));
     };
-    saveSettings(*endpoint, changes, settled, [&] { return stopRequested(termination); });
+    saveSettings(*endpoint, changes, timings.save, settled, [&] { return stopRequested(termination); });
 
     int status = Success;
     for (const int rowStatus : std::as_const(statuses))

@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "devicenetwork.h"
+#include "devicetimings.h"
 #include "programoutput.h"
 
 #include <QIODevice>
@@ -14,13 +15,14 @@ class UdpEndpoint;
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
 // handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
 // read anew at every command and narrowed to a command's --interface names; webPort and webRoute, the web probes' port
-// and where their attempts go, likewise. Every write to output and errors is checked: after one fails, the
-// run's status is WriteFailed. While set runs, SIGINT, SIGTERM and SIGHUP stop it instead of the program:
-// what was sent is printed with how far it got, and the status is Interrupted plus the signal's number.
+// and where their attempts go, likewise; so are the waits beyond the search, the program's by main(), short ones by
+// tests. Every write to output and errors is checked: after one fails, the run's status is WriteFailed. While set runs,
+// SIGINT, SIGTERM and SIGHUP stop it instead of the program: what was sent is printed with how far it got, and the
+// status is Interrupted plus the signal's number.
 class DeviceCommands
 {
 public:
-    DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, quint16 webPort = 80,
+    DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, DeviceTimings timings, quint16 webPort = 80,
                    AddressRoute webRoute = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
@@ -51,6 +53,7 @@ private:
     LinkSource handedLinks;
     LinkSource links; // those of the command being run: handedLinks, or those of its --interface names
     ProgramOutput written;
+    DeviceTimings timings;
     quint16 webPort;
     AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;

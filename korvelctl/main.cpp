@@ -32,7 +32,7 @@ int main(int argc, char *argv[])
         written.printError(exit->standardError);
         status = written.finish(exit->status);
     } else {
-        DeviceCommands commands(&workstationLinks, output, errors);
+        DeviceCommands commands(&workstationLinks, output, errors, ProgramDeviceTimings);
         status = commands.run(std::get<Invocation>(invocation));
     }
     return ProgramOutput(output, errors).close(status);

@@ -20,13 +20,14 @@
 #include <QTimer>
 #include <QUrl>
 
-TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener,
+TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings deviceTimings, UrlOpener urlOpener,
                      FileNameChooser exportFileChooser, QWidget *parent)
     : QWidget(parent)
     , ui(std::make_unique<Ui::TMain_Dlg>())
     , PollTimer1(new QTimer(this))
     , AnswerTimer(new QTimer(this))
     , network(std::move(network))
+    , deviceTimings(deviceTimings)
     , urlOpener(std::move(urlOpener))
     , exportFileChooser(std::move(exportFileChooser))
     , devicePictures(*this)

@@ -3,6 +3,7 @@
 #include "devicenetwork.h"
 #include "devicepictures.h"
 #include "devicesearch.h"
+#include "devicetimings.h"
 #include "searchstatus.h"
 
 #include <QWidget>
@@ -35,8 +36,9 @@ public:
     // The file the list is exported to, asked of the administrator; empty when they cancel.
     using FileNameChooser = std::function<QString(QWidget *parent)>;
 
-    TMain_Dlg(DeviceNetwork network, SearchTimings timings, UrlOpener urlOpener = defaultUrlOpener(),
-              FileNameChooser exportFileChooser = defaultExportFileChooser(), QWidget *parent = nullptr);
+    TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings deviceTimings,
+              UrlOpener urlOpener = defaultUrlOpener(), FileNameChooser exportFileChooser = defaultExportFileChooser(),
+              QWidget *parent = nullptr);
     ~TMain_Dlg() override;
     Q_DISABLE_COPY_MOVE(TMain_Dlg)
 
@@ -113,6 +115,7 @@ private:
     QTimer *PollTimer1;
     QTimer *AnswerTimer;
     const DeviceNetwork network;
+    const DeviceTimings deviceTimings;
     const UrlOpener urlOpener;
     const FileNameChooser exportFileChooser;
     DevicePictures devicePictures;

@@ -107,7 +107,8 @@ void TMain_Dlg::Devices_LVClick()
             break;
         listReply(*reply);
     }
-    const WebAccess access = inspectDevice(*UDPSocket, device, network.webPort, network.webRoute);
+    const WebAccess access = inspectDevice(*UDPSocket, device, network.webPort, network.webRoute,
+                                           deviceTimings.inspection);
 
     device.IPv6Addresses = access.ipv6Addresses;
     DisplayText::show(ui->IPv6Address1_ST, device.IPv6Addresses.value(0));

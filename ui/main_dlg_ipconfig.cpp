@@ -114,7 +114,7 @@ void TMain_Dlg::IPv4Save_BTNClick()
     SaveOutcome outcome;
     {
         const WaitCursor waitCursor;
-        outcome = saveSettings(*UDPSocket, *SelectedDevice);
+        outcome = saveSettings(*UDPSocket, *SelectedDevice, deviceTimings.save);
     }
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:

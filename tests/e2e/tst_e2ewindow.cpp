@@ -204,9 +204,10 @@ void TestWindowOnTestNetwork::saveStatic(const QString &address, const QString &
 
 void TestWindowOnTestNetwork::startWindow(const QStringList &links)
 {
-    // The program's own destination and web port, out of this namespace's links.
+    // The program's own destination and web port, out of this namespace's links, and its waits on devices: the
+    // devices' delays and the links' address resolution are set within them.
     window = std::make_unique<TMain_Dlg>(
-        DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, ShortSearchTimings,
+        DeviceNetwork{[this, links] { return network.deviceLinks(links); }}, ShortSearchTimings, ProgramDeviceTimings,
         [this](const QUrl &url) {
             opened << url;
             return true;

@@ -13,13 +13,14 @@
 
 // The input is what the confirmation of three devices hears. Its first byte chooses for each device
 // whether it was sent DHCP or static settings and whether a twin of it was heard on its links; then
-// each datagram comes after a byte of milliseconds since the one before, through the rounds of 500 ms
+// each datagram comes after a byte of milliseconds since the one before, through the program's rounds
 // as confirmSettings() runs them. What each device was told of its confirmation must follow from
 // what it alone could have said.
 namespace {
 
-constexpr int Rounds = 4;
-constexpr qint64 RoundMs = 500;
+constexpr ConfirmationTimings Timings = ProgramDeviceTimings.save.confirmation;
+constexpr int Rounds = Timings.rounds;
+constexpr qint64 RoundMs = Timings.round.count();
 constexpr qsizetype ReplyTokens = 6;
 
 TKorvelDevice sentDevice(const QByteArray &id, const QByteArray &address, const QByteArray &gateway,
@@ -123,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<int> timesSettled(std::size_t(sent.size()), 0);
     QList<SettingsConfirmation> told(sent.size());
-    ConfirmationReplies replies(links, sent, [&](qsizetype i, const SettingsConfirmation &confirmation) {
+    ConfirmationReplies replies(links, sent, Timings.burst, [&](qsizetype i, const SettingsConfirmation &confirmation) {
         ++timesSettled[std::size_t(i)];
         told[i] = confirmation;
     });

@@ -3,6 +3,7 @@
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
 #include "scarcedescriptors.h"
+#include "shortdevicetimings.h"
 #include "udpendpoint.h"
 #include "unansweringlistener.h"
 
@@ -267,7 +268,7 @@ void TestDeviceInspection::inspection_queriesProbesAndTakesTheDevicesFirstDatagr
     AnsweringDevice answering(reply, std::chrono::milliseconds(delayMs));
     UdpEndpoint endpoint(answering.links());
     const WebAccess access = inspectDevice(endpoint, device(ipv4Address), web.serverPort(),
-                                           LoopbackRoute::targetWithLinkLocal);
+                                           LoopbackRoute::targetWithLinkLocal, ShortDeviceTimings.inspection);
 
     QCOMPARE(answering.heard(), QByteArray("0A 6 IPv6"));
     QCOMPARE(access.ipv4Address, ipv4Address);
@@ -313,7 +314,9 @@ void TestDeviceInspection::reply_isTakenOnlyFromTheDevicesSourceOnItsInterfaces(
 
     AnsweringDevice answering(answers);
     UdpEndpoint endpoint(answering.links());
-    const WebAccess access = inspectDevice(endpoint, record, web.serverPort(), LoopbackRoute::target);
+    // The answers' delays are set within the program's wait for the reply.
+    const WebAccess access = inspectDevice(endpoint, record, web.serverPort(), LoopbackRoute::target,
+                                           ProgramDeviceTimings.inspection);
 
     QCOMPARE(answering.heard(), QByteArray("0A 6 IPv6"));
     QCOMPARE(access.ipv6Addresses, ipv6Addresses);
@@ -330,7 +333,8 @@ void TestDeviceInspection::reply_duringTheIPv4Attempt_isTakenOnlyFromTheDevice()
 
     AnsweringDevice answering({{"0A 6 2001:db8::9", 0ms, "127.0.0.2"}, {"0A 6 2001:db8::5", 100ms}});
     UdpEndpoint endpoint(answering.links());
-    const WebAccess access = inspectDevice(endpoint, device("192.0.2.7"), web.serverPort(), LoopbackRoute::target);
+    const WebAccess access = inspectDevice(endpoint, device("192.0.2.7"), web.serverPort(), LoopbackRoute::target,
+                                           ShortDeviceTimings.inspection);
 
     QVERIFY(!access.ipv4Web);
     QCOMPARE(access.ipv6Addresses, QByteArrayList{"2001:db8::5"});
@@ -406,7 +410,8 @@ void TestDeviceInspection::inspection_withoutDescriptors_givesTheSystemsReason()
     std::optional<WebAccess> access;
     {
         const ScarceDescriptors scarce(0);
-        access = inspectDevice(endpoint, record, web.serverPort(), LoopbackRoute::target);
+        access = inspectDevice(endpoint, record, web.serverPort(), LoopbackRoute::target,
+                               ShortDeviceTimings.inspection);
     }
 
     QCOMPARE(access->ipv6Addresses, QByteArrayList{"2001:db8::5"});

@@ -2,6 +2,7 @@
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "settingsconfirmation.h"
+#include "shortdevicetimings.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
@@ -69,6 +70,8 @@ private:
     quint16 devicePort = 0;
 };
 
+constexpr ConfirmationTimings Short = ShortDeviceTimings.save.confirmation;
+
 TKorvelDevice sentStatic()
 {
     TKorvelDevice device;
@@ -121,23 +124,24 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
     QTest::newRow("old settings, then the new in the same round")
         << sentStatic() << QList<QByteArrayList>{{oldSettings, newSettings}} << Outcome::Confirmed
         << QByteArray("10.0.0.9") << 1;
-    QTest::newRow("old settings for 2 s") << sentStatic() << QList<QByteArrayList>{{oldSettings}}
-                                          << Outcome::OtherSettings << QByteArray("192.168.5.5") << 4;
+    QTest::newRow("old settings in every round") << sentStatic() << QList<QByteArrayList>{{oldSettings}}
+                                                 << Outcome::OtherSettings << QByteArray("192.168.5.5") << Short.rounds;
     QTest::newRow("the sent addresses, but under DHCP")
         << sentStatic() << QList<QByteArrayList>{{"00a1b2 1 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
-        << Outcome::OtherSettings << QByteArray("10.0.0.9") << 4;
+        << Outcome::OtherSettings << QByteArray("10.0.0.9") << Short.rounds;
     QTest::newRow("another device with the sent settings")
         << sentStatic() << QList<QByteArrayList>{{"00a1b3 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}} << Outcome::NoReply
-        << QByteArray() << 4;
+        << QByteArray() << Short.rounds;
     QTest::newRow("a reply of five tokens")
         << sentStatic() << QList<QByteArrayList>{{"00a1b2 0 10.0.0.9 255.255.255.0 10.0.0.1"}} << Outcome::NoReply
-        << QByteArray() << 4;
-    QTest::newRow("silent") << sentStatic() << QList<QByteArrayList>{{}} << Outcome::NoReply << QByteArray() << 4;
+        << QByteArray() << Short.rounds;
+    QTest::newRow("silent") << sentStatic() << QList<QByteArrayList>{{}} << Outcome::NoReply << QByteArray()
+                            << Short.rounds;
     QTest::newRow("DHCP, whatever address it got")
         << sentDhcp() << QList<QByteArrayList>{{"00a1b2 1 10.0.0.77 255.255.0.0 10.0.0.254 Lab"}} << Outcome::Confirmed
         << QByteArray("10.0.0.77") << 1;
-    QTest::newRow("DHCP sent, static reported")
-        << sentDhcp() << QList<QByteArrayList>{{newSettings}} << Outcome::OtherSettings << QByteArray("10.0.0.9") << 4;
+    QTest::newRow("DHCP sent, static reported") << sentDhcp() << QList<QByteArrayList>{{newSettings}}
+                                                << Outcome::OtherSettings << QByteArray("10.0.0.9") << Short.rounds;
 }
 
 void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasSent()
@@ -149,7 +153,7 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
     QFETCH(int, requests);
     ScriptedDevice device(script);
 
-    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}).first();
+    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}, Short).first();
     QCOMPARE(confirmation.outcome, outcome);
     QCOMPARE(confirmation.reported.address, reportedAddress);
     QCOMPARE(device.requestsHeard(), requests);
@@ -205,7 +209,9 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
     if (twinHeardInTheSearch)
         sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface()}};
 
-    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}).first();
+    // The twins' delays are set between the program's burst and its round.
+    const SettingsConfirmation confirmation =
+        confirmSettings(loopbackLinks(device.port()), {sent}, ProgramDeviceTimings.save.confirmation).first();
     QCOMPARE(confirmation.outcome, outcome);
     if (outcome == Outcome::Twins) {
         QCOMPARE(confirmation.senders.size(), 2);
@@ -225,7 +231,7 @@ void TestSettingsConfirmation::confirmSettings_ofManyDevices_asksOnceForAll()
     sent[2].ID = "0c";
     QList<qsizetype> settledOrder;
     const QList<SettingsConfirmation> confirmations = confirmSettings(
-        loopbackLinks(device.port()), sent,
+        loopbackLinks(device.port()), sent, Short,
         [&](qsizetype index, const SettingsConfirmation &) { settledOrder.append(index); });
 
     QCOMPARE(confirmations.size(), 3);
@@ -233,7 +239,7 @@ void TestSettingsConfirmation::confirmSettings_ofManyDevices_asksOnceForAll()
     QCOMPARE(confirmations[1].outcome, Outcome::Confirmed);
     QCOMPARE(confirmations[2].outcome, Outcome::OtherSettings);
     QCOMPARE(settledOrder, QList<qsizetype>({0, 1, 2}));
-    QCOMPARE(device.requestsHeard(), 4); // one request a round for all three
+    QCOMPARE(device.requestsHeard(), Short.rounds); // one request a round for all three
 }
 
 QTEST_GUILESS_MAIN(TestSettingsConfirmation)

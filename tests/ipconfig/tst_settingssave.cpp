@@ -1,6 +1,7 @@
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "settingssave.h"
+#include "shortdevicetimings.h"
 #include "simulatorprocess.h"
 #include "udpendpoint.h"
 
@@ -132,7 +133,9 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     UdpEndpoint endpoint(devices.links());
     endpoint.renew();
 
-    const SaveOutcome outcome = saveSettings(endpoint, sent);
+    // The program's pause between the copies, to see it kept; the short confirmation.
+    const SaveTimings timings{ProgramDeviceTimings.save.sendPause, ShortDeviceTimings.save.confirmation};
+    const SaveOutcome outcome = saveSettings(endpoint, sent, timings);
     QCOMPARE(outcome.result, result);
     QCOMPARE(outcome.message, message);
     QVERIFY(outcome.refusal.isEmpty());
@@ -147,8 +150,9 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     // Timed where the simulator reads them, which a busy machine may delay by a scheduling slice; without
     // the pauses the sends come well under a millisecond apart.
     const QList<qint64> at = devices.receivedAtMs();
-    QVERIFY2(at[1] - at[0] >= 30, qPrintable(QString::number(at[1] - at[0])));
-    QVERIFY2(at[2] - at[1] >= 30, qPrintable(QString::number(at[2] - at[1])));
+    const qint64 leastGap = timings.sendPause.count() * 3 / 5;
+    QVERIFY2(at[1] - at[0] >= leastGap, qPrintable(QString::number(at[1] - at[0])));
+    QVERIFY2(at[2] - at[1] >= leastGap, qPrintable(QString::number(at[2] - at[1])));
 }
 
 void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason_data()
@@ -170,7 +174,7 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
     UdpEndpoint endpoint(links);
     endpoint.renew();
 
-    const SaveOutcome outcome = saveSettings(endpoint, change("0A", true));
+    const SaveOutcome outcome = saveSettings(endpoint, change("0A", true), ShortDeviceTimings.save);
     QCOMPARE(outcome.result, Result::Refused);
     QCOMPARE(outcome.refusal, refusal);
     QCOMPARE(outcome.message, "The new IP settings could not be sent: " + outcome.refusal);
@@ -185,8 +189,8 @@ void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()
 
     QList<qsizetype> told;
     const QList<SaveOutcome> outcomes = saveSettings(
-        endpoint, {change("0A", true), change("0B", true)}, [&](qsizetype i, const SaveOutcome &) { told.append(i); },
-        [] { return true; });
+        endpoint, {change("0A", true), change("0B", true)}, ShortDeviceTimings.save,
+        [&](qsizetype i, const SaveOutcome &) { told.append(i); }, [] { return true; });
     QCOMPARE(outcomes.size(), 2);
     for (const SaveOutcome &outcome : outcomes)
         QCOMPARE(outcome.stopped, std::optional(SaveProgress::NotSent));
@@ -196,7 +200,7 @@ void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()
 }
 
 // Stopped once the confirmation has asked: the device that ignores its command had not confirmed it, and
-// its outcome is not the final one the whole 2 s would give.
+// its outcome is not the final one the whole confirmation would give.
 void TestSettingsSave::saveSettings_stoppedInTheConfirmation_saysHowFarEachGot()
 {
     SimulatorProcess devices({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,Lab", "--device",
@@ -208,7 +212,7 @@ void TestSettingsSave::saveSettings_stoppedInTheConfirmation_saysHowFarEachGot()
     QList<SaveOutcome> told(2);
     QList<int> times(2, 0);
     const QList<SaveOutcome> outcomes = saveSettings(
-        endpoint, {change("0A", true), change("0B", true)},
+        endpoint, {change("0A", true), change("0B", true)}, ShortDeviceTimings.save,
         [&](qsizetype i, const SaveOutcome &outcome) {
             told[i] = outcome;
             ++times[i];

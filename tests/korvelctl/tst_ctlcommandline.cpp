@@ -223,8 +223,8 @@ void TestCtlCommandLine::help_statesTheProbeBound()
     const QString help = helpOf(QStringLiteral("show --help"));
     const double about = numberIn(help, QStringLiteral("one bound of about ([0-9.]+) s\\."));
     QVERIFY2(about > 0, qPrintable(help));
-    QVERIFY(std::chrono::duration<double>(ProbeBound).count() <= about);
-    QVERIFY(std::chrono::duration<double>(ProbeBound).count() > about - 0.1);
+    QVERIFY(std::chrono::duration<double>(ProgramDeviceTimings.inspection.bound).count() <= about);
+    QVERIFY(std::chrono::duration<double>(ProgramDeviceTimings.inspection.bound).count() > about - 0.1);
 
     QFile page(QStringLiteral(KORVELCTL_MANUAL));
     QVERIFY(page.open(QIODevice::ReadOnly));

@@ -762,7 +762,7 @@ void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason()
     const auto invocation = readCommandLine(arguments);
     QVERIFY(std::holds_alternative<Invocation>(invocation));
 
-    DeviceCommands commands([links = simulator.links()] { return links; }, *out, *err);
+    DeviceCommands commands([links = simulator.links()] { return links; }, *out, *err, ShortDeviceTimings);
     QCOMPARE(commands.run(std::get<Invocation>(invocation)), int(WriteFailed));
     if (auto *buffer = qobject_cast<QBuffer *>(err.get()))
         QCOMPARE(buffer->data(), said);

@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "devicecommands.h"
 #include "loopbackroute.h"
+#include "shortdevicetimings.h"
 
 #include <QBuffer>
 
@@ -20,7 +21,7 @@ class CtlProgram
 {
 public:
     explicit CtlProgram(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = LoopbackRoute::target)
-        : commands(std::move(links), output, errors, webPort, std::move(webRoute))
+        : commands(std::move(links), output, errors, ShortDeviceTimings, webPort, std::move(webRoute))
     {
         output.open(QIODevice::WriteOnly);
         errors.open(QIODevice::WriteOnly);

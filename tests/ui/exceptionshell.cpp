@@ -4,6 +4,7 @@
 #include "applicationshell.h"
 #include "exceptionreport.h"
 #include "loopbacklinks.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 
 #include <QAbstractButton>
@@ -37,7 +38,7 @@ int main(int argc, char *argv[])
     answer.start(50);
 
     // Port 9 on loopback: nobody answers the search.
-    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)}, ShortSearchTimings);
+    const int status = runMainWindow(DeviceNetwork{loopbackLinkSource(9)}, ShortSearchTimings, ShortDeviceTimings);
     std::puts("window torn down");
     return status;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "main_dlg.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
@@ -22,7 +23,7 @@ inline void showSelectedDevice(std::unique_ptr<WebInterfaces> &web, std::unique_
     QVERIFY(web->open("192.0.2.5"));
     simulator = std::make_unique<SimulatorProcess>(QStringList{
         "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings,
+    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings, ShortDeviceTimings,
                                          [](const QUrl &) { return true; });
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -1,4 +1,5 @@
 #include "main_dlg.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
@@ -75,10 +76,11 @@ void TestDetails::startWindow(const QStringList &simulatorArguments, int devices
     simulator = std::make_unique<SimulatorProcess>(simulatorArguments);
     DeviceNetwork network = simulator->network(web().port());
     network.webRoute = std::move(route);
-    window = std::make_unique<TMain_Dlg>(std::move(network), ShortSearchTimings, [this](const QUrl &url) {
-        opened << url;
-        return true;
-    });
+    window = std::make_unique<TMain_Dlg>(std::move(network), ShortSearchTimings, ShortDeviceTimings,
+                                         [this](const QUrl &url) {
+                                             opened << url;
+                                             return true;
+                                         });
     window->show();
     QVERIFY(simulator->waitForReceived(1));
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), devices, ticksMs(devices) + 3000);

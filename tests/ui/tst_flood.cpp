@@ -2,6 +2,7 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 
 #include <QApplication>
@@ -236,7 +237,7 @@ void TestFlood::init()
     device = std::make_unique<LoopbackDevice>();
     DeviceNetwork network = device->network();
     network.webPort = ClosedWebPort;
-    window = std::make_unique<TMain_Dlg>(network, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(network, ShortSearchTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));

@@ -2,6 +2,7 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
@@ -59,7 +60,8 @@ private slots:
 
 private:
     void startWindow(const QStringList &devices);
-    void startWindow(const QStringList &devices, QMessageBox::StandardButton answer);
+    void startWindow(const QStringList &devices, QMessageBox::StandardButton answer,
+                     const DeviceTimings &timings = ShortDeviceTimings);
     void clickDevice(int row);
     void retype(const char *edit, const QString &text);
     void save();
@@ -87,14 +89,15 @@ void TestIPv4Editor::startWindow(const QStringList &devices)
     startWindow(devices, QMessageBox::Yes);
 }
 
-void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::StandardButton answer)
+void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::StandardButton answer,
+                                 const DeviceTimings &timings)
 {
     QStringList arguments;
     for (const QString &device : devices)
         arguments << "--device" << device;
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, timings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
@@ -228,7 +231,10 @@ void TestIPv4Editor::panel_followsTheShownDevicesDhcpFlag()
 
 void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
 {
-    startWindow({"00a1b2,0,127.0.0.5,255.255.255.0,127.0.0.1,x"});
+    // The program's pause between the copies, to see it kept.
+    DeviceTimings timings = ShortDeviceTimings;
+    timings.save.sendPause = ProgramDeviceTimings.save.sendPause;
+    startWindow({"00a1b2,0,127.0.0.5,255.255.255.0,127.0.0.1,x"}, QMessageBox::Yes, timings);
     clickDevice(0);
     save();
 
@@ -244,10 +250,11 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     QCOMPARE(receivedCommands(), QByteArrayList({expected, expected, expected}));
     const QByteArrayList payloads = simulator->received();
     const QList<qint64> times = simulator->receivedAtMs();
-    // The pauses are 50 ms, timed where the simulator reads the sends, which a busy machine may delay by a
+    // The pauses are timed where the simulator reads the sends, which a busy machine may delay by a
     // scheduling slice; without them the sends come well under a millisecond apart.
+    const qint64 leastGap = timings.save.sendPause.count() * 3 / 5;
     for (int gap = 3; gap < 5; ++gap)
-        QVERIFY2(times[gap] - times[gap - 1] >= 30, qPrintable(QString::number(times[gap] - times[gap - 1])));
+        QVERIFY2(times[gap] - times[gap - 1] >= leastGap, qPrintable(QString::number(times[gap] - times[gap - 1])));
     // Asked on a socket of its own: the window's endpoint keeps its queue and port.
     QCOMPARE(payloads.mid(5), QByteArrayList{"0 1 "});
     const QByteArrayList senders = simulator->senders();
@@ -313,7 +320,7 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"
                                 : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
@@ -328,15 +335,15 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     QCOMPARE(boxes->reports()[0].text, warning);
     QCOMPARE(boxes->reports()[0].buttons, 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
-    // Asked again every 500 ms for 2 s.
-    QCOMPARE(simulator->received().count("0 1 "), 1 + 4);
+    // Asked again every round until the last.
+    QCOMPARE(simulator->received().count("0 1 "), 1 + ShortDeviceTimings.save.confirmation.rounds);
 }
 
 void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()
 {
     simulator = std::make_unique<SimulatorProcess>(
         QStringList{"--device", "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "--apply-late", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
@@ -355,7 +362,8 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
 {
     // Played in-process, the device cannot answer while Save holds the window.
     LoopbackDevice device;
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, ShortSearchTimings,
+                                         ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QCOMPARE(device.take().data(), QByteArray("0 1 "));
@@ -369,11 +377,14 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
     QCOMPARE(boxes->reports()[0].text,
              QStringLiteral("The new IP settings were sent (DHCP), but the device has not confirmed them yet. "
                             "A new search in a few seconds will show whether it took them."));
+    // Save has returned: everything it sent is queued already.
     QByteArrayList received;
-    for (QNetworkDatagram datagram = device.take(); datagram.isValid(); datagram = device.take())
-        received << datagram.data();
-    QCOMPARE(received, (QByteArrayList{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1"), "0 1 ",
-                                       "0 1 ", "0 1 ", "0 1 "}));
+    while (!device.idle(0))
+        received << device.take().data();
+    QByteArrayList expected{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1")};
+    for (int round = 0; round < ShortDeviceTimings.save.confirmation.rounds; ++round)
+        expected << "0 1 ";
+    QCOMPARE(received, expected);
 }
 
 void TestIPv4Editor::savedSettings_showInTheNextSearch()
@@ -411,7 +422,8 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, ShortSearchTimings,
+                                         ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every
@@ -649,7 +661,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QFETCH(QString, warning);
 
     simulator = std::make_unique<SimulatorProcess>(devices);
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);

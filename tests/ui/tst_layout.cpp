@@ -1,5 +1,6 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "windowcontrols.h"
 
@@ -144,7 +145,7 @@ private:
 void TestLayout::init()
 {
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings, ShortDeviceTimings);
 }
 
 void TestLayout::cleanup()

@@ -3,6 +3,7 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "networkfit.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "windowcontrols.h"
@@ -201,7 +202,7 @@ void TestListActions::startWindow(const QStringList &devices, int listed)
     simulator = std::make_unique<SimulatorProcess>(devices);
     // Nothing listens on port 9: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(
-        simulator->network(9), ShortSearchTimings,
+        simulator->network(9), ShortSearchTimings, ShortDeviceTimings,
         [this](const QUrl &url) {
             opened << url;
             return true;
@@ -512,7 +513,7 @@ void TestListActions::filter_thatHidesTheShownDevice_clearsTheDetails()
 void TestListActions::filter_appliesToEntriesThatArriveLater()
 {
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings, ShortDeviceTimings);
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
     filter()->setText("room");
@@ -551,7 +552,7 @@ void TestListActions::filter_keepsToTheRightEndOfAWidenedWindow()
     QFETCH(QString, statusLine);
 
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings, ShortDeviceTimings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
@@ -585,7 +586,7 @@ void TestListActions::shortcuts_searchAgain()
     QFETCH(int, modifiers);
 
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings, ShortDeviceTimings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
@@ -602,7 +603,8 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
 {
     device = std::make_unique<LoopbackDevice>();
     const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(device->take().data(), QByteArray("0 1 "));

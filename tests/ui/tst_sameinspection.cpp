@@ -1,5 +1,6 @@
 #include "ctlrun.h"
 #include "main_dlg.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
@@ -33,7 +34,7 @@ Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
 {
     DeviceNetwork network = simulator.network(webPort);
     network.webRoute = LoopbackRoute::targetWithLinkLocal;
-    TMain_Dlg window(std::move(network), ShortSearchTimings, [](const QUrl &) { return true; });
+    TMain_Dlg window(std::move(network), ShortSearchTimings, ShortDeviceTimings, [](const QUrl &) { return true; });
     window.show();
     auto *list = window.findChild<QListWidget *>("Devices_LV");
     if (!QTest::qWaitFor([&] { return list->count() == 1; }, 3500))

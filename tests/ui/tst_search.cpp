@@ -1,5 +1,6 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "windowcontrols.h"
 
@@ -61,7 +62,7 @@ private:
 void TestSearch::init()
 {
     device = std::make_unique<LoopbackDevice>();
-    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(device->network(), ShortSearchTimings, ShortDeviceTimings);
 }
 
 void TestSearch::cleanup()
@@ -128,7 +129,8 @@ void TestSearch::deviceHeardOnTwoInterfaces_isListedOnce()
     // The same interface handed in twice stands for two links that both reach the device.
     DeviceLinks links = device->links();
     links.interfaces.append(links.interfaces.constFirst());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
     window->show();
     QCOMPARE(device->take().data(), QByteArray("0 1 "));
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 twice");
@@ -251,7 +253,8 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
     window->show();
     const QString prefix = QStringLiteral("The search could not be sent: ");
     QVERIFY2(status().startsWith(prefix), qPrintable(status()));
@@ -268,7 +271,8 @@ void TestSearch::linkThatComesUp_isSearchedAtTheNextSearch()
     DeviceLinks links = device->links();
     const QList<LinkInterface> loopback = links.interfaces;
     links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
     window->show();
     QCOMPARE(status(), QStringLiteral("The search could not be sent: no network interface can reach the devices"));
     QVERIFY(device->idle());

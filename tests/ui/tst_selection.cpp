@@ -1,5 +1,6 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 
@@ -62,7 +63,7 @@ void TestSelection::startWindow()
         "--device", "0A,1,127.0.0.5,255.0.0.0,127.0.0.1,alpha", "--device", "0B,1,127.0.0.6,255.0.0.0,127.0.0.1,bravo",
         "--device", "0C,1,127.0.0.7,255.0.0.0,127.0.0.1,charlie"});
     // Nothing listens on port 9: every web probe is refused at once.
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

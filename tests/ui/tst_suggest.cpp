@@ -3,6 +3,7 @@
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
 #include "pngresource.h"
+#include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 
@@ -70,7 +71,8 @@ void TestSuggest::startWindow()
     for (const QString &device : {Misfit, Fitting, AtTheTop})
         arguments << "--device" << device << "--ipv6" << device.section(',', 0, 0) + '=';
     simulator = std::make_unique<SimulatorProcess>(arguments);
-    window = std::make_unique<TMain_Dlg>(loopbackWithNetwork(simulator->port()), ShortSearchTimings);
+    window = std::make_unique<TMain_Dlg>(loopbackWithNetwork(simulator->port()), ShortSearchTimings,
+                                         ShortDeviceTimings);
     window->show();
     auto *list = window->findChild<QListWidget *>("Devices_LV");
     QTRY_COMPARE_WITH_TIMEOUT(list->count(), 3, ticksMs(3) + 3000);
