@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+
+struct AddressCoverage;
+struct WebVerdict;
+
+// korvelctl's fixed English lines for the outcomes the libraries hand back; the manual page says which
+// of them scripts may read.
+namespace CtlWording {
+
+// Search and inspection
+
+QByteArray webVerdict(const WebVerdict &verdict);
+// "302 of 3001 addresses tried"
+QByteArray addressCoverage(const AddressCoverage &coverage);
+
+} // namespace CtlWording
