@@ -1,3 +1,4 @@
+#include "csv.h"
 #include "deviceinspection.h"
 #include "wording.h"
 
@@ -16,6 +17,8 @@ private slots:
     void webVerdict();
     void addressCoverage_data();
     void addressCoverage();
+    void csvRefusal_data();
+    void csvRefusal();
 };
 
 void TestCtlWording::webVerdict_data()
@@ -69,6 +72,29 @@ void TestCtlWording::addressCoverage()
     QFETCH(QByteArray, line);
 
     QCOMPARE(CtlWording::addressCoverage(coverage), line);
+}
+
+void TestCtlWording::csvRefusal_data()
+{
+    QTest::addColumn<CsvRefusal>("refusal");
+    QTest::addColumn<QByteArray>("line");
+
+    using enum CsvRefusal::Fault;
+    QTest::newRow("never closed") << CsvRefusal{QuoteNeverClosed, 2}
+                                  << QByteArray("line 2: a double quote that is never closed");
+    QTest::newRow("quote inside a field")
+        << CsvRefusal{QuoteInsideUnquotedField, 1}
+        << QByteArray("line 1: a double quote inside a field that does not start with one");
+    QTest::newRow("text after the closing quote")
+        << CsvRefusal{TextAfterClosingQuote, 2} << QByteArray("line 2: text after the closing double quote of a field");
+}
+
+void TestCtlWording::csvRefusal()
+{
+    QFETCH(CsvRefusal, refusal);
+    QFETCH(QByteArray, line);
+
+    QCOMPARE(CtlWording::csvRefusal(refusal), line);
 }
 
 QTEST_GUILESS_MAIN(TestCtlWording)
