@@ -32,7 +32,7 @@ QByteArray addressCoverage(const AddressCoverage &coverage)
            + (coverage.listed == 1 ? " address tried" : " addresses tried");
 }
 
-// Settings files
+// set --from: the settings file and its CSV
 
 QByteArray csvRefusal(const CsvRefusal &refusal)
 {

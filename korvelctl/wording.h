@@ -17,7 +17,7 @@ QByteArray webVerdict(const WebVerdict &verdict);
 // "302 of 3001 addresses tried"
 QByteArray addressCoverage(const AddressCoverage &coverage);
 
-// Settings files
+// set --from: the settings file and its CSV
 
 // "line 2: a double quote that is never closed"
 QByteArray csvRefusal(const CsvRefusal &refusal);
