@@ -5,9 +5,18 @@
 #include <optional>
 
 // The line beside the Search button: what the latest search is doing. It is
-// made of the search's own outcome and counts, never of a device's texts.
+// made of the search's own outcome and counts, never of a device's texts;
+// the front-end words it.
 struct SearchStatus
 {
+    enum class State {
+        Refused,   // the request could not be sent; refusal gives the system's reason
+        Searching, // sent, nobody listed yet, still time to answer
+        Unanswered,
+        Listed,  // listedDevices devices
+        Filtered // shownDevices of listedDevices devices
+    };
+
     // The system's reason when the search request could not be sent at all.
     std::optional<QString> refusal;
     qsizetype listedDevices = 0;
@@ -16,5 +25,5 @@ struct SearchStatus
     // Whether the time a device has to answer a search is over.
     bool answerTimeOver = false;
 
-    QString text() const;
+    State state() const;
 };

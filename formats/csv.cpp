@@ -50,7 +50,7 @@ QByteArray csvRecord(std::span<const QByteArray> texts)
     return record;
 }
 
-std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
+std::variant<QList<CsvRecord>, CsvRefusal> readCsv(const QByteArray &text)
 {
     QList<CsvRecord> records;
     CsvRecord record{1, {}};
@@ -76,7 +76,7 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
         }
         if (c == '"') {
             if (wasQuoted || !field.isEmpty())
-                return QStringLiteral("line %1: a double quote inside a field that does not start with one").arg(line);
+                return CsvRefusal{CsvRefusal::Fault::QuoteInsideUnquotedField, line};
             quoted = true;
         } else if (c == ',') {
             record.fields.append(std::exchange(field, {}));
@@ -88,13 +88,13 @@ std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text)
             records.append(std::exchange(record, {++line, {}}));
             wasQuoted = false;
         } else if (wasQuoted) {
-            return QStringLiteral("line %1: text after the closing double quote of a field").arg(line);
+            return CsvRefusal{CsvRefusal::Fault::TextAfterClosingQuote, line};
         } else {
             field += c;
         }
     }
     if (quoted)
-        return QStringLiteral("line %1: a double quote that is never closed").arg(record.line);
+        return CsvRefusal{CsvRefusal::Fault::QuoteNeverClosed, record.line};
     if (wasQuoted || !field.isEmpty() || !record.fields.isEmpty()) {
         record.fields.append(field);
         records.append(record);

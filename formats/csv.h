@@ -24,10 +24,21 @@ QByteArray csvRecord(std::span<const QByteArray> texts);
 
 // The rows of an RFC 4180 text, each with the line it starts on. A field may be quoted;
 // CRLF, LF and a lone CR each end a row. An unterminated quote, or a quote inside an unquoted field,
-// gives the reason instead.
+// gives the fault and its line instead.
 struct CsvRecord
 {
     int line = 0;
     QByteArrayList fields;
 };
-std::variant<QList<CsvRecord>, QString> readCsv(const QByteArray &text);
+struct CsvRefusal
+{
+    enum class Fault {
+        QuoteInsideUnquotedField,
+        TextAfterClosingQuote,
+        QuoteNeverClosed, // on the line the quote opened
+    };
+    Fault fault = Fault::QuoteNeverClosed;
+    int line = 0;
+    friend bool operator==(const CsvRefusal &, const CsvRefusal &) = default;
+};
+std::variant<QList<CsvRecord>, CsvRefusal> readCsv(const QByteArray &text);

@@ -47,12 +47,14 @@ std::optional<IPv6Reply> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevi
     return std::nullopt;
 }
 
-// Our limits are not the device's: a verdict they decided says so, in the system's words.
-std::optional<QByteArray> untested(const char *family, const std::optional<ProbeShortfall> &shortfall)
+// Our limits are not the device's: a verdict they decided says so, with the system's reason.
+WebVerdict verdict(WebVerdict::Family family, bool accepted, const std::optional<ProbeShortfall> &shortfall)
 {
-    if (!shortfall || !shortfall->failedLocally())
-        return std::nullopt;
-    return "Web access via " + QByteArray(family) + " could not be tested: " + shortfall->localReason();
+    if (accepted)
+        return {family, WebVerdict::Outcome::Possible};
+    if (shortfall && shortfall->failedLocally())
+        return {family, WebVerdict::Outcome::UntestedLocally, shortfall->localError};
+    return {family, WebVerdict::Outcome::Unavailable};
 }
 
 } // namespace
@@ -100,26 +102,21 @@ std::optional<QByteArray> WebAccess::ipv6Url() const
     return "http://[" + ipv6WebAddress() + ']';
 }
 
-QByteArray WebAccess::ipv4Status() const
+WebVerdict WebAccess::ipv4Verdict() const
 {
-    if (ipv4Web)
-        return "Web access via IPv4 possible";
-    return untested("IPv4", ipv4Shortfall).value_or("IPv4 unavailable or invalid configuration");
+    return verdict(WebVerdict::Family::IPv4, ipv4Web, ipv4Shortfall);
 }
 
-QByteArray WebAccess::ipv6Status() const
+WebVerdict WebAccess::ipv6Verdict() const
 {
-    if (ipv6Web)
-        return "Web access via IPv6 possible";
-    return untested("IPv6", ipv6Shortfall).value_or("IPv6 unavailable or invalid configuration");
+    return verdict(WebVerdict::Family::IPv6, ipv6Web.has_value(), ipv6Shortfall);
 }
 
-QByteArray WebAccess::ipv6Coverage() const
+std::optional<AddressCoverage> WebAccess::ipv6Coverage() const
 {
     if (ipv6Web || !ipv6Shortfall)
-        return {};
-    return QByteArray::number(ipv6Shortfall->tried) + " of " + QByteArray::number(ipv6Shortfall->listed)
-           + (ipv6Shortfall->listed == 1 ? " address tried" : " addresses tried");
+        return std::nullopt;
+    return AddressCoverage{ipv6Shortfall->tried, ipv6Shortfall->listed};
 }
 
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,

@@ -15,8 +15,35 @@ class UdpEndpoint;
 struct ReceivedDatagram;
 struct TKorvelDevice;
 
+// One family's verdict on a device's web interface, as both programs show it in their own words.
+struct WebVerdict
+{
+    enum class Family { IPv4, IPv6 };
+    enum class Outcome {
+        Possible,
+        Unavailable,
+        // Our limits, not the device's, decided it: localError gives the system's reason.
+        UntestedLocally,
+    };
+    Family family = Family::IPv4;
+    Outcome outcome = Outcome::Unavailable;
+    int localError = 0; // the errno with UntestedLocally, else 0
+
+    // The system's text for localError, in UTF-8; empty without one.
+    QByteArray localReason() const { return systemReason(localError); }
+    friend bool operator==(const WebVerdict &, const WebVerdict &) = default;
+};
+
+// How many of the addresses that could change a verdict were tried.
+struct AddressCoverage
+{
+    qsizetype tried = 0;
+    qsizetype listed = 0;
+    friend bool operator==(const AddressCoverage &, const AddressCoverage &) = default;
+};
+
 // What the inspection of a device learns beyond its reply: its IPv6 addresses and whether its web
-// interface accepts a connection, with the verdict texts and links both programs show.
+// interface accepts a connection, with the verdicts and links both programs show.
 struct WebAccess
 {
     QByteArray ipv4Address; // the address probed
@@ -38,12 +65,10 @@ struct WebAccess
     bool ipv6LinkScoped() const;
     std::optional<QByteArray> ipv4Url() const;
     std::optional<QByteArray> ipv6Url() const;
-    // UTF-8: a verdict our own limits kept from the device gives the system's reason.
-    QByteArray ipv4Status() const;
-    QByteArray ipv6Status() const;
-    // "302 of 3001 addresses tried" when the IPv6 verdict rests on fewer addresses than could change it,
-    // else the empty text.
-    QByteArray ipv6Coverage() const;
+    WebVerdict ipv4Verdict() const;
+    WebVerdict ipv6Verdict() const;
+    // When the IPv6 verdict rests on fewer addresses than could change it: how many were tried.
+    std::optional<AddressCoverage> ipv6Coverage() const;
 };
 
 // What a datagram gives the inspection as the device's IPv6Reply: its tokens from the third on, and the

@@ -25,9 +25,9 @@ bool isLocalLimit(int error)
 
 } // namespace
 
-QByteArray ProbeShortfall::localReason() const
+QByteArray systemReason(int error)
 {
-    return failedLocally() ? QString::fromLocal8Bit(std::strerror(localError)).toUtf8() : QByteArray();
+    return error != 0 ? QString::fromLocal8Bit(std::strerror(error)).toUtf8() : QByteArray();
 }
 
 WebProbe::WebProbe(quint16 port, Clock::time_point deadline, Route route)

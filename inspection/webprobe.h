@@ -10,6 +10,9 @@
 #include <optional>
 #include <vector>
 
+// The system's text for an errno, in UTF-8; empty for 0.
+QByteArray systemReason(int error);
+
 // What a verdict could not rest on because of this machine's limits, not the device's: hosts that were never
 // tried, the deadline having come first or the system having refused them here. A host counts as tried once
 // its attempt was started: connect() was issued and the system did not refuse it for want of its own
@@ -24,7 +27,7 @@ struct ProbeShortfall
 
     bool failedLocally() const { return localError != 0; }
     // The system's text for localError, in UTF-8; empty without one.
-    QByteArray localReason() const;
+    QByteArray localReason() const { return systemReason(localError); }
 };
 
 // Tests whether a device's web interface accepts a TCP connection, on all of its addresses at once:

@@ -6,6 +6,7 @@
 #include "settingsfile.h"
 #include "settingssave.h"
 #include "textescape.h"
+#include "wording.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -348,10 +349,10 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
     if (path.isEmpty())
         return parser.refuse(u"--from needs the name of a CSV file"_s);
     auto loaded = loadSettingsFile(path, force ? CutOffSettings::Sent : CutOffSettings::Refused);
-    if (const QStringList *refusals = std::get_if<QStringList>(&loaded)) {
+    if (const auto *refusals = std::get_if<QList<SettingsFileRefusal>>(&loaded)) {
         QByteArray text;
-        for (const QString &refusal : *refusals)
-            text += "korvelctl: " + shown(path).toUtf8() + ": " + refusal.toUtf8() + '\n';
+        for (const SettingsFileRefusal &refusal : *refusals)
+            text += "korvelctl: " + shown(path).toUtf8() + ": " + CtlWording::settingsFileRefusal(refusal) + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
     return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force, wait, interfaces};

@@ -2,13 +2,14 @@
 
 #include "jsonwriter.h"
 #include "textescape.h"
+#include "wording.h"
 
 namespace {
 
-void writeLocalError(JsonWriter &json, const std::optional<ProbeShortfall> &shortfall)
+void writeLocalError(JsonWriter &json, const WebVerdict &verdict)
 {
-    if (shortfall && shortfall->failedLocally())
-        json.string(shortfall->localReason());
+    if (verdict.outcome == WebVerdict::Outcome::UntestedLocally)
+        json.string(verdict.localReason());
     else
         json.null();
 }
@@ -31,11 +32,11 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
     };
     for (const QByteArray &address : access.ipv6Addresses)
         lines.append({"IPv6 address", address});
-    lines.append({"IPv4 status", access.ipv4Status()});
+    lines.append({"IPv4 status", CtlWording::webVerdict(access.ipv4Verdict())});
     lines.append({"IPv4 web link", access.ipv4Url().value_or(QByteArray())});
-    lines.append({"IPv6 status", access.ipv6Status()});
-    if (const QByteArray coverage = access.ipv6Coverage(); !coverage.isEmpty())
-        lines.append({"IPv6 status note", coverage});
+    lines.append({"IPv6 status", CtlWording::webVerdict(access.ipv6Verdict())});
+    if (const std::optional<AddressCoverage> coverage = access.ipv6Coverage())
+        lines.append({"IPv6 status note", CtlWording::addressCoverage(*coverage)});
     lines.append({"IPv6 web link", access.ipv6Url().value_or(QByteArray())});
 
     QByteArray text;
@@ -61,12 +62,12 @@ QByteArray detailsJson(const ListedDevice &listed, const WebAccess &access)
     json.key("ipv6_web").boolean(access.ipv6Web.has_value());
     json.key("ipv6_url").string(access.ipv6Url().value_or(QByteArray()));
     json.key("ipv4_local_error");
-    writeLocalError(json, access.ipv4Shortfall);
+    writeLocalError(json, access.ipv4Verdict());
     json.key("ipv6_local_error");
-    writeLocalError(json, access.ipv6Shortfall);
+    writeLocalError(json, access.ipv6Verdict());
     json.key("ipv6_tried");
-    if (access.ipv6Shortfall)
-        json.number(access.ipv6Shortfall->tried);
+    if (const std::optional<AddressCoverage> coverage = access.ipv6Coverage())
+        json.number(coverage->tried);
     else
         json.null();
     json.endObject();

@@ -2,7 +2,6 @@
 
 #include "csv.h"
 #include "deviceprotocol.h"
-#include "listed.h"
 
 #include <QFile>
 #include <QHash>
@@ -10,8 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <optional>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -61,8 +58,8 @@ bool isBlank(const CsvRecord &record)
     return record.fields.size() == 1 && record.fields[0].trimmed().isEmpty();
 }
 
-// The columns a header row names, or the reason it cannot be read: a needed column missing or named twice.
-std::variant<Columns, QString> readHeader(const CsvRecord &header)
+// The columns a header row names, or why it cannot be read: a needed column missing or named twice.
+std::variant<Columns, SettingsFileRefusal> readHeader(const CsvRecord &header)
 {
     Columns columns;
     columns.at.fill(-1);
@@ -72,63 +69,64 @@ std::variant<Columns, QString> readHeader(const CsvRecord &header)
         const qsizetype column = columnOf(header.fields[field]);
         if (column < 0)
             continue;
-        if (columns.at[column] >= 0)
-            return QStringLiteral("line %1: the header row names the %2 column twice")
-                .arg(header.line)
-                .arg(QLatin1StringView(ColumnNames[column]));
+        if (columns.at[column] >= 0) {
+            SettingsFileRefusal twice{SettingsFileRefusal::Kind::ColumnNamedTwice, header.line};
+            twice.columns = {ColumnNames[column].toByteArray()};
+            return twice;
+        }
         columns.at[column] = field;
     }
-    QStringList missing;
+    SettingsFileRefusal missing{SettingsFileRefusal::Kind::ColumnsMissing, header.line};
     for (qsizetype column = 0; column < ColumnCount; ++column) {
         if (columns.at[column] < 0)
-            missing.append(QLatin1StringView(ColumnNames[column]));
+            missing.columns.append(ColumnNames[column].toByteArray());
     }
-    if (!missing.isEmpty())
-        return QStringLiteral("line %1: the header row has no %2 %3; it needs ID, DHCP, address, mask and gateway, "
-                              "in any order")
-            .arg(header.line)
-            .arg(listed(missing), missing.size() == 1 ? u"column"_s : u"columns"_s);
+    if (!missing.columns.isEmpty())
+        return missing;
     return columns;
 }
 
-QString columnCountRefusal(qsizetype count, const Columns &columns)
+SettingsFileRefusal columnCountRefusal(int line, qsizetype count, const Columns &columns)
 {
+    SettingsFileRefusal refusal{SettingsFileRefusal::Kind::ColumnCount, line};
+    refusal.count = count;
     if (columns.named)
-        return QStringLiteral("%1 columns instead of %2, as in the header row").arg(count).arg(columns.count);
-    return QStringLiteral("%1 columns instead of 5 (ID, DHCP, address, mask, gateway)").arg(count);
+        refusal.headerColumns = columns.count;
+    return refusal;
 }
 
 } // namespace
 
-std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArray &contents, CutOffSettings cutOff)
+SettingsFileRead readSettingsFile(const QByteArray &contents, CutOffSettings cutOff)
 {
+    using Kind = SettingsFileRefusal::Kind;
     auto parsed = readCsv(contents.startsWith(Utf8ByteOrderMark) ? contents.sliced(Utf8ByteOrderMark.size())
                                                                  : contents);
-    if (const QString *failure = std::get_if<QString>(&parsed))
-        return QStringList{*failure};
+    if (const CsvRefusal *failure = std::get_if<CsvRefusal>(&parsed)) {
+        SettingsFileRefusal refusal{Kind::Csv, failure->line};
+        refusal.csv = failure->fault;
+        return QList{refusal};
+    }
     const QList<CsvRecord> records = std::get<QList<CsvRecord>>(std::move(parsed));
     auto record = std::find_if_not(records.cbegin(), records.cend(), isBlank);
     Columns columns;
     if (record != records.cend() && isHeader(*record)) {
         auto header = readHeader(*record);
-        if (const QString *refusal = std::get_if<QString>(&header))
-            return QStringList{*refusal};
+        if (const SettingsFileRefusal *refusal = std::get_if<SettingsFileRefusal>(&header))
+            return QList{*refusal};
         columns = std::get<Columns>(header);
         ++record;
     }
 
     QList<TKorvelDevice> changes;
-    QStringList refusals;
+    QList<SettingsFileRefusal> refusals;
     // By folded ID, the line it first came on, whether that row was accepted or not.
     QHash<QByteArray, int> firstLineOfId;
     for (; record != records.cend(); ++record) {
         if (isBlank(*record))
             continue;
-        const auto refuse = [&](const QString &reason) {
-            refusals.append(QStringLiteral("line %1: %2").arg(record->line).arg(reason));
-        };
         if (record->fields.size() != columns.count) {
-            refuse(columnCountRefusal(record->fields.size(), columns));
+            refusals.append(columnCountRefusal(record->line, record->fields.size(), columns));
             continue;
         }
         const auto field = [&](qsizetype column) { return csvFieldText(record->fields[columns.at[column]]); };
@@ -140,19 +138,22 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
         const int firstLine = *first;
         const std::optional<bool> dhcp = readDhcp(field(1));
         if (!dhcp) {
-            refuse(QStringLiteral("the DHCP column holds neither 1 nor 0"));
+            refusals.append({Kind::DhcpNeither, record->line});
             continue;
         }
         auto change = settingsChange(id, *dhcp, QString::fromUtf8(field(2)), QString::fromUtf8(field(3)),
                                      QString::fromUtf8(field(4)), cutOff);
         if (const QString *reason = std::get_if<QString>(&change)) {
-            refuse(*reason);
+            SettingsFileRefusal refused{Kind::ValueRefused, record->line};
+            refused.reason = *reason;
+            refusals.append(refused);
             continue;
         }
         if (firstLine != record->line) {
-            refuse(QStringLiteral("the ID %1 comes twice in the file (first on line %2)")
-                       .arg(QString::fromLatin1(id))
-                       .arg(firstLine));
+            SettingsFileRefusal twice{Kind::IdTwice, record->line};
+            twice.id = id;
+            twice.firstLine = firstLine;
+            refusals.append(twice);
             continue;
         }
         changes.append(std::get<TKorvelDevice>(std::move(change)));
@@ -160,17 +161,20 @@ std::variant<QList<TKorvelDevice>, QStringList> readSettingsFile(const QByteArra
     if (!refusals.isEmpty())
         return refusals;
     if (changes.isEmpty())
-        return QStringList{QStringLiteral("the file holds no device")};
+        return QList{SettingsFileRefusal{Kind::NoDevice}};
     return changes;
 }
 
-std::variant<QList<TKorvelDevice>, QStringList> loadSettingsFile(const QString &path, CutOffSettings cutOff)
+SettingsFileRead loadSettingsFile(const QString &path, CutOffSettings cutOff)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringList{QStringLiteral("cannot be read: %1").arg(file.errorString())};
+    if (!file.open(QIODevice::ReadOnly)) {
+        SettingsFileRefusal unreadable{SettingsFileRefusal::Kind::Unreadable};
+        unreadable.reason = file.errorString();
+        return QList{unreadable};
+    }
     const QByteArray contents = file.read(MaxSettingsFileBytes + 1);
     if (contents.size() > MaxSettingsFileBytes)
-        return QStringList{QStringLiteral("is larger than %1 bytes").arg(MaxSettingsFileBytes)};
+        return QList{SettingsFileRefusal{SettingsFileRefusal::Kind::TooLarge}};
     return readSettingsFile(contents, cutOff);
 }

@@ -8,6 +8,7 @@
 #include "legiblecolours.h"
 #include "udpendpoint.h"
 #include "waitcursor.h"
+#include "wording.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -28,11 +29,14 @@ QString shown(const QByteArray &text)
 
 // A verdict that rests on fewer addresses than could change it, or that this machine's limits decided, has
 // the whole of it in the tooltip: the label is narrower than those texts.
-void showVerdict(QLabel *status, const QByteArray &text, bool accepted, bool partial, const QByteArray &coverage = {})
+void showVerdict(QLabel *status, const WebVerdict &verdict, bool partial,
+                 const std::optional<AddressCoverage> &coverage = std::nullopt)
 {
-    LegibleColours::setTextColour(status, accepted ? Green : Red, LegibleColours::BoldTextContrast);
-    status->setText(QString::fromUtf8(text));
-    status->setToolTip(partial ? QString::fromUtf8(coverage.isEmpty() ? text : text + '\n' + coverage) : QString());
+    const QString text = Wording::webVerdict(verdict);
+    LegibleColours::setTextColour(status, verdict.outcome == WebVerdict::Outcome::Possible ? Green : Red,
+                                  LegibleColours::BoldTextContrast);
+    status->setText(text);
+    status->setToolTip(partial ? (coverage ? text + u'\n' + Wording::addressCoverage(*coverage) : text) : QString());
 }
 
 void showLink(QLabel *link, const std::optional<QByteArray> &url)
@@ -114,10 +118,9 @@ void TMain_Dlg::Devices_LVClick()
     DisplayText::show(ui->IPv6Address1_ST, device.IPv6Addresses.value(0));
     DisplayText::show(ui->IPv6Address2_ST, device.IPv6Addresses.value(1));
     device.IPv6WebAddress = access.ipv6WebAddress();
-    showVerdict(ui->IPv4Status_ST, access.ipv4Status(), access.ipv4Web, access.ipv4Shortfall.has_value());
+    showVerdict(ui->IPv4Status_ST, access.ipv4Verdict(), access.ipv4Shortfall.has_value());
     showLink(ui->IPv4WebLink_ST, access.ipv4Url());
-    showVerdict(ui->IPv6Status_ST, access.ipv6Status(), access.ipv6Web.has_value(), access.ipv6Shortfall.has_value(),
-                access.ipv6Coverage());
+    showVerdict(ui->IPv6Status_ST, access.ipv6Verdict(), access.ipv6Shortfall.has_value(), access.ipv6Coverage());
     showLink(ui->IPv6WebLink_ST, access.ipv6Url());
     explainScopedLink(ui->IPv6WebLink_ST, access.ipv6LinkScoped());
 

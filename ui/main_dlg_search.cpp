@@ -6,6 +6,7 @@
 #include "korveldevice.h"
 #include "reachproposal.h"
 #include "udpendpoint.h"
+#include "wording.h"
 
 #include <QTimer>
 #include <QtDebug>
@@ -94,5 +95,5 @@ void TMain_Dlg::AnswerTimerTimer()
 
 void TMain_Dlg::showSearchStatus()
 {
-    ui->SearchStatus_ST->setText(searchStatus.text());
+    ui->SearchStatus_ST->setText(Wording::searchStatus(searchStatus));
 }

@@ -54,25 +54,27 @@ void TestCsv::readCsv_followsRfc4180()
 void TestCsv::readCsv_refusesMalformedQuotes_data()
 {
     QTest::addColumn<QByteArray>("text");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<CsvRefusal>("refusal");
 
-    QTest::newRow("never closed") << QByteArray("a,b\n\"c,d\n")
-                                  << QStringLiteral("line 2: a double quote that is never closed");
-    QTest::newRow("quote inside a field")
-        << QByteArray("ab\"c\",d\n")
-        << QStringLiteral("line 1: a double quote inside a field that does not start with one");
+    using enum CsvRefusal::Fault;
+    QTest::newRow("never closed") << QByteArray("a,b\n\"c,d\n") << CsvRefusal{QuoteNeverClosed, 2};
+    QTest::newRow("never closed, over line breaks")
+        << QByteArray("a\n\"b\nc\r\nd\re") << CsvRefusal{QuoteNeverClosed, 2};
+    QTest::newRow("quote inside a field") << QByteArray("ab\"c\",d\n") << CsvRefusal{QuoteInsideUnquotedField, 1};
+    QTest::newRow("quote inside a field, lines counted over CRLF and CR")
+        << QByteArray("a\r\nb\rc\"d\n") << CsvRefusal{QuoteInsideUnquotedField, 3};
     QTest::newRow("text after the closing quote")
-        << QByteArray("x\n\"ab\"c,d\n") << QStringLiteral("line 2: text after the closing double quote of a field");
+        << QByteArray("x\n\"ab\"c,d\n") << CsvRefusal{TextAfterClosingQuote, 2};
 }
 
 void TestCsv::readCsv_refusesMalformedQuotes()
 {
     QFETCH(QByteArray, text);
-    QFETCH(QString, reason);
+    QFETCH(CsvRefusal, refusal);
 
     const auto result = readCsv(text);
-    QVERIFY(std::holds_alternative<QString>(result));
-    QCOMPARE(std::get<QString>(result), reason);
+    QVERIFY(std::holds_alternative<CsvRefusal>(result));
+    QCOMPARE(std::get<CsvRefusal>(result), refusal);
 }
 
 // What the writer makes of each row of texts, and that the reader gives the texts back.

@@ -3,6 +3,7 @@
 #include "settingschange.h"
 #include "settingsfile.h"
 #include "textescape.h"
+#include "wording.h"
 
 #include <QSet>
 
@@ -48,10 +49,12 @@ void checkCsvRoundTrip(const QByteArray &input)
         FUZZ_CHECK(reread[i].fields == records[i].fields);
 }
 
-void checkReasons(const QStringList &reasons)
+// As korvelctl words them.
+void checkReasons(const QList<SettingsFileRefusal> &refusals)
 {
-    FUZZ_CHECK(!reasons.isEmpty());
-    for (const QString &reason : reasons) {
+    FUZZ_CHECK(!refusals.isEmpty());
+    for (const SettingsFileRefusal &refusal : refusals) {
+        const QString reason = QString::fromUtf8(CtlWording::settingsFileRefusal(refusal));
         FUZZ_CHECK(!reason.isEmpty());
         for (const QChar c : reason)
             FUZZ_CHECK(!steersTerminal(c.unicode()));
@@ -105,11 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK(std::holds_alternative<QList<TKorvelDevice>>(sent));
         FUZZ_CHECK(std::get<QList<TKorvelDevice>>(sent).size() == changes->size());
     } else {
-        checkReasons(std::get<QStringList>(refused));
+        checkReasons(std::get<QList<SettingsFileRefusal>>(refused));
     }
     if (const auto *changes = std::get_if<QList<TKorvelDevice>>(&sent))
         checkChanges(*changes, CutOffSettings::Sent);
     else
-        checkReasons(std::get<QStringList>(sent));
+        checkReasons(std::get<QList<SettingsFileRefusal>>(sent));
     return 0;
 }

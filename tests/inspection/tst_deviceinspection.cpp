@@ -169,34 +169,31 @@ void TestDeviceInspection::initTestCase()
 void TestDeviceInspection::verdictsAndLinks_followWhatAccepted_data()
 {
     QTest::addColumn<bool>("ipv4Web");
-    QTest::addColumn<int>("ipv6Web"); // position of the accepting address, or -1
-    QTest::addColumn<QByteArray>("ipv4Status");
+    QTest::addColumn<int>("ipv6Web");                 // position of the accepting address, or -1
+    QTest::addColumn<WebVerdict::Outcome>("outcome"); // of both
     QTest::addColumn<QByteArray>("ipv4Url");
-    QTest::addColumn<QByteArray>("ipv6Status");
     QTest::addColumn<QByteArray>("ipv6Url");
 
-    QTest::newRow("both") << true << 1 << QByteArray("Web access via IPv4 possible") << QByteArray("http://192.0.2.5")
-                          << QByteArray("Web access via IPv6 possible") << QByteArray("http://[2001:db8::7]");
-    QTest::newRow("neither") << false << -1 << QByteArray("IPv4 unavailable or invalid configuration") << QByteArray()
-                             << QByteArray("IPv6 unavailable or invalid configuration") << QByteArray();
+    QTest::newRow("both") << true << 1 << WebVerdict::Outcome::Possible << QByteArray("http://192.0.2.5")
+                          << QByteArray("http://[2001:db8::7]");
+    QTest::newRow("neither") << false << -1 << WebVerdict::Outcome::Unavailable << QByteArray() << QByteArray();
 }
 
 void TestDeviceInspection::verdictsAndLinks_followWhatAccepted()
 {
     QFETCH(bool, ipv4Web);
     QFETCH(int, ipv6Web);
-    QFETCH(QByteArray, ipv4Status);
+    QFETCH(WebVerdict::Outcome, outcome);
     QFETCH(QByteArray, ipv4Url);
-    QFETCH(QByteArray, ipv6Status);
     QFETCH(QByteArray, ipv6Url);
 
     WebAccess access{"192.0.2.5", ipv4Web, {"2001:db8::6", "2001:db8::7"}, {}, QStringLiteral("eth0")};
     if (ipv6Web >= 0)
         access.ipv6Web = ipv6Web;
-    QCOMPARE(access.ipv4Status(), ipv4Status);
+    QCOMPARE(access.ipv4Verdict(), (WebVerdict{WebVerdict::Family::IPv4, outcome}));
     QCOMPARE(access.ipv4Url().value_or(QByteArray()), ipv4Url);
     QCOMPARE(access.ipv4Url().has_value(), ipv4Web);
-    QCOMPARE(access.ipv6Status(), ipv6Status);
+    QCOMPARE(access.ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, outcome}));
     QCOMPARE(access.ipv6Url().value_or(QByteArray()), ipv6Url);
     QCOMPARE(access.ipv6WebAddress(), ipv6Web >= 0 ? access.ipv6Addresses.at(ipv6Web) : QByteArray());
 }
@@ -347,28 +344,31 @@ void TestDeviceInspection::verdicts_nameOurLimitsAndHowManyWereTried_data()
     QTest::addColumn<int>("ipv6Listed");
     QTest::addColumn<int>("ipv6Tried"); // -1: every address that could change the verdict was
     QTest::addColumn<int>("ipv6Error");
-    QTest::addColumn<QByteArray>("ipv4Status");
-    QTest::addColumn<QByteArray>("ipv6Status");
-    QTest::addColumn<QByteArray>("ipv6Coverage");
+    QTest::addColumn<WebVerdict>("ipv4Verdict");
+    QTest::addColumn<WebVerdict>("ipv6Verdict");
+    QTest::addColumn<std::optional<AddressCoverage>>("ipv6Coverage");
 
-    const QByteArray ipv4No = "IPv4 unavailable or invalid configuration";
-    const QByteArray ipv6No = "IPv6 unavailable or invalid configuration";
-    const auto untested = [](const char *family, int error) {
-        return "Web access via " + QByteArray(family) + " could not be tested: " + std::strerror(error);
-    };
-    QTest::newRow("every address tried") << 0 << 3 << -1 << 0 << ipv4No << ipv6No << QByteArray();
+    using enum WebVerdict::Outcome;
+    constexpr auto IPv4 = WebVerdict::Family::IPv4;
+    constexpr auto IPv6 = WebVerdict::Family::IPv6;
+    const WebVerdict ipv4No{IPv4, Unavailable};
+    const WebVerdict ipv6No{IPv6, Unavailable};
+    const std::optional<AddressCoverage> all;
+    QTest::newRow("every address tried") << 0 << 3 << -1 << 0 << ipv4No << ipv6No << all;
     QTest::newRow("the bound ran out") << 0 << 3001 << 302 << 0 << ipv4No << ipv6No
-                                       << QByteArray("302 of 3001 addresses tried");
+                                       << std::optional(AddressCoverage{302, 3001});
     QTest::newRow("one address, not tried")
-        << 0 << 1 << 0 << 0 << ipv4No << ipv6No << QByteArray("0 of 1 address tried");
+        << 0 << 1 << 0 << 0 << ipv4No << ipv6No << std::optional(AddressCoverage{0, 1});
     QTest::newRow("no descriptor for IPv4")
-        << EMFILE << 1 << -1 << 0 << untested("IPv4", EMFILE) << ipv6No << QByteArray();
+        << EMFILE << 1 << -1 << 0 << WebVerdict{IPv4, UntestedLocally, EMFILE} << ipv6No << all;
     QTest::newRow("the system's file table full")
-        << 0 << 2 << 0 << ENFILE << ipv4No << untested("IPv6", ENFILE) << QByteArray("0 of 2 addresses tried");
-    QTest::newRow("no buffer space") << ENOBUFS << 9 << 5 << ENOBUFS << untested("IPv4", ENOBUFS)
-                                     << untested("IPv6", ENOBUFS) << QByteArray("5 of 9 addresses tried");
-    QTest::newRow("no memory") << ENOMEM << 4 << 1 << ENOMEM << untested("IPv4", ENOMEM) << untested("IPv6", ENOMEM)
-                               << QByteArray("1 of 4 addresses tried");
+        << 0 << 2 << 0 << ENFILE << ipv4No << WebVerdict{IPv6, UntestedLocally, ENFILE}
+        << std::optional(AddressCoverage{0, 2});
+    QTest::newRow("no buffer space") << ENOBUFS << 9 << 5 << ENOBUFS << WebVerdict{IPv4, UntestedLocally, ENOBUFS}
+                                     << WebVerdict{IPv6, UntestedLocally, ENOBUFS}
+                                     << std::optional(AddressCoverage{5, 9});
+    QTest::newRow("no memory") << ENOMEM << 4 << 1 << ENOMEM << WebVerdict{IPv4, UntestedLocally, ENOMEM}
+                               << WebVerdict{IPv6, UntestedLocally, ENOMEM} << std::optional(AddressCoverage{1, 4});
 }
 
 void TestDeviceInspection::verdicts_nameOurLimitsAndHowManyWereTried()
@@ -377,25 +377,26 @@ void TestDeviceInspection::verdicts_nameOurLimitsAndHowManyWereTried()
     QFETCH(int, ipv6Listed);
     QFETCH(int, ipv6Tried);
     QFETCH(int, ipv6Error);
-    QFETCH(QByteArray, ipv4Status);
-    QFETCH(QByteArray, ipv6Status);
-    QFETCH(QByteArray, ipv6Coverage);
+    QFETCH(WebVerdict, ipv4Verdict);
+    QFETCH(WebVerdict, ipv6Verdict);
+    QFETCH(std::optional<AddressCoverage>, ipv6Coverage);
 
     WebAccess access{"192.0.2.5", false, QByteArrayList(ipv6Listed, "2001:db8::6"), {}, QStringLiteral("eth0")};
     if (ipv4Error)
         access.ipv4Shortfall = ProbeShortfall{0, 1, ipv4Error};
     if (ipv6Tried >= 0)
         access.ipv6Shortfall = ProbeShortfall{ipv6Tried, ipv6Listed, ipv6Error};
-    QCOMPARE(access.ipv4Status(), ipv4Status);
-    QCOMPARE(access.ipv6Status(), ipv6Status);
+    QCOMPARE(access.ipv4Verdict(), ipv4Verdict);
+    QCOMPARE(access.ipv6Verdict(), ipv6Verdict);
     QCOMPARE(access.ipv6Coverage(), ipv6Coverage);
+    QCOMPARE(access.ipv4Verdict().localReason(), ipv4Error ? QByteArray(std::strerror(ipv4Error)) : QByteArray());
 
     // What accepted is possible, whatever else was left untried.
     access.ipv4Web = true;
     access.ipv6Web = 0;
-    QCOMPARE(access.ipv4Status(), QByteArray("Web access via IPv4 possible"));
-    QCOMPARE(access.ipv6Status(), QByteArray("Web access via IPv6 possible"));
-    QCOMPARE(access.ipv6Coverage(), QByteArray());
+    QCOMPARE(access.ipv4Verdict(), (WebVerdict{WebVerdict::Family::IPv4, WebVerdict::Outcome::Possible}));
+    QCOMPARE(access.ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, WebVerdict::Outcome::Possible}));
+    QVERIFY(!access.ipv6Coverage());
 }
 
 void TestDeviceInspection::inspection_withoutDescriptors_givesTheSystemsReason()
@@ -415,9 +416,10 @@ void TestDeviceInspection::inspection_withoutDescriptors_givesTheSystemsReason()
     }
 
     QCOMPARE(access->ipv6Addresses, QByteArrayList{"2001:db8::5"});
-    QCOMPARE(access->ipv4Status(), "Web access via IPv4 could not be tested: " + QByteArray(std::strerror(EMFILE)));
-    QCOMPARE(access->ipv6Status(), "Web access via IPv6 could not be tested: " + QByteArray(std::strerror(EMFILE)));
-    QCOMPARE(access->ipv6Coverage(), QByteArray("0 of 1 address tried"));
+    using enum WebVerdict::Outcome;
+    QCOMPARE(access->ipv4Verdict(), (WebVerdict{WebVerdict::Family::IPv4, UntestedLocally, EMFILE}));
+    QCOMPARE(access->ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, UntestedLocally, EMFILE}));
+    QCOMPARE(access->ipv6Coverage(), std::optional(AddressCoverage{0, 1}));
     QVERIFY(!web.waitForNewConnection(200));
 }
 

@@ -3,6 +3,7 @@
 #include "reachproposal.h"
 #include "settingsfile.h"
 #include "textescape.h"
+#include "wording.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -296,8 +297,8 @@ void TestCtlOutput::csv_readsBackThroughTheSettingsFile()
 
     // The reader refuses the ID it read, not the field that holds it.
     const auto refused = readSettingsFile(csv);
-    QVERIFY(std::holds_alternative<QStringList>(refused));
-    QCOMPARE(std::get<QStringList>(refused).value(0),
+    QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(refused));
+    QCOMPARE(QString::fromUtf8(CtlWording::settingsFileRefusal(std::get<QList<SettingsFileRefusal>>(refused).value(0))),
              QStringLiteral("line 3: the ID \"%1\" is not a device ID (a hexadecimal number of at most 8 "
                             "significant digits)")
                  .arg(QString::fromUtf8(terminalSafe(text.trimmed()))));

@@ -1,15 +1,28 @@
 #include "settingsfile.h"
+#include "wording.h"
 
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 namespace {
 
+// The refusals as korvelctl prints them after "korvelctl: FILE: ".
+QStringList worded(const SettingsFileRead &read)
+{
+    QStringList lines;
+    if (const auto *refusals = std::get_if<QList<SettingsFileRefusal>>(&read)) {
+        for (const SettingsFileRefusal &refusal : *refusals)
+            lines.append(QString::fromUtf8(CtlWording::settingsFileRefusal(refusal)));
+    }
+    return lines;
+}
+
 QList<TKorvelDevice> changesOf(const QByteArray &contents)
 {
     auto result = readSettingsFile(contents);
-    if (const QStringList *refusals = std::get_if<QStringList>(&result))
-        qFatal("refused: %s", qPrintable(refusals->join(u"; ")));
+    if (std::holds_alternative<QList<SettingsFileRefusal>>(result))
+        qFatal("refused: %s", qPrintable(worded(result).join(u"; ")));
     return std::get<QList<TKorvelDevice>>(result);
 }
 
@@ -23,11 +36,14 @@ private slots:
     void rows_areReadInFileOrderAndNormalised();
     void settingsFile_givesItsChangesOrEveryRefusedRow_data();
     void settingsFile_givesItsChangesOrEveryRefusedRow();
+    void refusals_nameTheirKindLineAndData_data();
+    void refusals_nameTheirKindLineAndData();
     void headerRow_placesEachValueByItsColumnName_data();
     void headerRow_placesEachValueByItsColumnName();
     void listCsv_goesBackUnchanged();
     void cutOffRows_areRefusedUnlessTheyAreToBeSent();
     void loadSettingsFile_refusesAFileTooLarge();
+    void loadSettingsFile_givesTheSystemsReasonForAnUnreadableFile();
 };
 
 void TestCtlSettingsFile::rows_areReadInFileOrderAndNormalised()
@@ -175,16 +191,61 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow()
 
     const auto result = readSettingsFile(contents);
     if (!refusals.isEmpty()) {
-        QVERIFY(std::holds_alternative<QStringList>(result));
-        QCOMPARE(std::get<QStringList>(result), refusals);
+        QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(result));
+        QCOMPARE(worded(result), refusals);
         return;
     }
-    if (const QStringList *unexpected = std::get_if<QStringList>(&result))
-        QFAIL(qPrintable(unexpected->join(u"; ")));
+    if (std::holds_alternative<QList<SettingsFileRefusal>>(result))
+        QFAIL(qPrintable(worded(result).join(u"; ")));
     QByteArrayList changedIds;
     for (const TKorvelDevice &change : std::get<QList<TKorvelDevice>>(result))
         changedIds.append(change.ID);
     QCOMPARE(changedIds, ids);
+}
+
+void TestCtlSettingsFile::refusals_nameTheirKindLineAndData_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QList<SettingsFileRefusal>>("refusals");
+
+    using Kind = SettingsFileRefusal::Kind;
+    const auto refusal = [](Kind kind, int line) { return SettingsFileRefusal{kind, line}; };
+    SettingsFileRefusal unclosed = refusal(Kind::Csv, 2);
+    unclosed.csv = CsvRefusal::Fault::QuoteNeverClosed;
+    SettingsFileRefusal twice = refusal(Kind::ColumnNamedTwice, 2);
+    twice.columns = {"mask"};
+    SettingsFileRefusal missing = refusal(Kind::ColumnsMissing, 1);
+    missing.columns = {"DHCP", "gateway"};
+    SettingsFileRefusal tooFew = refusal(Kind::ColumnCount, 1);
+    tooFew.count = 4;
+    SettingsFileRefusal againstHeader = refusal(Kind::ColumnCount, 3);
+    againstHeader.count = 7;
+    againstHeader.headerColumns = 6;
+    SettingsFileRefusal address = refusal(Kind::ValueRefused, 2);
+    address.reason = QStringLiteral("the address \"10.0.0\" is not a valid IPv4 address");
+    SettingsFileRefusal sameId = refusal(Kind::IdTwice, 3);
+    sameId.id = "1f";
+    sameId.firstLine = 1;
+
+    QTest::newRow("CSV fault") << QByteArray("1F,1,,,\n\"2E,1,,,\n") << QList{unclosed};
+    QTest::newRow("column named twice") << QByteArray("\nid,dhcp,address,Mask,gateway,mask\n") << QList{twice};
+    QTest::newRow("columns missing") << QByteArray("id,address,mask\n1F,,\n") << QList{missing};
+    QTest::newRow("column count") << QByteArray("1F,1,,\n") << QList{tooFew};
+    QTest::newRow("column count against the header")
+        << QByteArray("serial,id,dhcp,address,mask,gateway\n1,1F,1,,,\n3,3D,1,,,,\n") << QList{againstHeader};
+    QTest::newRow("rows refused each") << QByteArray("1F,2,,,\n2E,0,10.0.0,255.0.0.0,10.0.0.1\n1f,1,,,\n")
+                                       << QList{refusal(Kind::DhcpNeither, 1), address, sameId};
+    QTest::newRow("no device") << QByteArray("\n\n") << QList{refusal(Kind::NoDevice, 0)};
+}
+
+void TestCtlSettingsFile::refusals_nameTheirKindLineAndData()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QList<SettingsFileRefusal>, refusals);
+
+    const auto result = readSettingsFile(contents);
+    QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(result));
+    QCOMPARE(std::get<QList<SettingsFileRefusal>>(result), refusals);
 }
 
 void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName_data()
@@ -245,8 +306,8 @@ void TestCtlSettingsFile::cutOffRows_areRefusedUnlessTheyAreToBeSent()
     const QByteArray contents = "1F,0,10.77.0.5,255.255.255.0,10.77.0.1\n2E,0,10.77.0.255,255.255.255.0,10.77.0.1\n"
                                 "3D,1,127.0.0.1,255.0.0.0,127.0.0.2\n4C,0,10.77.0.6,255.255.255.0,10.78.0.1\n";
     const auto refused = readSettingsFile(contents);
-    QVERIFY(std::holds_alternative<QStringList>(refused));
-    QCOMPARE(std::get<QStringList>(refused),
+    QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(refused));
+    QCOMPARE(worded(refused),
              QStringList({"line 2: The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so the "
                           "device would drop off the network.",
                           "line 4: The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device "
@@ -270,8 +331,26 @@ void TestCtlSettingsFile::loadSettingsFile_refusesAFileTooLarge()
     file.close();
 
     const auto result = loadSettingsFile(file.fileName());
-    QVERIFY(std::holds_alternative<QStringList>(result));
-    QVERIFY(std::get<QStringList>(result).first().contains(u"is larger than 1048576 bytes"));
+    QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(result));
+    QCOMPARE(std::get<QList<SettingsFileRefusal>>(result),
+             QList{SettingsFileRefusal{SettingsFileRefusal::Kind::TooLarge}});
+    QVERIFY(worded(result).first().contains(u"is larger than 1048576 bytes"));
+}
+
+void TestCtlSettingsFile::loadSettingsFile_givesTheSystemsReasonForAnUnreadableFile()
+{
+    const QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("absent.csv"));
+    QFile absent(path);
+    QVERIFY(!absent.open(QIODevice::ReadOnly));
+
+    const auto result = loadSettingsFile(path);
+    QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(result));
+    const QList<SettingsFileRefusal> refusals = std::get<QList<SettingsFileRefusal>>(result);
+    QCOMPARE(refusals.size(), 1);
+    QCOMPARE(refusals[0].kind, SettingsFileRefusal::Kind::Unreadable);
+    QCOMPARE(refusals[0].reason, absent.errorString());
+    QCOMPARE(worded(result), QStringList{QStringLiteral("cannot be read: ") + absent.errorString()});
 }
 
 QTEST_APPLESS_MAIN(TestCtlSettingsFile)

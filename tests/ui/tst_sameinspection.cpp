@@ -1,15 +1,21 @@
 #include "ctlrun.h"
+#include "deviceinspection.h"
 #include "main_dlg.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
+// Both front-ends name their wording place alike.
+#include "korvelctl/wording.h"
+#include "ui/wording.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+
+#include <cerrno>
 
 // The window's details view and korvelctl's show inspect the same simulated devices and must agree on
 // every verdict, link and IPv6 address.
@@ -20,6 +26,7 @@ class TestSameInspection : public QObject
 private slots:
     void bothPrograms_giveTheSameVerdictsAndLinks_data();
     void bothPrograms_giveTheSameVerdictsAndLinks();
+    void bothWordings_sayTheSameOfEveryVerdict();
 };
 
 namespace {
@@ -166,6 +173,19 @@ void TestSameInspection::bothPrograms_giveTheSameVerdictsAndLinks()
         QCOMPARE(shown.ipv6Link, ipv6Link);
         QCOMPARE(shown.ipv6Addresses, ipv6Addresses);
     }
+}
+
+// The window's English and korvelctl's lines word every verdict and every coverage note alike.
+void TestSameInspection::bothWordings_sayTheSameOfEveryVerdict()
+{
+    for (const WebVerdict::Family family : {WebVerdict::Family::IPv4, WebVerdict::Family::IPv6}) {
+        for (const WebVerdict &verdict :
+             {WebVerdict{family, WebVerdict::Outcome::Possible}, WebVerdict{family, WebVerdict::Outcome::Unavailable},
+              WebVerdict{family, WebVerdict::Outcome::UntestedLocally, EMFILE}})
+            QCOMPARE(Wording::webVerdict(verdict), QString::fromUtf8(CtlWording::webVerdict(verdict)));
+    }
+    for (const AddressCoverage &coverage : {AddressCoverage{0, 1}, AddressCoverage{1, 1}, AddressCoverage{302, 3001}})
+        QCOMPARE(Wording::addressCoverage(coverage), QString::fromUtf8(CtlWording::addressCoverage(coverage)));
 }
 
 QTEST_MAIN(TestSameInspection)

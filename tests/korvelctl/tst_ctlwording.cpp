@@ -1,0 +1,101 @@
+#include "csv.h"
+#include "deviceinspection.h"
+#include "wording.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+// korvelctl's fixed lines for the outcomes, as scripts have always read them.
+class TestCtlWording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void webVerdict_data();
+    void webVerdict();
+    void addressCoverage_data();
+    void addressCoverage();
+    void csvRefusal_data();
+    void csvRefusal();
+};
+
+void TestCtlWording::webVerdict_data()
+{
+    QTest::addColumn<WebVerdict>("verdict");
+    QTest::addColumn<QByteArray>("line");
+
+    using enum WebVerdict::Outcome;
+    constexpr auto IPv4 = WebVerdict::Family::IPv4;
+    constexpr auto IPv6 = WebVerdict::Family::IPv6;
+    const auto untested = [](const char *family, int error) {
+        return "Web access via " + QByteArray(family) + " could not be tested: " + std::strerror(error);
+    };
+    QTest::newRow("IPv4 possible") << WebVerdict{IPv4, Possible} << QByteArray("Web access via IPv4 possible");
+    QTest::newRow("IPv6 possible") << WebVerdict{IPv6, Possible} << QByteArray("Web access via IPv6 possible");
+    QTest::newRow("IPv4 unavailable") << WebVerdict{IPv4, Unavailable}
+                                      << QByteArray("IPv4 unavailable or invalid configuration");
+    QTest::newRow("IPv6 unavailable") << WebVerdict{IPv6, Unavailable}
+                                      << QByteArray("IPv6 unavailable or invalid configuration");
+    QTest::newRow("no descriptor for IPv4") << WebVerdict{IPv4, UntestedLocally, EMFILE} << untested("IPv4", EMFILE);
+    QTest::newRow("no descriptor for IPv6") << WebVerdict{IPv6, UntestedLocally, EMFILE} << untested("IPv6", EMFILE);
+    QTest::newRow("the system's file table full")
+        << WebVerdict{IPv6, UntestedLocally, ENFILE} << untested("IPv6", ENFILE);
+    QTest::newRow("no buffer space") << WebVerdict{IPv4, UntestedLocally, ENOBUFS} << untested("IPv4", ENOBUFS);
+    QTest::newRow("no memory") << WebVerdict{IPv6, UntestedLocally, ENOMEM} << untested("IPv6", ENOMEM);
+}
+
+void TestCtlWording::webVerdict()
+{
+    QFETCH(WebVerdict, verdict);
+    QFETCH(QByteArray, line);
+
+    QCOMPARE(CtlWording::webVerdict(verdict), line);
+}
+
+void TestCtlWording::addressCoverage_data()
+{
+    QTest::addColumn<AddressCoverage>("coverage");
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("the bound ran out") << AddressCoverage{302, 3001} << QByteArray("302 of 3001 addresses tried");
+    QTest::newRow("one address, not tried") << AddressCoverage{0, 1} << QByteArray("0 of 1 address tried");
+    QTest::newRow("none of two") << AddressCoverage{0, 2} << QByteArray("0 of 2 addresses tried");
+    QTest::newRow("five of nine") << AddressCoverage{5, 9} << QByteArray("5 of 9 addresses tried");
+    QTest::newRow("one of four") << AddressCoverage{1, 4} << QByteArray("1 of 4 addresses tried");
+}
+
+void TestCtlWording::addressCoverage()
+{
+    QFETCH(AddressCoverage, coverage);
+    QFETCH(QByteArray, line);
+
+    QCOMPARE(CtlWording::addressCoverage(coverage), line);
+}
+
+void TestCtlWording::csvRefusal_data()
+{
+    QTest::addColumn<CsvRefusal>("refusal");
+    QTest::addColumn<QByteArray>("line");
+
+    using enum CsvRefusal::Fault;
+    QTest::newRow("never closed") << CsvRefusal{QuoteNeverClosed, 2}
+                                  << QByteArray("line 2: a double quote that is never closed");
+    QTest::newRow("quote inside a field")
+        << CsvRefusal{QuoteInsideUnquotedField, 1}
+        << QByteArray("line 1: a double quote inside a field that does not start with one");
+    QTest::newRow("text after the closing quote")
+        << CsvRefusal{TextAfterClosingQuote, 2} << QByteArray("line 2: text after the closing double quote of a field");
+}
+
+void TestCtlWording::csvRefusal()
+{
+    QFETCH(CsvRefusal, refusal);
+    QFETCH(QByteArray, line);
+
+    QCOMPARE(CtlWording::csvRefusal(refusal), line);
+}
+
+QTEST_GUILESS_MAIN(TestCtlWording)
+#include "tst_ctlwording.moc"

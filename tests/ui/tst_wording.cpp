@@ -1,0 +1,126 @@
+#include "deviceinspection.h"
+#include "searchstatus.h"
+#include "wording.h"
+
+#include <QTest>
+
+#include <cerrno>
+#include <cstring>
+
+// The window's English for the outcomes, as the window has always shown them.
+class TestWording : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void searchStatus_data();
+    void searchStatus();
+    void webVerdict_data();
+    void webVerdict();
+    void addressCoverage_data();
+    void addressCoverage();
+};
+
+void TestWording::searchStatus_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::addColumn<qsizetype>("devices");
+    QTest::addColumn<bool>("answerTimeOver");
+    QTest::addColumn<qsizetype>("shown"); // -1: no filter set
+    QTest::addColumn<QString>("text");
+
+    const QString searching = QStringLiteral("Searching\u2026");
+    const QString refusal = QStringLiteral("The search could not be sent: Network unreachable");
+    QTest::newRow("just sent") << false << qsizetype(0) << false << qsizetype(-1) << searching;
+    QTest::newRow("nobody answered in time")
+        << false << qsizetype(0) << true << qsizetype(-1) << QStringLiteral("No device answered.");
+    QTest::newRow("one device") << false << qsizetype(1) << false << qsizetype(-1) << QStringLiteral("1 device");
+    QTest::newRow("three devices") << false << qsizetype(3) << false << qsizetype(-1) << QStringLiteral("3 devices");
+    QTest::newRow("fifty devices, still filling")
+        << false << qsizetype(50) << true << qsizetype(-1) << QStringLiteral("50 devices");
+    QTest::newRow("refused") << true << qsizetype(0) << false << qsizetype(-1) << refusal;
+    QTest::newRow("filtered") << false << qsizetype(120) << true << qsizetype(3) << QStringLiteral("3 of 120 devices");
+    QTest::newRow("filter hides all") << false << qsizetype(2) << false << qsizetype(0)
+                                      << QStringLiteral("0 of 2 devices");
+    QTest::newRow("filter keeps the one")
+        << false << qsizetype(1) << false << qsizetype(1) << QStringLiteral("1 of 1 device");
+    QTest::newRow("filter before anyone answered") << false << qsizetype(0) << false << qsizetype(0) << searching;
+    QTest::newRow("filter, nobody answered")
+        << false << qsizetype(0) << true << qsizetype(0) << QStringLiteral("No device answered.");
+    QTest::newRow("filter, refused") << true << qsizetype(0) << true << qsizetype(0) << refusal;
+    QTest::newRow("refused, time over") << true << qsizetype(0) << true << qsizetype(-1) << refusal;
+}
+
+void TestWording::searchStatus()
+{
+    QFETCH(bool, refused);
+    QFETCH(qsizetype, devices);
+    QFETCH(bool, answerTimeOver);
+    QFETCH(qsizetype, shown);
+    QFETCH(QString, text);
+
+    SearchStatus status;
+    if (refused)
+        status.refusal = QStringLiteral("Network unreachable");
+    status.listedDevices = devices;
+    status.answerTimeOver = answerTimeOver;
+    if (shown >= 0)
+        status.shownDevices = shown;
+    QCOMPARE(Wording::searchStatus(status), text);
+}
+
+void TestWording::webVerdict_data()
+{
+    QTest::addColumn<WebVerdict>("verdict");
+    QTest::addColumn<QString>("text");
+
+    using enum WebVerdict::Outcome;
+    constexpr auto IPv4 = WebVerdict::Family::IPv4;
+    constexpr auto IPv6 = WebVerdict::Family::IPv6;
+    const auto untested = [](const char *family, int error) {
+        return QStringLiteral("Web access via %1 could not be tested: %2")
+            .arg(QLatin1StringView(family), QString::fromLocal8Bit(std::strerror(error)));
+    };
+    QTest::newRow("IPv4 possible") << WebVerdict{IPv4, Possible} << QStringLiteral("Web access via IPv4 possible");
+    QTest::newRow("IPv6 possible") << WebVerdict{IPv6, Possible} << QStringLiteral("Web access via IPv6 possible");
+    QTest::newRow("IPv4 unavailable") << WebVerdict{IPv4, Unavailable}
+                                      << QStringLiteral("IPv4 unavailable or invalid configuration");
+    QTest::newRow("IPv6 unavailable") << WebVerdict{IPv6, Unavailable}
+                                      << QStringLiteral("IPv6 unavailable or invalid configuration");
+    QTest::newRow("no descriptor for IPv4") << WebVerdict{IPv4, UntestedLocally, EMFILE} << untested("IPv4", EMFILE);
+    QTest::newRow("the system's file table full")
+        << WebVerdict{IPv6, UntestedLocally, ENFILE} << untested("IPv6", ENFILE);
+    QTest::newRow("no buffer space") << WebVerdict{IPv4, UntestedLocally, ENOBUFS} << untested("IPv4", ENOBUFS);
+    QTest::newRow("no memory") << WebVerdict{IPv6, UntestedLocally, ENOMEM} << untested("IPv6", ENOMEM);
+}
+
+void TestWording::webVerdict()
+{
+    QFETCH(WebVerdict, verdict);
+    QFETCH(QString, text);
+
+    QCOMPARE(Wording::webVerdict(verdict), text);
+}
+
+void TestWording::addressCoverage_data()
+{
+    QTest::addColumn<AddressCoverage>("coverage");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("the bound ran out") << AddressCoverage{302, 3001} << QStringLiteral("302 of 3001 addresses tried");
+    QTest::newRow("one address, not tried") << AddressCoverage{0, 1} << QStringLiteral("0 of 1 address tried");
+    QTest::newRow("none of two") << AddressCoverage{0, 2} << QStringLiteral("0 of 2 addresses tried");
+    QTest::newRow("five of nine") << AddressCoverage{5, 9} << QStringLiteral("5 of 9 addresses tried");
+    QTest::newRow("one of four") << AddressCoverage{1, 4} << QStringLiteral("1 of 4 addresses tried");
+}
+
+void TestWording::addressCoverage()
+{
+    QFETCH(AddressCoverage, coverage);
+    QFETCH(QString, text);
+
+    QCOMPARE(Wording::addressCoverage(coverage), text);
+}
+
+QTEST_GUILESS_MAIN(TestWording)
+#include "tst_wording.moc"
