@@ -2,7 +2,7 @@
 
 #include "csv.h"
 #include "deviceprotocol.h"
-#include "listed.h"
+#include "wording.h"
 
 #include <QFile>
 #include <QHash>
@@ -87,7 +87,7 @@ std::variant<Columns, QString> readHeader(const CsvRecord &header)
         return QStringLiteral("line %1: the header row has no %2 %3; it needs ID, DHCP, address, mask and gateway, "
                               "in any order")
             .arg(header.line)
-            .arg(listed(missing), missing.size() == 1 ? u"column"_s : u"columns"_s);
+            .arg(CtlWording::listed(missing), missing.size() == 1 ? u"column"_s : u"columns"_s);
     return columns;
 }
 
