@@ -4,19 +4,7 @@
 #include "ipv4bits.h"
 #include "korveldevice.h"
 
-#include <QCoreApplication>
 #include <QLocale>
-
-namespace Wording {
-
-namespace {
-
-QString tr(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("Wording", text, nullptr, n);
-}
-
-} // namespace
 
 // IPv4 settings
 
@@ -34,53 +22,66 @@ QString cutOffText(const CutOff &cutOff)
     if (cutOff.field == CutOff::Field::Address) {
         switch (cutOff.fault) {
         case CutOff::Fault::Unspecified:
-            return tr("The address %1 is the unspecified address, so the device would drop off the network.")
+            return Wording::tr("The address %1 is the unspecified address, so the device would drop off the network.")
                 .arg(value);
         case CutOff::Fault::Broadcast:
-            return tr("The address %1 is the broadcast address, so the device would drop off the network.").arg(value);
+            return Wording::tr("The address %1 is the broadcast address, so the device would drop off the network.")
+                .arg(value);
         case CutOff::Fault::Loopback:
-            return tr("The address %1 is a loopback address, so the device would drop off the network.").arg(value);
+            return Wording::tr("The address %1 is a loopback address, so the device would drop off the network.")
+                .arg(value);
         case CutOff::Fault::Multicast:
-            return tr("The address %1 is a multicast address, so the device would drop off the network.").arg(value);
+            return Wording::tr("The address %1 is a multicast address, so the device would drop off the network.")
+                .arg(value);
         case CutOff::Fault::Reserved:
         case CutOff::Fault::OutsideSubnet:
             break;
         case CutOff::Fault::NetworkOfSubnet:
-            return tr("The address %1 is the network address of the subnet %2, so the device would drop off the "
-                      "network.")
+            return Wording::tr(
+                       "The address %1 is the network address of the subnet %2, so the device would drop off the "
+                       "network.")
                 .arg(value, subnet);
         case CutOff::Fault::BroadcastOfSubnet:
-            return tr("The address %1 is the broadcast address of the subnet %2, so the device would drop off the "
-                      "network.")
+            return Wording::tr(
+                       "The address %1 is the broadcast address of the subnet %2, so the device would drop off the "
+                       "network.")
                 .arg(value, subnet);
         }
-        return tr("The address %1 is a reserved address, so the device would drop off the network.").arg(value);
+        return Wording::tr("The address %1 is a reserved address, so the device would drop off the network.")
+            .arg(value);
     }
     switch (cutOff.fault) {
     case CutOff::Fault::Unspecified:
-        return tr("The gateway %1 is the unspecified address, so the device could not reach other networks.")
+        return Wording::tr("The gateway %1 is the unspecified address, so the device could not reach other networks.")
             .arg(value);
     case CutOff::Fault::Broadcast:
-        return tr("The gateway %1 is the broadcast address, so the device could not reach other networks.").arg(value);
+        return Wording::tr("The gateway %1 is the broadcast address, so the device could not reach other networks.")
+            .arg(value);
     case CutOff::Fault::Loopback:
-        return tr("The gateway %1 is a loopback address, so the device could not reach other networks.").arg(value);
+        return Wording::tr("The gateway %1 is a loopback address, so the device could not reach other networks.")
+            .arg(value);
     case CutOff::Fault::Multicast:
-        return tr("The gateway %1 is a multicast address, so the device could not reach other networks.").arg(value);
+        return Wording::tr("The gateway %1 is a multicast address, so the device could not reach other networks.")
+            .arg(value);
     case CutOff::Fault::Reserved:
         break;
     case CutOff::Fault::NetworkOfSubnet:
-        return tr("The gateway %1 is the network address of the subnet %2, so the device could not reach other "
-                  "networks.")
+        return Wording::tr(
+                   "The gateway %1 is the network address of the subnet %2, so the device could not reach other "
+                   "networks.")
             .arg(value, subnet);
     case CutOff::Fault::BroadcastOfSubnet:
-        return tr("The gateway %1 is the broadcast address of the subnet %2, so the device could not reach other "
-                  "networks.")
+        return Wording::tr(
+                   "The gateway %1 is the broadcast address of the subnet %2, so the device could not reach other "
+                   "networks.")
             .arg(value, subnet);
     case CutOff::Fault::OutsideSubnet:
-        return tr("The gateway %1 lies outside the device's subnet %2, so the device could not reach other networks.")
+        return Wording::tr(
+                   "The gateway %1 lies outside the device's subnet %2, so the device could not reach other networks.")
             .arg(value, subnet);
     }
-    return tr("The gateway %1 is a reserved address, so the device could not reach other networks.").arg(value);
+    return Wording::tr("The gateway %1 is a reserved address, so the device could not reach other networks.")
+        .arg(value);
 }
 
 QString invalidText(const InvalidValue &invalid)
@@ -88,28 +89,28 @@ QString invalidText(const InvalidValue &invalid)
     const QString text = QString::fromUtf8(invalid.text);
     switch (invalid.field) {
     case InvalidValue::Field::Address:
-        return tr("The address \"%1\" is not a valid IPv4 address.").arg(text);
+        return Wording::tr("The address \"%1\" is not a valid IPv4 address.").arg(text);
     case InvalidValue::Field::SubnetMask:
-        return tr("The subnet mask \"%1\" is not a valid subnet mask.").arg(text);
+        return Wording::tr("The subnet mask \"%1\" is not a valid subnet mask.").arg(text);
     case InvalidValue::Field::Gateway:
         break;
     }
-    return tr("The gateway \"%1\" is not a valid IPv4 address.").arg(text);
+    return Wording::tr("The gateway \"%1\" is not a valid IPv4 address.").arg(text);
 }
 
 QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
 {
     const QString source = addressText(twin.source);
     if (twin.id != id)
-        return tr("at %1 on %2 (as %3)").arg(source, twin.link.name, QString::fromUtf8(twin.id));
-    return tr("at %1 on %2").arg(source, twin.link.name);
+        return Wording::tr("at %1 on %2 (as %3)").arg(source, twin.link.name, QString::fromUtf8(twin.id));
+    return Wording::tr("at %1 on %2").arg(source, twin.link.name);
 }
 
 QString sentSettings(const TKorvelDevice &sent)
 {
     if (sent.DHCP)
-        return tr("DHCP");
-    return tr("static address %1, subnet mask %2, gateway %3")
+        return Wording::tr("DHCP");
+    return Wording::tr("static address %1, subnet mask %2, gateway %3")
         .arg(QString::fromUtf8(sent.IPv4Address), QString::fromUtf8(sent.IPv4SubnetMask),
              QString::fromUtf8(sent.IPv4Gateway));
 }
@@ -120,8 +121,8 @@ QString reportedSettings(const ReportedSettings &reported)
     const QString subnetMask = QString::fromUtf8(reported.subnetMask);
     const QString gateway = QString::fromUtf8(reported.gateway);
     if (reported.dhcp)
-        return tr("DHCP, with address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
-    return tr("static address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
+        return Wording::tr("DHCP, with address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
+    return Wording::tr("static address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
 }
 
 // Up to ten, the twin warning counts in words.
@@ -133,7 +134,7 @@ QString howMany(qsizetype count)
                                         QT_TRANSLATE_NOOP("Wording", "Eight"), QT_TRANSLATE_NOOP("Wording", "Nine"),
                                         QT_TRANSLATE_NOOP("Wording", "Ten")};
     if (count >= 2 && count <= 10)
-        return tr(words[count - 2]);
+        return Wording::tr(words[count - 2]);
     return QLocale().toString(count);
 }
 
@@ -142,15 +143,16 @@ QString twinsAnswered(const TKorvelDevice &sent, const QList<DeviceTwin> &sender
     QStringList where;
     for (const DeviceTwin &sender : senders) {
         const QString source = addressText(sender.source);
-        where.append(sender.id != sent.ID ? tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id)) : source);
+        where.append(sender.id != sent.ID ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
+                                          : source);
     }
-    return tr("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
-        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), listed(where));
+    return Wording::tr("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
+        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), Wording::listed(where));
 }
 
 } // namespace
 
-QString listed(const QStringList &items)
+QString Wording::listed(const QStringList &items)
 {
     // Qt joins English lists as "a, b, and c" (en_US) or "a, b, c" (C); the window's English has no
     // serial comma.
@@ -162,14 +164,14 @@ QString listed(const QStringList &items)
     return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
 }
 
-QString askReason(const AskReason &reason)
+QString Wording::askReason(const AskReason &reason)
 {
     if (const InvalidValue *invalid = std::get_if<InvalidValue>(&reason))
         return invalidText(*invalid);
     return cutOffText(std::get<CutOff>(reason));
 }
 
-QString twins(const TwinsReached &twins)
+QString Wording::twins(const TwinsReached &twins)
 {
     const QString id = QString::fromUtf8(twins.id);
     if (twins.twins.size() == 1)
@@ -178,11 +180,12 @@ QString twins(const TwinsReached &twins)
     QStringList places;
     for (const DeviceTwin &twin : twins.twins)
         places.append(twinPlace(twins.id, twin));
-    return tr("%n other devices answer to ID %1: %2. The new settings would reach them all.", int(twins.twins.size()))
+    return tr("%n other devices answer to ID %1: %2. The new settings would reach them all.", nullptr,
+              int(twins.twins.size()))
         .arg(id, listed(places));
 }
 
-QString saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome)
+QString Wording::saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome)
 {
     if (outcome.stopped) {
         switch (*outcome.stopped) {
@@ -215,7 +218,7 @@ QString saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome)
         .arg(sentSettings(sent));
 }
 
-QString noProposal(const NoProposal &reason)
+QString Wording::noProposal(const NoProposal &reason)
 {
     switch (reason.reason) {
     case NoProposal::Reason::NoNetworkAnswered:
@@ -228,12 +231,10 @@ QString noProposal(const NoProposal &reason)
     return tr("The device answered on no interface that holds an IPv4 network.");
 }
 
-QString proposalNote(const AddressProposal &proposal)
+QString Wording::proposalNote(const AddressProposal &proposal)
 {
     return tr("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong to a DHCP "
               "pool or to a host that is switched off.")
         .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
              QString::fromLatin1(proposal.gateway));
 }
-
-} // namespace Wording
