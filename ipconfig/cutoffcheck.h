@@ -1,12 +1,35 @@
 #pragma once
 
 #include <QByteArray>
-#include <QString>
+#include <QtGlobal>
 
 #include <optional>
 
-// Static settings that pass the validator but would take a device off the
-// network: an address no device can hold, or a gateway it cannot use. Returns
-// what is wrong in one sentence, or nothing when the settings look sound.
+// What in static settings that pass the validator would take a device off the network: an address
+// no device can hold, or a gateway it cannot use.
+struct CutOff
+{
+    enum class Field { Address, Gateway };
+    enum class Fault {
+        Unspecified,
+        Broadcast,
+        Loopback,
+        Multicast,
+        Reserved,
+        NetworkOfSubnet,   // the subnet's own address
+        BroadcastOfSubnet, // the subnet's broadcast address
+        OutsideSubnet,     // a gateway outside the device's subnet
+    };
+    Field field = Field::Address;
+    quint32 value = 0;
+    Fault fault = Fault::Reserved;
+    // The subnet the fault is about, for the subnet faults.
+    quint32 subnet = 0;
+    int prefixLength = 0;
+
+    friend bool operator==(const CutOff &, const CutOff &) = default;
+};
+
+// The first fault of the settings, the address before the gateway, or nothing when they look sound.
 // Texts that are not dotted quads are left to the validator and pass here.
-std::optional<QString> cutOffReason(const QByteArray &address, const QByteArray &mask, const QByteArray &gateway);
+std::optional<CutOff> cutOffReason(const QByteArray &address, const QByteArray &mask, const QByteArray &gateway);

@@ -91,13 +91,13 @@ QList<Neighbour> SystemNeighbourProbe::neighbours()
     return table.open(QIODevice::ReadOnly) ? parseArpTable(table.readAll()) : QList<Neighbour>();
 }
 
-std::variant<AddressProposal, QString> proposeFreeAddress(const LinkInterface &link,
-                                                          const QList<QByteArray> &deviceAddresses,
-                                                          NeighbourProbe &probe, std::chrono::milliseconds wait)
+std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface &link,
+                                                             const QList<QByteArray> &deviceAddresses,
+                                                             NeighbourProbe &probe, std::chrono::milliseconds wait)
 {
     const std::optional<InterfaceNetwork> network = proposalNetwork(link);
     if (!network)
-        return QStringLiteral("%1 holds no IPv4 network of the workstation's.").arg(link.name);
+        return NoProposal{NoProposal::Reason::NoNetwork, link.name, {}};
 
     QSet<quint32> taken;
     for (const InterfaceNetwork &own : link.networks)
@@ -135,5 +135,5 @@ std::variant<AddressProposal, QString> proposeFreeAddress(const LinkInterface &l
             candidate.toString().toLatin1(), Ipv4::dotted(Ipv4::maskOf(network->prefixLength)).toLatin1(),
             link.gateway.isNull() ? QByteArray("0.0.0.0") : link.gateway.toString().toLatin1(), networkText(*network)};
     }
-    return QStringLiteral("No free address was found near the top of %1.").arg(networkText(*network));
+    return NoProposal{NoProposal::Reason::NoFreeAddress, {}, networkText(*network)};
 }

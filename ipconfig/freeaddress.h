@@ -21,6 +21,21 @@ struct AddressProposal
     QString network;    // "10.77.0.0/24"
 };
 
+// Why no address is proposed.
+struct NoProposal
+{
+    enum class Reason {
+        NoNetworkAnswered, // the device answered on no interface that holds an IPv4 network
+        NoNetwork,         // the link holds no IPv4 network
+        NoFreeAddress,     // hosts answered for every candidate
+    };
+    Reason reason = Reason::NoNetworkAnswered;
+    QString linkName; // NoNetwork
+    QString network;  // NoFreeAddress: "10.77.0.0/24"
+
+    friend bool operator==(const NoProposal &, const NoProposal &) = default;
+};
+
 // The network a proposal is taken from: of the link's IPv4 networks the one that holds its default
 // gateway, otherwise the first; none when the link holds no IPv4 network.
 std::optional<InterfaceNetwork> proposalNetwork(const LinkInterface &link);
@@ -61,8 +76,8 @@ public:
 
 // A free address near the top of the link's network: one batch of candidates probed at once, the
 // highest that no host answered for within wait taken. The workstation's addresses on the link and
-// the addresses listed devices report are never proposed. Otherwise the reason, for the administrator.
-std::variant<AddressProposal, QString> proposeFreeAddress(const LinkInterface &link,
-                                                          const QList<QByteArray> &deviceAddresses,
-                                                          NeighbourProbe &probe,
-                                                          std::chrono::milliseconds wait = std::chrono::seconds(1));
+// the addresses listed devices report are never proposed. Otherwise why not.
+std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface &link,
+                                                             const QList<QByteArray> &deviceAddresses,
+                                                             NeighbourProbe &probe,
+                                                             std::chrono::milliseconds wait = std::chrono::seconds(1));

@@ -26,13 +26,13 @@ QByteArrayList reportedAddresses(const DeviceList &devices)
     return addresses;
 }
 
-std::variant<AddressProposal, QString> proposeIntoReach(const TKorvelDevice &device,
-                                                        const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
-                                                        std::chrono::milliseconds wait)
+std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &device,
+                                                           const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
+                                                           std::chrono::milliseconds wait)
 {
     const std::optional<LinkInterface> link = proposalLink(device);
     if (!link)
-        return QStringLiteral("The device answered on no interface that holds an IPv4 network.");
+        return NoProposal{NoProposal::Reason::NoNetworkAnswered, {}, {}};
     return proposeFreeAddress(*link, deviceAddresses, probe, wait);
 }
 
@@ -44,30 +44,4 @@ TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal 
     change.IPv4SubnetMask = proposal.subnetMask;
     change.IPv4Gateway = proposal.gateway;
     return change;
-}
-
-namespace {
-
-// What the check cannot rule out, as a sentence without its capital.
-QString cannotRuleOut(const AddressProposal &proposal)
-{
-    return QStringLiteral("no host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
-                          "is switched off.")
-        .arg(QString::fromLatin1(proposal.address));
-}
-
-} // namespace
-
-QString freeAddressCaveat(const AddressProposal &proposal)
-{
-    QString caveat = cannotRuleOut(proposal);
-    caveat.front() = caveat.front().toUpper();
-    return caveat;
-}
-
-QString proposalNote(const AddressProposal &proposal)
-{
-    return QStringLiteral("Filled in %1/%2 with gateway %3: %4")
-        .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
-             QString::fromLatin1(proposal.gateway), cannotRuleOut(proposal));
 }

@@ -4,7 +4,6 @@
 #include "korveldevice.h"
 
 #include <QByteArrayList>
-#include <QString>
 
 #include <chrono>
 #include <optional>
@@ -22,16 +21,9 @@ std::optional<LinkInterface> proposalLink(const TKorvelDevice &device);
 QByteArrayList reportedAddresses(const DeviceList &devices);
 
 // A checked free address for the device on its proposal link, or why there is none.
-std::variant<AddressProposal, QString> proposeIntoReach(const TKorvelDevice &device,
-                                                        const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
-                                                        std::chrono::milliseconds wait = std::chrono::seconds(1));
+std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &device,
+                                                           const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
+                                                           std::chrono::milliseconds wait = std::chrono::seconds(1));
 
 // The device's record as Save sends the proposal: static settings, the rest of the record unchanged.
 TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal &proposal);
-
-// What the check cannot rule out: "No host answered for 10.77.0.251 just now, but it may still belong to a DHCP
-// pool or to a host that is switched off."
-QString freeAddressCaveat(const AddressProposal &proposal);
-
-// One line for the administrator: what was filled in, and what the check cannot rule out.
-QString proposalNote(const AddressProposal &proposal);

@@ -3,7 +3,6 @@
 #include "deviceaddress.h"
 #include "deviceprotocol.h"
 #include "korveldevice.h"
-#include "listed.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
 
@@ -19,46 +18,6 @@ bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &s
         return reported.dhcp;
     return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
            && reported.gateway == sent.IPv4Gateway;
-}
-
-QString addresses(const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway)
-{
-    return QStringLiteral("address %1, subnet mask %2, gateway %3")
-        .arg(QString::fromUtf8(address), QString::fromUtf8(subnetMask), QString::fromUtf8(gateway));
-}
-
-QString sentSettings(const TKorvelDevice &sent)
-{
-    if (sent.DHCP)
-        return QStringLiteral("DHCP");
-    return QStringLiteral("static ") + addresses(sent.IPv4Address, sent.IPv4SubnetMask, sent.IPv4Gateway);
-}
-
-QString reportedSettings(const ReportedSettings &reported)
-{
-    const QString held = addresses(reported.address, reported.subnetMask, reported.gateway);
-    return reported.dhcp ? QStringLiteral("DHCP, with ") + held : QStringLiteral("static ") + held;
-}
-
-QString howMany(qsizetype count)
-{
-    static const char *const words[] = {"Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"};
-    if (count >= 2 && count <= 10)
-        return QString::fromLatin1(words[count - 2]);
-    return QString::number(count);
-}
-
-QString twinsMessage(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
-{
-    QStringList where;
-    for (const DeviceTwin &sender : senders) {
-        QString place = addressText(sender.source);
-        if (sender.id != sent.ID)
-            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
-        where.append(place);
-    }
-    return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
-        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), listed(where));
 }
 
 } // namespace
@@ -207,21 +166,4 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
         replies.endRound(roundEnd);
     }
     return replies.finish(stopped);
-}
-
-QString unconfirmedMessage(const TKorvelDevice &sent, const SettingsConfirmation &confirmation)
-{
-    switch (confirmation.outcome) {
-    case SettingsConfirmation::Outcome::Twins:
-        return twinsMessage(sent, confirmation.senders);
-    case SettingsConfirmation::Outcome::OtherSettings:
-        return QStringLiteral("The new IP settings were sent (%1), but the device still reports %2.")
-            .arg(sentSettings(sent), reportedSettings(confirmation.reported));
-    case SettingsConfirmation::Outcome::Confirmed:
-    case SettingsConfirmation::Outcome::NoReply:
-        break;
-    }
-    return QStringLiteral("The new IP settings were sent (%1), but the device has not confirmed them yet. "
-                          "A new search in a few seconds will show whether it took them.")
-        .arg(sentSettings(sent));
 }

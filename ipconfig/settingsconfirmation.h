@@ -101,7 +101,3 @@ private:
     qsizetype openRows = 0;
     std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
 };
-
-// What the administrator reads when the device did not confirm: what was sent, and what the device
-// reports, that it has not answered, or who else answers to its ID.
-QString unconfirmedMessage(const TKorvelDevice &sent, const SettingsConfirmation &confirmation);

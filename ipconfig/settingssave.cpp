@@ -1,33 +1,28 @@
 #include "settingssave.h"
 
-#include "cutoffcheck.h"
-#include "deviceaddress.h"
 #include "korveldevice.h"
-#include "listed.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
 #include "validateip.h"
 
 namespace {
 
-std::optional<QString> invalidValue(const TKorvelDevice &change)
+std::optional<InvalidValue> invalidValue(const TKorvelDevice &change)
 {
     const struct
     {
         const QByteArray &text;
         bool isMask;
-        const char *role;
-        const char *fault;
+        InvalidValue::Field field;
     } values[] = {
-        {change.IPv4Address, false, "address", "not a valid IPv4 address"},
-        {change.IPv4SubnetMask, true, "subnet mask", "not a valid subnet mask"},
-        {change.IPv4Gateway, false, "gateway", "not a valid IPv4 address"},
+        {change.IPv4Address, false, InvalidValue::Field::Address},
+        {change.IPv4SubnetMask, true, InvalidValue::Field::SubnetMask},
+        {change.IPv4Gateway, false, InvalidValue::Field::Gateway},
     };
     for (const auto &value : values) {
         QString normalized;
         if (!ValidateIP(QString::fromLatin1(value.text), value.isMask, normalized))
-            return QStringLiteral("The %1 \"%2\" is %3.")
-                .arg(QLatin1StringView(value.role), QString::fromUtf8(value.text), QLatin1StringView(value.fault));
+            return InvalidValue{value.field, value.text};
     }
     return std::nullopt;
 }
@@ -52,7 +47,6 @@ SaveOutcome refused(const QString &refusal)
     SaveOutcome outcome;
     outcome.result = SaveOutcome::Result::Refused;
     outcome.refusal = refusal;
-    outcome.message = QStringLiteral("The new IP settings could not be sent: %1").arg(refusal);
     return outcome;
 }
 
@@ -63,12 +57,10 @@ SaveOutcome stopped(SaveProgress progress, const ReportedSettings &reported = {}
                                                          : SaveOutcome::Result::NoReply;
     outcome.stopped = progress;
     outcome.reported = reported;
-    outcome.message = QStringLiteral("The save was stopped when the new IP settings were %1.")
-                          .arg(QString::fromLatin1(progressWord(progress)));
     return outcome;
 }
 
-SaveOutcome confirmed(const TKorvelDevice &change, const SettingsConfirmation &confirmation)
+SaveOutcome confirmed(const SettingsConfirmation &confirmation)
 {
     if (confirmation.stopped)
         return stopped(confirmation.outcome == SettingsConfirmation::Outcome::Confirmed ? SaveProgress::Confirmed
@@ -77,60 +69,29 @@ SaveOutcome confirmed(const TKorvelDevice &change, const SettingsConfirmation &c
     SaveOutcome outcome;
     outcome.result = resultOf(confirmation.outcome);
     outcome.reported = confirmation.reported;
-    outcome.message = outcome.result == SaveOutcome::Result::Confirmed
-                          ? QStringLiteral("The new IP settings have been saved successfully.")
-                          : unconfirmedMessage(change, confirmation);
+    outcome.senders = confirmation.senders;
     return outcome;
-}
-
-QString twinPlace(const TKorvelDevice &device, const DeviceTwin &twin)
-{
-    QString place = QStringLiteral("at %1 on %2").arg(addressText(twin.source), twin.link.name);
-    if (twin.id != device.ID)
-        place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(twin.id));
-    return place;
 }
 
 } // namespace
 
-QByteArray progressWord(SaveProgress progress)
-{
-    switch (progress) {
-    case SaveProgress::NotSent:
-        return "not sent";
-    case SaveProgress::Sent:
-        return "sent";
-    case SaveProgress::Confirmed:
-        return "confirmed";
-    case SaveProgress::NotYetConfirmed:
-        break;
-    }
-    return "not yet confirmed";
-}
-
-std::optional<QString> reasonToAsk(const TKorvelDevice &change)
+std::optional<AskReason> reasonToAsk(const TKorvelDevice &change)
 {
     if (change.DHCP)
         return std::nullopt;
-    if (std::optional<QString> invalid = invalidValue(change))
-        return invalid;
-    return cutOffReason(change.IPv4Address, change.IPv4SubnetMask, change.IPv4Gateway);
+    if (std::optional<InvalidValue> invalid = invalidValue(change))
+        return *invalid;
+    if (std::optional<CutOff> cutOff = cutOffReason(change.IPv4Address, change.IPv4SubnetMask, change.IPv4Gateway))
+        return *cutOff;
+    return std::nullopt;
 }
 
-std::optional<QString> twinsReason(const TKorvelDevice &device)
+std::optional<TwinsReached> twinsReason(const TKorvelDevice &device)
 {
-    const QList<DeviceTwin> twins = twinsReached(device);
+    QList<DeviceTwin> twins = twinsReached(device);
     if (twins.isEmpty())
         return std::nullopt;
-    const QString id = QString::fromUtf8(device.ID);
-    if (twins.size() == 1)
-        return QStringLiteral("Another device answers to ID %1, %2. The new settings would reach both.")
-            .arg(id, twinPlace(device, twins.first()));
-    QStringList places;
-    for (const DeviceTwin &twin : twins)
-        places.append(twinPlace(device, twin));
-    return QStringLiteral("%1 other devices answer to ID %2: %3. The new settings would reach them all.")
-        .arg(QString::number(twins.size()), id, listed(places));
+    return TwinsReached{device.ID, std::move(twins)};
 }
 
 SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings)
@@ -175,13 +136,11 @@ QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice
     // Devices do not acknowledge: only their next replies tell whether the settings took.
     const QList<SettingsConfirmation> confirmations = confirmSettings(
         endpoint.links(), sent, timings.confirmation,
-        [&](qsizetype j, const SettingsConfirmation &confirmation) {
-            tell(sentIndex[j], confirmed(sent[j], confirmation));
-        },
+        [&](qsizetype j, const SettingsConfirmation &confirmation) { tell(sentIndex[j], confirmed(confirmation)); },
         interruption);
     for (qsizetype j = 0; j < confirmations.size(); ++j) {
         if (confirmations[j].stopped)
-            tell(sentIndex[j], confirmed(sent[j], confirmations[j]));
+            tell(sentIndex[j], confirmed(confirmations[j]));
     }
     return outcomes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cutoffcheck.h"
 #include "devicetimings.h"
 #include "interruption.h"
 #include "settingsconfirmation.h"
@@ -10,18 +11,36 @@
 
 #include <functional>
 #include <optional>
+#include <variant>
 
 class UdpEndpoint;
 struct TKorvelDevice;
 
+// A value of a change that the device would read as no address.
+struct InvalidValue
+{
+    enum class Field { Address, SubnetMask, Gateway };
+    Field field = Field::Address;
+    QByteArray text;
+
+    friend bool operator==(const InvalidValue &, const InvalidValue &) = default;
+};
+using AskReason = std::variant<InvalidValue, CutOff>;
+
 // Why a change must be asked about before it goes out: a value the device would
 // read as no address, or static settings that would take the device off the
 // network. Nothing under DHCP, whose command carries no address.
-std::optional<QString> reasonToAsk(const TKorvelDevice &change);
+std::optional<AskReason> reasonToAsk(const TKorvelDevice &change);
 
-// Who else would take the device's new settings: the twins heard on its links, named with their
-// address and interface, to be asked about before anything goes out. Nothing when there is none.
-std::optional<QString> twinsReason(const TKorvelDevice &device);
+// Who else would take a device's new settings: the twins heard on its links.
+struct TwinsReached
+{
+    QByteArray id; // the device's own
+    QList<DeviceTwin> twins;
+};
+
+// The twins to be asked about before anything goes out; nothing when there is none.
+std::optional<TwinsReached> twinsReason(const TKorvelDevice &device);
 
 // How far a change had got when its save was stopped. Every record of a stopped run names them by
 // their words.
@@ -31,9 +50,8 @@ enum class SaveProgress {
     Confirmed,       // the device reported the settings sent
     NotYetConfirmed, // the confirmation was asking; the device had not reported them
 };
-QByteArray progressWord(SaveProgress progress);
 
-// What became of a save, with the sentence the administrator reads.
+// What became of a save.
 struct SaveOutcome
 {
     enum class Result {
@@ -44,9 +62,9 @@ struct SaveOutcome
         Twins,         // more than one device answered to its ID: nobody can say which took the settings
     };
     Result result = Result::NoReply;
-    QString message;
     QString refusal;           // Refused: the system's reason, or that there is no interface
     ReportedSettings reported; // Confirmed, OtherSettings: the device's latest reply
+    QList<DeviceTwin> senders; // Twins: everyone who answered to the ID
     // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.
     std::optional<SaveProgress> stopped;
 };

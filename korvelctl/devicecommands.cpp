@@ -15,6 +15,7 @@
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "validateip.h"
+#include "wording.h"
 
 #include <QHash>
 #include <QHostAddress>
@@ -284,8 +285,8 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     const qsizetype total = invocation.changes.size();
     QStringList twinReasons;
     for (const TKorvelDevice *record : records) {
-        if (const std::optional<QString> twins = record ? twinsReason(*record) : std::nullopt)
-            twinReasons.append(*twins);
+        if (const std::optional<TwinsReached> twins = record ? twinsReason(*record) : std::nullopt)
+            twinReasons.append(CtlWording::twins(*twins));
     }
     if (!twinReasons.isEmpty() && !invocation.force) {
         for (const QString &reason : std::as_const(twinReasons))
@@ -342,7 +343,8 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
             return settle(row, SendRefused, {});
         if (outcome.stopped)
             return settle(row, *outcome.stopped == SaveProgress::Confirmed ? Success : NoConfirmation,
-                          progressWord(*outcome.stopped) + ' ' + describe(changes[index]) + ", interrupted");
+                          CtlWording::progressWord(*outcome.stopped) + ' ' + describe(changes[index])
+                              + ", interrupted");
         switch (outcome.result) {
         case SaveOutcome::Result::Refused:
             return settle(row, SendRefused, "not sent: " + safe(outcome.refusal));
@@ -353,7 +355,7 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
         case SaveOutcome::Result::Twins:
             break;
         }
-        settle(row, NoConfirmation, "not confirmed: " + safe(outcome.message));
+        settle(row, NoConfirmation, "not confirmed: " + safe(CtlWording::unconfirmed(changes[index], outcome)));
     };
     saveSettings(*endpoint, changes, timings.save, settled, [&] { return stopRequested(termination); });
 
@@ -398,10 +400,11 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
         return Success;
     }
     SystemNeighbourProbe probe;
-    const std::variant<AddressProposal, QString> proposal = proposeIntoReach(*device, reportedAddresses(devices),
-                                                                             probe);
-    if (const QString *reason = std::get_if<QString>(&proposal)) {
-        complain(*reason + (invocation.send ? QStringLiteral(" Nothing was sent.") : QString()));
+    const std::variant<AddressProposal, NoProposal> proposal = proposeIntoReach(*device, reportedAddresses(devices),
+                                                                                probe);
+    if (const NoProposal *reason = std::get_if<NoProposal>(&proposal)) {
+        complain(CtlWording::noProposal(*reason)
+                 + (invocation.send ? QStringLiteral(" Nothing was sent.") : QString()));
         return NoConfirmation;
     }
     const AddressProposal &settings = std::get<AddressProposal>(proposal);
@@ -412,13 +415,13 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
                                                        : proposalTable(change, settings, interfaceName));
         return Success;
     }
-    if (const std::optional<QString> cutOff = reasonToAsk(change); cutOff && !invocation.force) {
-        complain(*cutOff);
+    if (const std::optional<AskReason> cutOff = reasonToAsk(change); cutOff && !invocation.force) {
+        complain(CtlWording::askReason(*cutOff));
         complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
         return InvalidArguments;
     }
     print(change.ID + ": proposing " + describe(change) + " on " + safe(interfaceName) + ". "
-          + safe(freeAddressCaveat(settings)) + '\n');
+          + safe(CtlWording::freeAddressCaveat(settings)) + '\n');
     SetInvocation intoReach;
     intoReach.changes = {change};
     intoReach.force = invocation.force;

@@ -4,6 +4,7 @@
 #include "jsonwriter.h"
 #include "reachproposal.h"
 #include "textescape.h"
+#include "wording.h"
 
 #include <array>
 
@@ -35,7 +36,7 @@ QByteArray proposalTable(const TKorvelDevice &change, const AddressProposal &pro
         header += last ? key : key.leftJustified(width, ' ');
         row += last ? value : value.leftJustified(width, ' ');
     }
-    return header + '\n' + row + '\n' + freeAddressCaveat(proposal).toUtf8() + '\n';
+    return header + '\n' + row + '\n' + CtlWording::freeAddressCaveat(proposal).toUtf8() + '\n';
 }
 
 QByteArray proposalJson(const TKorvelDevice &change, const AddressProposal &proposal, const QString &interfaceName)

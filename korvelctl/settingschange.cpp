@@ -4,6 +4,7 @@
 #include "settingssave.h"
 #include "textescape.h"
 #include "validateip.h"
+#include "wording.h"
 
 namespace {
 
@@ -56,8 +57,8 @@ std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool d
             change.*value.field = normalized.toLatin1();
     }
     if (cutOff == CutOffSettings::Refused) {
-        if (const std::optional<QString> reason = reasonToAsk(change))
-            return *reason;
+        if (const std::optional<AskReason> reason = reasonToAsk(change))
+            return CtlWording::askReason(*reason);
     }
     return change;
 }

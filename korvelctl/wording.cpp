@@ -1,13 +1,203 @@
 #include "wording.h"
 
 #include "csv.h"
+#include "deviceaddress.h"
 #include "deviceinspection.h"
-#include "listed.h"
+#include "ipv4bits.h"
+#include "korveldevice.h"
 #include "settingsfile.h"
 
 #include <QStringList>
 
 namespace CtlWording {
+
+// IPv4 settings
+
+namespace {
+
+QString subnetText(quint32 subnet, int prefixLength)
+{
+    return QStringLiteral("%1/%2").arg(Ipv4::dotted(subnet)).arg(prefixLength);
+}
+
+// What is wrong with the value, as the end of a sentence.
+QString faultText(const CutOff &cutOff)
+{
+    const QString subnet = subnetText(cutOff.subnet, cutOff.prefixLength);
+    switch (cutOff.fault) {
+    case CutOff::Fault::Unspecified:
+        return QStringLiteral("is the unspecified address");
+    case CutOff::Fault::Broadcast:
+        return QStringLiteral("is the broadcast address");
+    case CutOff::Fault::Loopback:
+        return QStringLiteral("is a loopback address");
+    case CutOff::Fault::Multicast:
+        return QStringLiteral("is a multicast address");
+    case CutOff::Fault::Reserved:
+        break;
+    case CutOff::Fault::NetworkOfSubnet:
+        return QStringLiteral("is the network address of the subnet %1").arg(subnet);
+    case CutOff::Fault::BroadcastOfSubnet:
+        return QStringLiteral("is the broadcast address of the subnet %1").arg(subnet);
+    case CutOff::Fault::OutsideSubnet:
+        return QStringLiteral("lies outside the device's subnet %1").arg(subnet);
+    }
+    return QStringLiteral("is a reserved address");
+}
+
+QString cutOffText(const CutOff &cutOff)
+{
+    const bool isAddress = cutOff.field == CutOff::Field::Address;
+    return QStringLiteral("The %1 %2 %3, so the device %4.")
+        .arg(isAddress ? QStringLiteral("address") : QStringLiteral("gateway"), Ipv4::dotted(cutOff.value),
+             faultText(cutOff),
+             isAddress ? QStringLiteral("would drop off the network")
+                       : QStringLiteral("could not reach other networks"));
+}
+
+QString invalidText(const InvalidValue &invalid)
+{
+    switch (invalid.field) {
+    case InvalidValue::Field::Address:
+        return QStringLiteral("The address \"%1\" is not a valid IPv4 address.").arg(QString::fromUtf8(invalid.text));
+    case InvalidValue::Field::SubnetMask:
+        return QStringLiteral("The subnet mask \"%1\" is not a valid subnet mask.")
+            .arg(QString::fromUtf8(invalid.text));
+    case InvalidValue::Field::Gateway:
+        break;
+    }
+    return QStringLiteral("The gateway \"%1\" is not a valid IPv4 address.").arg(QString::fromUtf8(invalid.text));
+}
+
+QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
+{
+    QString place = QStringLiteral("at %1 on %2").arg(addressText(twin.source), twin.link.name);
+    if (twin.id != id)
+        place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(twin.id));
+    return place;
+}
+
+QString addresses(const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway)
+{
+    return QStringLiteral("address %1, subnet mask %2, gateway %3")
+        .arg(QString::fromUtf8(address), QString::fromUtf8(subnetMask), QString::fromUtf8(gateway));
+}
+
+QString sentSettings(const TKorvelDevice &sent)
+{
+    if (sent.DHCP)
+        return QStringLiteral("DHCP");
+    return QStringLiteral("static ") + addresses(sent.IPv4Address, sent.IPv4SubnetMask, sent.IPv4Gateway);
+}
+
+QString reportedSettings(const ReportedSettings &reported)
+{
+    const QString held = addresses(reported.address, reported.subnetMask, reported.gateway);
+    return reported.dhcp ? QStringLiteral("DHCP, with ") + held : QStringLiteral("static ") + held;
+}
+
+QString howMany(qsizetype count)
+{
+    static const char *const words[] = {"Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten"};
+    if (count >= 2 && count <= 10)
+        return QString::fromLatin1(words[count - 2]);
+    return QString::number(count);
+}
+
+QString twinsAnswered(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
+{
+    QStringList where;
+    for (const DeviceTwin &sender : senders) {
+        QString place = addressText(sender.source);
+        if (sender.id != sent.ID)
+            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
+        where.append(place);
+    }
+    return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
+        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), listed(where));
+}
+
+} // namespace
+
+QString listed(const QStringList &items)
+{
+    if (items.size() < 2)
+        return items.value(0);
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QString askReason(const AskReason &reason)
+{
+    if (const InvalidValue *invalid = std::get_if<InvalidValue>(&reason))
+        return invalidText(*invalid);
+    return cutOffText(std::get<CutOff>(reason));
+}
+
+QString twins(const TwinsReached &twins)
+{
+    const QString id = QString::fromUtf8(twins.id);
+    if (twins.twins.size() == 1)
+        return QStringLiteral("Another device answers to ID %1, %2. The new settings would reach both.")
+            .arg(id, twinPlace(twins.id, twins.twins.first()));
+    QStringList places;
+    for (const DeviceTwin &twin : twins.twins)
+        places.append(twinPlace(twins.id, twin));
+    return QStringLiteral("%1 other devices answer to ID %2: %3. The new settings would reach them all.")
+        .arg(QString::number(twins.twins.size()), id, listed(places));
+}
+
+QByteArray progressWord(SaveProgress progress)
+{
+    switch (progress) {
+    case SaveProgress::NotSent:
+        return "not sent";
+    case SaveProgress::Sent:
+        return "sent";
+    case SaveProgress::Confirmed:
+        return "confirmed";
+    case SaveProgress::NotYetConfirmed:
+        break;
+    }
+    return "not yet confirmed";
+}
+
+QString unconfirmed(const TKorvelDevice &sent, const SaveOutcome &outcome)
+{
+    switch (outcome.result) {
+    case SaveOutcome::Result::Twins:
+        return twinsAnswered(sent, outcome.senders);
+    case SaveOutcome::Result::OtherSettings:
+        return QStringLiteral("The new IP settings were sent (%1), but the device still reports %2.")
+            .arg(sentSettings(sent), reportedSettings(outcome.reported));
+    case SaveOutcome::Result::Refused:
+    case SaveOutcome::Result::Confirmed:
+    case SaveOutcome::Result::NoReply:
+        break;
+    }
+    return QStringLiteral("The new IP settings were sent (%1), but the device has not confirmed them yet. "
+                          "A new search in a few seconds will show whether it took them.")
+        .arg(sentSettings(sent));
+}
+
+QString noProposal(const NoProposal &reason)
+{
+    switch (reason.reason) {
+    case NoProposal::Reason::NoNetworkAnswered:
+        break;
+    case NoProposal::Reason::NoNetwork:
+        return QStringLiteral("%1 holds no IPv4 network of the workstation's.").arg(reason.linkName);
+    case NoProposal::Reason::NoFreeAddress:
+        return QStringLiteral("No free address was found near the top of %1.").arg(reason.network);
+    }
+    return QStringLiteral("The device answered on no interface that holds an IPv4 network.");
+}
+
+QString freeAddressCaveat(const AddressProposal &proposal)
+{
+    return QStringLiteral("No host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
+                          "is switched off.")
+        .arg(QString::fromLatin1(proposal.address));
+}
 
 // Search and inspection
 

@@ -1,15 +1,38 @@
 #pragma once
 
+#include "freeaddress.h"
+#include "settingssave.h"
+
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 
 struct AddressCoverage;
 struct CsvRefusal;
 struct SettingsFileRefusal;
+struct TKorvelDevice;
 struct WebVerdict;
 
-// korvelctl's fixed English lines for the outcomes the libraries hand back; the manual page says which
-// of them scripts may read.
+// korvelctl's words for the layers' outcomes: fixed English, which the manual names where scripts may
+// rely on it.
 namespace CtlWording {
+
+// IPv4 settings
+
+// Items in a sentence: "a", "a and b", "a, b and c"; empty for none.
+QString listed(const QStringList &items);
+// One sentence: what would cut the device off, or which value it would read as no address.
+QString askReason(const AskReason &reason);
+// One sentence: who else would take the settings.
+QString twins(const TwinsReached &twins);
+// How far a stopped change had got: "not sent", "sent", "confirmed", "not yet confirmed".
+QByteArray progressWord(SaveProgress progress);
+// What was sent, and what the device reports, that it has not answered, or who else answers to its ID.
+QString unconfirmed(const TKorvelDevice &sent, const SaveOutcome &outcome);
+// Why there is no proposal, as a sentence.
+QString noProposal(const NoProposal &reason);
+// What the free-address check cannot rule out, as a sentence.
+QString freeAddressCaveat(const AddressProposal &proposal);
 
 // Search and inspection
 

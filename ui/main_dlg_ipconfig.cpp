@@ -11,6 +11,7 @@
 #include "settingssave.h"
 #include "validateip.h"
 #include "waitcursor.h"
+#include "wording.h"
 
 namespace {
 
@@ -48,11 +49,11 @@ bool sendAnyway(QWidget *parent, const QString &text, const QString &informative
 // administrator says so; so do settings that another device with its ID would take too.
 bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
 {
-    if (const std::optional<QString> reason = reasonToAsk(device);
-        reason && !sendAnyway(this, *reason, QStringLiteral("Send these settings anyway?")))
+    if (const std::optional<AskReason> reason = reasonToAsk(device);
+        reason && !sendAnyway(this, Wording::askReason(*reason), QStringLiteral("Send these settings anyway?")))
         return false;
-    if (const std::optional<QString> twins = twinsReason(device);
-        twins && !sendAnyway(this, *twins + QStringLiteral(" Send them anyway?")))
+    if (const std::optional<TwinsReached> twins = twinsReason(device);
+        twins && !sendAnyway(this, Wording::twins(*twins) + QStringLiteral(" Send them anyway?")))
         return false;
     return true;
 }
@@ -116,17 +117,18 @@ void TMain_Dlg::IPv4Save_BTNClick()
         const WaitCursor waitCursor;
         outcome = saveSettings(*UDPSocket, *SelectedDevice, deviceTimings.save);
     }
+    const QString message = Wording::saveOutcome(*SelectedDevice, outcome);
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
-        PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, message);
         return;
     case SaveOutcome::Result::OtherSettings:
     case SaveOutcome::Result::NoReply:
     case SaveOutcome::Result::Twins:
-        PlainMessageBox::tell(this, QMessageBox::Warning, ApplicationIdentity::Title, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Warning, ApplicationIdentity::Title, message);
         return;
     case SaveOutcome::Result::Confirmed:
-        PlainMessageBox::tell(this, QMessageBox::Information, ApplicationIdentity::Title, outcome.message);
+        PlainMessageBox::tell(this, QMessageBox::Information, ApplicationIdentity::Title, message);
         return;
     }
 }
@@ -142,14 +144,14 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
 {
     if (!SelectedDevice)
         return;
-    std::variant<AddressProposal, QString> proposal;
+    std::variant<AddressProposal, NoProposal> proposal;
     {
         const WaitCursor waitCursor;
         SystemNeighbourProbe probe;
         proposal = proposeIntoReach(*SelectedDevice, reportedAddresses(*Devices), probe);
     }
-    if (const QString *reason = std::get_if<QString>(&proposal)) {
-        ui->IPv4Suggestion_ST->setText(*reason);
+    if (const NoProposal *reason = std::get_if<NoProposal>(&proposal)) {
+        ui->IPv4Suggestion_ST->setText(Wording::noProposal(*reason));
         return;
     }
     const AddressProposal &settings = std::get<AddressProposal>(proposal);
@@ -157,5 +159,5 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
     ui->IPv4Address_ED->setText(QString::fromLatin1(settings.address));
     ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask));
     ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway));
-    ui->IPv4Suggestion_ST->setText(proposalNote(settings));
+    ui->IPv4Suggestion_ST->setText(Wording::proposalNote(settings));
 }

@@ -1,9 +1,245 @@
 #include "wording.h"
 
+#include "deviceaddress.h"
 #include "deviceinspection.h"
+#include "ipv4bits.h"
+#include "korveldevice.h"
 #include "searchstatus.h"
 
-#include <QCoreApplication>
+#include <QLocale>
+
+// IPv4 settings
+
+namespace {
+
+QString subnetText(quint32 subnet, int prefixLength)
+{
+    return QStringLiteral("%1/%2").arg(Ipv4::dotted(subnet)).arg(prefixLength);
+}
+
+QString cutOffText(const CutOff &cutOff)
+{
+    const QString value = Ipv4::dotted(cutOff.value);
+    const QString subnet = subnetText(cutOff.subnet, cutOff.prefixLength);
+    if (cutOff.field == CutOff::Field::Address) {
+        switch (cutOff.fault) {
+        case CutOff::Fault::Unspecified:
+            return Wording::tr("The address %1 is the unspecified address, so the device would drop off the network.")
+                .arg(value);
+        case CutOff::Fault::Broadcast:
+            return Wording::tr("The address %1 is the broadcast address, so the device would drop off the network.")
+                .arg(value);
+        case CutOff::Fault::Loopback:
+            return Wording::tr("The address %1 is a loopback address, so the device would drop off the network.")
+                .arg(value);
+        case CutOff::Fault::Multicast:
+            return Wording::tr("The address %1 is a multicast address, so the device would drop off the network.")
+                .arg(value);
+        case CutOff::Fault::Reserved:
+        case CutOff::Fault::OutsideSubnet:
+            break;
+        case CutOff::Fault::NetworkOfSubnet:
+            return Wording::tr(
+                       "The address %1 is the network address of the subnet %2, so the device would drop off the "
+                       "network.")
+                .arg(value, subnet);
+        case CutOff::Fault::BroadcastOfSubnet:
+            return Wording::tr(
+                       "The address %1 is the broadcast address of the subnet %2, so the device would drop off the "
+                       "network.")
+                .arg(value, subnet);
+        }
+        return Wording::tr("The address %1 is a reserved address, so the device would drop off the network.")
+            .arg(value);
+    }
+    switch (cutOff.fault) {
+    case CutOff::Fault::Unspecified:
+        return Wording::tr("The gateway %1 is the unspecified address, so the device could not reach other networks.")
+            .arg(value);
+    case CutOff::Fault::Broadcast:
+        return Wording::tr("The gateway %1 is the broadcast address, so the device could not reach other networks.")
+            .arg(value);
+    case CutOff::Fault::Loopback:
+        return Wording::tr("The gateway %1 is a loopback address, so the device could not reach other networks.")
+            .arg(value);
+    case CutOff::Fault::Multicast:
+        return Wording::tr("The gateway %1 is a multicast address, so the device could not reach other networks.")
+            .arg(value);
+    case CutOff::Fault::Reserved:
+        break;
+    case CutOff::Fault::NetworkOfSubnet:
+        return Wording::tr(
+                   "The gateway %1 is the network address of the subnet %2, so the device could not reach other "
+                   "networks.")
+            .arg(value, subnet);
+    case CutOff::Fault::BroadcastOfSubnet:
+        return Wording::tr(
+                   "The gateway %1 is the broadcast address of the subnet %2, so the device could not reach other "
+                   "networks.")
+            .arg(value, subnet);
+    case CutOff::Fault::OutsideSubnet:
+        return Wording::tr(
+                   "The gateway %1 lies outside the device's subnet %2, so the device could not reach other networks.")
+            .arg(value, subnet);
+    }
+    return Wording::tr("The gateway %1 is a reserved address, so the device could not reach other networks.")
+        .arg(value);
+}
+
+QString invalidText(const InvalidValue &invalid)
+{
+    const QString text = QString::fromUtf8(invalid.text);
+    switch (invalid.field) {
+    case InvalidValue::Field::Address:
+        return Wording::tr("The address \"%1\" is not a valid IPv4 address.").arg(text);
+    case InvalidValue::Field::SubnetMask:
+        return Wording::tr("The subnet mask \"%1\" is not a valid subnet mask.").arg(text);
+    case InvalidValue::Field::Gateway:
+        break;
+    }
+    return Wording::tr("The gateway \"%1\" is not a valid IPv4 address.").arg(text);
+}
+
+QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
+{
+    const QString source = addressText(twin.source);
+    if (twin.id != id)
+        return Wording::tr("at %1 on %2 (as %3)").arg(source, twin.link.name, QString::fromUtf8(twin.id));
+    return Wording::tr("at %1 on %2").arg(source, twin.link.name);
+}
+
+QString sentSettings(const TKorvelDevice &sent)
+{
+    if (sent.DHCP)
+        return Wording::tr("DHCP");
+    return Wording::tr("static address %1, subnet mask %2, gateway %3")
+        .arg(QString::fromUtf8(sent.IPv4Address), QString::fromUtf8(sent.IPv4SubnetMask),
+             QString::fromUtf8(sent.IPv4Gateway));
+}
+
+QString reportedSettings(const ReportedSettings &reported)
+{
+    const QString address = QString::fromUtf8(reported.address);
+    const QString subnetMask = QString::fromUtf8(reported.subnetMask);
+    const QString gateway = QString::fromUtf8(reported.gateway);
+    if (reported.dhcp)
+        return Wording::tr("DHCP, with address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
+    return Wording::tr("static address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
+}
+
+// Up to ten, the twin warning counts in words.
+QString howMany(qsizetype count)
+{
+    static const char *const words[] = {QT_TRANSLATE_NOOP("Wording", "Two"),   QT_TRANSLATE_NOOP("Wording", "Three"),
+                                        QT_TRANSLATE_NOOP("Wording", "Four"),  QT_TRANSLATE_NOOP("Wording", "Five"),
+                                        QT_TRANSLATE_NOOP("Wording", "Six"),   QT_TRANSLATE_NOOP("Wording", "Seven"),
+                                        QT_TRANSLATE_NOOP("Wording", "Eight"), QT_TRANSLATE_NOOP("Wording", "Nine"),
+                                        QT_TRANSLATE_NOOP("Wording", "Ten")};
+    if (count >= 2 && count <= 10)
+        return Wording::tr(words[count - 2]);
+    return QLocale().toString(count);
+}
+
+QString twinsAnswered(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
+{
+    QStringList where;
+    for (const DeviceTwin &sender : senders) {
+        const QString source = addressText(sender.source);
+        where.append(sender.id != sent.ID ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
+                                          : source);
+    }
+    return Wording::tr("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
+        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), Wording::listed(where));
+}
+
+} // namespace
+
+QString Wording::listed(const QStringList &items)
+{
+    // Qt joins English lists as "a, b, and c" (en_US) or "a, b, c" (C); the window's English has no
+    // serial comma.
+    const QLocale::Language language = QLocale().language();
+    if (language != QLocale::English && language != QLocale::C)
+        return QLocale().createSeparatedList(items);
+    if (items.size() < 2)
+        return items.value(0);
+    return items.mid(0, items.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" and ") + items.last();
+}
+
+QString Wording::askReason(const AskReason &reason)
+{
+    if (const InvalidValue *invalid = std::get_if<InvalidValue>(&reason))
+        return invalidText(*invalid);
+    return cutOffText(std::get<CutOff>(reason));
+}
+
+QString Wording::twins(const TwinsReached &twins)
+{
+    const QString id = QString::fromUtf8(twins.id);
+    if (twins.twins.size() == 1)
+        return tr("Another device answers to ID %1, %2. The new settings would reach both.")
+            .arg(id, twinPlace(twins.id, twins.twins.first()));
+    QStringList places;
+    for (const DeviceTwin &twin : twins.twins)
+        places.append(twinPlace(twins.id, twin));
+    return tr("%n other devices answer to ID %1: %2. The new settings would reach them all.", nullptr,
+              int(twins.twins.size()))
+        .arg(id, listed(places));
+}
+
+QString Wording::saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome)
+{
+    if (outcome.stopped) {
+        switch (*outcome.stopped) {
+        case SaveProgress::NotSent:
+            return tr("The save was stopped when the new IP settings were not sent.");
+        case SaveProgress::Sent:
+            return tr("The save was stopped when the new IP settings were sent.");
+        case SaveProgress::Confirmed:
+            return tr("The save was stopped when the new IP settings were confirmed.");
+        case SaveProgress::NotYetConfirmed:
+            break;
+        }
+        return tr("The save was stopped when the new IP settings were not yet confirmed.");
+    }
+    switch (outcome.result) {
+    case SaveOutcome::Result::Refused:
+        return tr("The new IP settings could not be sent: %1").arg(outcome.refusal);
+    case SaveOutcome::Result::Confirmed:
+        return tr("The new IP settings have been saved successfully.");
+    case SaveOutcome::Result::Twins:
+        return twinsAnswered(sent, outcome.senders);
+    case SaveOutcome::Result::OtherSettings:
+        return tr("The new IP settings were sent (%1), but the device still reports %2.")
+            .arg(sentSettings(sent), reportedSettings(outcome.reported));
+    case SaveOutcome::Result::NoReply:
+        break;
+    }
+    return tr("The new IP settings were sent (%1), but the device has not confirmed them yet. A new search in a few "
+              "seconds will show whether it took them.")
+        .arg(sentSettings(sent));
+}
+
+QString Wording::noProposal(const NoProposal &reason)
+{
+    switch (reason.reason) {
+    case NoProposal::Reason::NoNetworkAnswered:
+        break;
+    case NoProposal::Reason::NoNetwork:
+        return tr("%1 holds no IPv4 network of the workstation's.").arg(reason.linkName);
+    case NoProposal::Reason::NoFreeAddress:
+        return tr("No free address was found near the top of %1.").arg(reason.network);
+    }
+    return tr("The device answered on no interface that holds an IPv4 network.");
+}
+
+QString Wording::proposalNote(const AddressProposal &proposal)
+{
+    return tr("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong to a DHCP "
+              "pool or to a host that is switched off.")
+        .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
+             QString::fromLatin1(proposal.gateway));
+}
 
 // Search and inspection
 
@@ -23,9 +259,7 @@ QString counted(const char *one, const char *many, qsizetype count)
 
 } // namespace
 
-namespace Wording {
-
-QString searchStatus(const SearchStatus &status)
+QString Wording::searchStatus(const SearchStatus &status)
 {
     switch (status.state()) {
     case SearchStatus::State::Refused:
@@ -46,7 +280,7 @@ QString searchStatus(const SearchStatus &status)
     return {};
 }
 
-QString webVerdict(const WebVerdict &verdict)
+QString Wording::webVerdict(const WebVerdict &verdict)
 {
     const bool ipv4 = verdict.family == WebVerdict::Family::IPv4;
     switch (verdict.outcome) {
@@ -65,11 +299,9 @@ QString webVerdict(const WebVerdict &verdict)
     return {};
 }
 
-QString addressCoverage(const AddressCoverage &coverage)
+QString Wording::addressCoverage(const AddressCoverage &coverage)
 {
     return counted(QT_TRANSLATE_N_NOOP("Wording", "%1 of %n address tried"),
                    QT_TRANSLATE_N_NOOP("Wording", "%1 of %n addresses tried"), coverage.listed)
         .arg(coverage.tried);
 }
-
-} // namespace Wording

@@ -1,21 +1,42 @@
 #pragma once
 
-#include <QString>
+#include "freeaddress.h"
+#include "settingssave.h"
 
-#include <optional>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
 
 struct AddressCoverage;
 struct SearchStatus;
+struct TKorvelDevice;
 struct WebVerdict;
 
-// The window's words for the outcomes the libraries hand back, translatable in the context "Wording".
-namespace Wording {
+// The window's words for the layers' outcomes, translatable in the context "Wording".
+class Wording
+{
+    Q_DECLARE_TR_FUNCTIONS(Wording)
 
-// Search and inspection
+public:
+    // IPv4 settings
 
-QString searchStatus(const SearchStatus &status);
-QString webVerdict(const WebVerdict &verdict);
-// "302 of 3001 addresses tried"
-QString addressCoverage(const AddressCoverage &coverage);
+    // Items in a sentence: "a, b and c" in English, as the locale joins them otherwise; empty for none.
+    static QString listed(const QStringList &items);
+    // What would cut the device off, or which value it would read as no address.
+    static QString askReason(const AskReason &reason);
+    // Who else would take the settings.
+    static QString twins(const TwinsReached &twins);
+    // What became of a save of the change sent.
+    static QString saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome);
+    // Why there is no proposal.
+    static QString noProposal(const NoProposal &reason);
+    // What was filled in, and what the free-address check cannot rule out.
+    static QString proposalNote(const AddressProposal &proposal);
 
-} // namespace Wording
+    // Search and inspection
+
+    static QString searchStatus(const SearchStatus &status);
+    static QString webVerdict(const WebVerdict &verdict);
+    // "302 of 3001 addresses tried"
+    static QString addressCoverage(const AddressCoverage &coverage);
+};

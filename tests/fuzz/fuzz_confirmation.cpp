@@ -2,7 +2,9 @@
 #include "fuzzcheck.h"
 #include "fuzzdatagrams.h"
 #include "settingsconfirmation.h"
+#include "settingssave.h"
 #include "settingssender.h"
+#include "wording.h"
 
 #include <QList>
 
@@ -102,8 +104,15 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
                 FUZZ_CHECK(sender.id != confirmation.senders[b].id || sender.source != confirmation.senders[b].source);
         }
     }
-    // The message names what was sent, and what the device reports or who answered, whatever their texts.
-    const QString message = unconfirmedMessage(sent, confirmation);
+    // korvelctl's line names what was sent, and what the device reports or who answered, whatever their texts.
+    SaveOutcome outcome;
+    outcome.result = confirmation.outcome == Outcome::Twins           ? SaveOutcome::Result::Twins
+                     : confirmation.outcome == Outcome::OtherSettings ? SaveOutcome::Result::OtherSettings
+                     : confirmation.outcome == Outcome::Confirmed     ? SaveOutcome::Result::Confirmed
+                                                                      : SaveOutcome::Result::NoReply;
+    outcome.reported = confirmation.reported;
+    outcome.senders = confirmation.senders;
+    const QString message = CtlWording::unconfirmed(sent, outcome);
     if (confirmation.outcome == Outcome::Twins) {
         FUZZ_CHECK(message.contains(QString::fromLatin1(sent.ID)));
     } else if (confirmation.outcome != Outcome::Confirmed) {

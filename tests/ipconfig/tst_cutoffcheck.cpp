@@ -1,4 +1,5 @@
 #include "cutoffcheck.h"
+#include "cutoffvalues.h"
 
 #include <QTest>
 
@@ -16,15 +17,19 @@ void TestCutOffCheck::settings_data()
     QTest::addColumn<QByteArray>("address");
     QTest::addColumn<QByteArray>("mask");
     QTest::addColumn<QByteArray>("gateway");
-    QTest::addColumn<QString>("reason"); // empty: the settings pass
+    QTest::addColumn<std::optional<CutOff>>("reason"); // none: the settings pass
 
     const auto sound = [](const char *name, const char *address, const char *mask, const char *gateway) {
-        QTest::newRow(name) << QByteArray(address) << QByteArray(mask) << QByteArray(gateway) << QString();
+        QTest::newRow(name) << QByteArray(address) << QByteArray(mask) << QByteArray(gateway)
+                            << std::optional<CutOff>();
     };
     const auto cutOff = [](const char *name, const char *address, const char *mask, const char *gateway,
-                           const char *reason) {
-        QTest::newRow(name) << QByteArray(address) << QByteArray(mask) << QByteArray(gateway) << QString(reason);
+                           const CutOff &reason) {
+        QTest::newRow(name) << QByteArray(address) << QByteArray(mask) << QByteArray(gateway)
+                            << std::optional<CutOff>(reason);
     };
+    using Field = CutOff::Field;
+    using Fault = CutOff::Fault;
 
     sound("a host and its gateway", "10.77.0.5", "255.255.255.0", "10.77.0.1");
     sound("no gateway", "10.77.0.5", "255.255.255.0", "0.0.0.0");
@@ -43,66 +48,54 @@ void TestCutOffCheck::settings_data()
     sound("just above this network", "1.0.0.1", "255.255.255.0", "1.0.0.254");
 
     cutOff("unspecified address", "0.0.0.0", "255.255.255.0", "0.0.0.0",
-           "The address 0.0.0.0 is the unspecified address, so the device would drop off the network.");
+           cut(Field::Address, "0.0.0.0", Fault::Unspecified));
     cutOff("limited broadcast", "255.255.255.255", "255.255.255.0", "10.77.0.1",
-           "The address 255.255.255.255 is the broadcast address, so the device would drop off the network.");
-    cutOff("loopback", "127.0.0.1", "255.0.0.0", "0.0.0.0",
-           "The address 127.0.0.1 is a loopback address, so the device would drop off the network.");
+           cut(Field::Address, "255.255.255.255", Fault::Broadcast));
+    cutOff("loopback", "127.0.0.1", "255.0.0.0", "0.0.0.0", cut(Field::Address, "127.0.0.1", Fault::Loopback));
     cutOff("end of loopback", "127.255.255.254", "255.255.255.0", "0.0.0.0",
-           "The address 127.255.255.254 is a loopback address, so the device would drop off the network.");
+           cut(Field::Address, "127.255.255.254", Fault::Loopback));
     cutOff("first multicast", "224.0.0.1", "255.255.255.0", "0.0.0.0",
-           "The address 224.0.0.1 is a multicast address, so the device would drop off the network.");
+           cut(Field::Address, "224.0.0.1", Fault::Multicast));
     cutOff("last multicast", "239.255.255.254", "255.255.255.0", "0.0.0.0",
-           "The address 239.255.255.254 is a multicast address, so the device would drop off the network.");
-    cutOff("reserved", "240.0.0.1", "255.255.255.0", "0.0.0.0",
-           "The address 240.0.0.1 is a reserved address, so the device would drop off the network.");
-    cutOff("this network", "0.1.2.3", "255.255.255.0", "0.0.0.0",
-           "The address 0.1.2.3 is a reserved address, so the device would drop off the network.");
+           cut(Field::Address, "239.255.255.254", Fault::Multicast));
+    cutOff("reserved", "240.0.0.1", "255.255.255.0", "0.0.0.0", cut(Field::Address, "240.0.0.1", Fault::Reserved));
+    cutOff("this network", "0.1.2.3", "255.255.255.0", "0.0.0.0", cut(Field::Address, "0.1.2.3", Fault::Reserved));
     cutOff("network address of a /24", "10.77.0.0", "255.255.255.0", "10.77.0.1",
-           "The address 10.77.0.0 is the network address of the subnet 10.77.0.0/24, so the device would drop off "
-           "the network.");
+           cut(Field::Address, "10.77.0.0", Fault::NetworkOfSubnet, "10.77.0.0", 24));
     cutOff("broadcast address of a /24", "10.77.0.255", "255.255.255.0", "10.77.0.1",
-           "The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so the device would drop "
-           "off the network.");
+           cut(Field::Address, "10.77.0.255", Fault::BroadcastOfSubnet, "10.77.0.0", 24));
     cutOff("broadcast address of a /23", "10.77.1.255", "255.255.254.0", "10.77.0.1",
-           "The address 10.77.1.255 is the broadcast address of the subnet 10.77.0.0/23, so the device would drop "
-           "off the network.");
+           cut(Field::Address, "10.77.1.255", Fault::BroadcastOfSubnet, "10.77.0.0", 23));
     cutOff("network address of a /30", "10.77.0.4", "255.255.255.252", "10.77.0.5",
-           "The address 10.77.0.4 is the network address of the subnet 10.77.0.4/30, so the device would drop off "
-           "the network.");
+           cut(Field::Address, "10.77.0.4", Fault::NetworkOfSubnet, "10.77.0.4", 30));
     cutOff("gateway is the broadcast address", "10.77.0.5", "255.255.255.0", "255.255.255.255",
-           "The gateway 255.255.255.255 is the broadcast address, so the device could not reach other networks.");
+           cut(Field::Gateway, "255.255.255.255", Fault::Broadcast));
     cutOff("gateway is loopback", "10.77.0.5", "255.255.255.0", "127.0.0.1",
-           "The gateway 127.0.0.1 is a loopback address, so the device could not reach other networks.");
+           cut(Field::Gateway, "127.0.0.1", Fault::Loopback));
     cutOff("gateway is multicast", "10.77.0.5", "255.255.255.0", "224.0.0.1",
-           "The gateway 224.0.0.1 is a multicast address, so the device could not reach other networks.");
+           cut(Field::Gateway, "224.0.0.1", Fault::Multicast));
     cutOff("gateway is the subnet's broadcast", "10.77.0.5", "255.255.255.0", "10.77.0.255",
-           "The gateway 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so the device could not "
-           "reach other networks.");
+           cut(Field::Gateway, "10.77.0.255", Fault::BroadcastOfSubnet, "10.77.0.0", 24));
     cutOff("gateway is the subnet's network address", "10.77.0.5", "255.255.255.0", "10.77.0.0",
-           "The gateway 10.77.0.0 is the network address of the subnet 10.77.0.0/24, so the device could not reach "
-           "other networks.");
+           cut(Field::Gateway, "10.77.0.0", Fault::NetworkOfSubnet, "10.77.0.0", 24));
     cutOff("gateway outside the subnet", "10.77.0.5", "255.255.255.0", "10.78.0.1",
-           "The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device could not reach other "
-           "networks.");
+           cut(Field::Gateway, "10.78.0.1", Fault::OutsideSubnet, "10.77.0.0", 24));
     cutOff("gateway just outside a /23", "10.77.0.5", "255.255.254.0", "10.77.2.1",
-           "The gateway 10.77.2.1 lies outside the device's subnet 10.77.0.0/23, so the device could not reach other "
-           "networks.");
+           cut(Field::Gateway, "10.77.2.1", Fault::OutsideSubnet, "10.77.0.0", 23));
     cutOff("gateway beside a /32 host", "10.77.0.5", "255.255.255.255", "10.77.0.6",
-           "The gateway 10.77.0.6 lies outside the device's subnet 10.77.0.5/32, so the device could not reach other "
-           "networks.");
+           cut(Field::Gateway, "10.77.0.6", Fault::OutsideSubnet, "10.77.0.5", 32));
     cutOff("reserved, just below broadcast", "255.255.255.254", "255.255.255.0", "0.0.0.0",
-           "The address 255.255.255.254 is a reserved address, so the device would drop off the network.");
+           cut(Field::Address, "255.255.255.254", Fault::Reserved));
     cutOff("end of this network", "0.255.255.255", "255.0.0.0", "0.0.0.0",
-           "The address 0.255.255.255 is a reserved address, so the device would drop off the network.");
+           cut(Field::Address, "0.255.255.255", Fault::Reserved));
     cutOff("gateway is reserved", "10.77.0.5", "255.255.255.0", "240.0.0.1",
-           "The gateway 240.0.0.1 is a reserved address, so the device could not reach other networks.");
+           cut(Field::Gateway, "240.0.0.1", Fault::Reserved));
     cutOff("gateway in this network", "10.77.0.5", "255.255.255.0", "0.0.0.1",
-           "The gateway 0.0.0.1 is a reserved address, so the device could not reach other networks.");
+           cut(Field::Gateway, "0.0.0.1", Fault::Reserved));
     cutOff("gateway is the end of loopback", "10.77.0.5", "255.255.255.0", "127.255.255.255",
-           "The gateway 127.255.255.255 is a loopback address, so the device could not reach other networks.");
+           cut(Field::Gateway, "127.255.255.255", Fault::Loopback));
     cutOff("the address is named before the gateway", "127.0.0.1", "255.255.255.0", "224.0.0.1",
-           "The address 127.0.0.1 is a loopback address, so the device would drop off the network.");
+           cut(Field::Address, "127.0.0.1", Fault::Loopback));
 }
 
 void TestCutOffCheck::settings()
@@ -110,9 +103,9 @@ void TestCutOffCheck::settings()
     QFETCH(QByteArray, address);
     QFETCH(QByteArray, mask);
     QFETCH(QByteArray, gateway);
-    QFETCH(QString, reason);
+    QFETCH(std::optional<CutOff>, reason);
 
-    QCOMPARE(cutOffReason(address, mask, gateway).value_or(QString()), reason);
+    QCOMPARE(cutOffReason(address, mask, gateway), reason);
 }
 
 QTEST_GUILESS_MAIN(TestCutOffCheck)

@@ -116,11 +116,12 @@ void TestFreeAddress::proposal_saysSoWhenTheWholeBatchIsHeld()
         everyone.append(QHostAddress(quint32(0x0A4D0000 + host)));
     FakeLink proxyArp(everyone);
     const auto proposal = proposeFreeAddress(Eth0, {}, proxyArp, std::chrono::milliseconds(0));
-    QCOMPARE(std::get<QString>(proposal), QStringLiteral("No free address was found near the top of 10.77.0.0/24."));
+    QCOMPARE(std::get<NoProposal>(proposal),
+             (NoProposal{NoProposal::Reason::NoFreeAddress, {}, QStringLiteral("10.77.0.0/24")}));
 
     FakeLink nothing;
     const auto noNetwork = proposeFreeAddress({4, QStringLiteral("eth2")}, {}, nothing, std::chrono::milliseconds(0));
-    QCOMPARE(std::get<QString>(noNetwork), QStringLiteral("eth2 holds no IPv4 network of the workstation's."));
+    QCOMPARE(std::get<NoProposal>(noNetwork), (NoProposal{NoProposal::Reason::NoNetwork, QStringLiteral("eth2"), {}}));
 }
 
 QTEST_GUILESS_MAIN(TestFreeAddress)

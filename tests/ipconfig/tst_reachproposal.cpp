@@ -55,8 +55,7 @@ void TestReachProposal::proposalLink_isTheFirstAnsweringInterfaceWithANetwork()
 
     FakeLink silent;
     const auto none = proposeIntoReach(device("192.168.5.5", {Bare}), {}, silent, std::chrono::milliseconds(0));
-    QCOMPARE(std::get<QString>(none),
-             QStringLiteral("The device answered on no interface that holds an IPv4 network."));
+    QCOMPARE(std::get<NoProposal>(none), (NoProposal{NoProposal::Reason::NoNetworkAnswered, {}, {}}));
     QVERIFY(silent.touched.isEmpty());
 }
 
@@ -82,9 +81,6 @@ void TestReachProposal::proposal_isSentAsStaticSettingsOfTheSameDevice()
     QCOMPARE(change.IPv4SubnetMask, QByteArray("255.255.255.0"));
     QCOMPARE(change.IPv4Gateway, QByteArray("10.77.0.254"));
     QCOMPARE(change.reported.address, QByteArray("192.168.5.5"));
-    QCOMPARE(proposalNote(proposal),
-             QStringLiteral("Filled in 10.77.0.251/24 with gateway 10.77.0.254: no host answered for 10.77.0.251 just "
-                            "now, but it may still belong to a DHCP pool or to a host that is switched off."));
 }
 
 void TestReachProposal::proposal_leavesOutEveryListedDevicesAddress()

@@ -166,12 +166,11 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart_data()
     QTest::addColumn<int>("twinDelayMs");
     QTest::addColumn<bool>("twinHeardInTheSearch");
     QTest::addColumn<Outcome>("outcome");
-    QTest::addColumn<QString>("message"); // empty: confirmed
+    QTest::addColumn<QStringList>("senders"); // each's address and ID as sent; empty: confirmed
 
     const QByteArray newSettings = "00a1b2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab";
     const QByteArray oldSettings = "00a1b2 1 192.168.5.5 255.255.255.0 192.168.5.1 Lab";
-    const QString bothAnswer = QStringLiteral("Two devices answer to ID 00a1b2: at 127.0.0.1 and 127.0.0.2. Check "
-                                              "which one took the new settings.");
+    const QStringList bothAnswer{QStringLiteral("127.0.0.1 00a1b2"), QStringLiteral("127.0.0.2 00a1b2")};
     QTest::newRow("both took the settings")
         << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 0 << false << Outcome::Twins
         << bothAnswer;
@@ -181,18 +180,17 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart_data()
     QTest::newRow("an ID in other letter case from the same address")
         << QList<QByteArrayList>{{newSettings, "00A1B2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
         << QList<QByteArrayList>{} << 0 << false << Outcome::Twins
-        << QStringLiteral("Two devices answer to ID 00a1b2: at 127.0.0.1 and 127.0.0.1 (as 00A1B2). Check which one "
-                          "took the new settings.");
+        << QStringList{QStringLiteral("127.0.0.1 00a1b2"), QStringLiteral("127.0.0.1 00A1B2")};
     QTest::newRow("old address one round, the new one the next")
         << QList<QByteArrayList>{{oldSettings}, {}} << QList<QByteArrayList>{{}, {newSettings}} << 0 << false
-        << Outcome::Confirmed << QString();
+        << Outcome::Confirmed << QStringList();
     QTest::newRow("a known twin late in the round is waited for")
         << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << true << Outcome::Twins
         << bothAnswer;
     // Without a twin heard before, the first confirming reply ends the wait.
     QTest::newRow("an unknown twin late in the round is missed")
         << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << false
-        << Outcome::Confirmed << QString();
+        << Outcome::Confirmed << QStringList();
 }
 
 void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
@@ -202,7 +200,7 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
     QFETCH(int, twinDelayMs);
     QFETCH(bool, twinHeardInTheSearch);
     QFETCH(Outcome, outcome);
-    QFETCH(QString, message);
+    QFETCH(QStringList, senders);
     ScriptedDevice device(script, twinScript, twinDelayMs);
     TKorvelDevice sent = sentStatic();
     sent.interfaces = {loopbackInterface()};
@@ -215,7 +213,10 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
     QCOMPARE(confirmation.outcome, outcome);
     if (outcome == Outcome::Twins) {
         QCOMPARE(confirmation.senders.size(), 2);
-        QCOMPARE(unconfirmedMessage(sent, confirmation), message);
+        QStringList heard;
+        for (const DeviceTwin &sender : confirmation.senders)
+            heard.append(sender.source.toString() + u' ' + QString::fromLatin1(sender.id));
+        QCOMPARE(heard, senders);
     }
 }
 

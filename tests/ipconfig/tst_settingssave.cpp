@@ -1,3 +1,4 @@
+#include "cutoffvalues.h"
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "settingssave.h"
@@ -34,6 +35,12 @@ QByteArray commandBytes(const TKorvelDevice &sent)
     return text + '\0';
 }
 
+// A table column of its own: Qt's table would want an order on the variant.
+struct Asked
+{
+    std::optional<AskReason> reason; // none: nothing to ask
+};
+
 } // namespace
 
 class TestSettingsSave : public QObject
@@ -56,39 +63,35 @@ using Result = SaveOutcome::Result;
 void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff_data()
 {
     QTest::addColumn<TKorvelDevice>("change");
-    QTest::addColumn<QString>("reason"); // empty: nothing to ask
+    QTest::addColumn<Asked>("reason");
+    using Field = CutOff::Field;
+    using Fault = CutOff::Fault;
+    const auto invalid = [](InvalidValue::Field field, const char *text) { return Asked{InvalidValue{field, text}}; };
 
-    QTest::newRow("sound") << change("0A", false, "10.77.0.5", "255.255.255.0", "10.77.0.1") << QString();
-    QTest::newRow("no gateway") << change("0A", false, "10.77.0.5", "255.255.255.0", "0.0.0.0") << QString();
-    QTest::newRow("DHCP, whatever the record holds")
-        << change("0A", true, "127.0.0.1", "255.255.255.1", "") << QString();
+    QTest::newRow("sound") << change("0A", false, "10.77.0.5", "255.255.255.0", "10.77.0.1") << Asked{};
+    QTest::newRow("no gateway") << change("0A", false, "10.77.0.5", "255.255.255.0", "0.0.0.0") << Asked{};
+    QTest::newRow("DHCP, whatever the record holds") << change("0A", true, "127.0.0.1", "255.255.255.1", "") << Asked{};
     QTest::newRow("broadcast address of the subnet")
         << change("0A", false, "10.77.0.255", "255.255.255.0", "10.77.0.1")
-        << QStringLiteral("The address 10.77.0.255 is the broadcast address of the subnet 10.77.0.0/24, so the device "
-                          "would drop off the network.");
+        << Asked{cut(Field::Address, "10.77.0.255", Fault::BroadcastOfSubnet, "10.77.0.0", 24)};
     QTest::newRow("loopback") << change("0A", false, "127.0.0.1", "255.0.0.0", "127.0.0.2")
-                              << QStringLiteral("The address 127.0.0.1 is a loopback address, so the device would "
-                                                "drop off the network.");
-    QTest::newRow("gateway outside")
-        << change("0A", false, "10.77.0.5", "255.255.255.0", "10.78.0.1")
-        << QStringLiteral("The gateway 10.78.0.1 lies outside the device's subnet 10.77.0.0/24, so the device could "
-                          "not reach other networks.");
+                              << Asked{cut(Field::Address, "127.0.0.1", Fault::Loopback)};
+    QTest::newRow("gateway outside") << change("0A", false, "10.77.0.5", "255.255.255.0", "10.78.0.1")
+                                     << Asked(cut(Field::Gateway, "10.78.0.1", Fault::OutsideSubnet, "10.77.0.0", 24));
     QTest::newRow("no address at all") << change("0A", false, "", "255.255.255.0", "10.77.0.1")
-                                       << QStringLiteral("The address \"\" is not a valid IPv4 address.");
-    QTest::newRow("a mask the editor refuses")
-        << change("0A", false, "10.77.0.5", "255.255.255.1", "10.77.0.1")
-        << QStringLiteral("The subnet mask \"255.255.255.1\" is not a valid subnet mask.");
+                                       << invalid(InvalidValue::Field::Address, "");
+    QTest::newRow("a mask the editor refuses") << change("0A", false, "10.77.0.5", "255.255.255.1", "10.77.0.1")
+                                               << invalid(InvalidValue::Field::SubnetMask, "255.255.255.1");
     QTest::newRow("a gateway that is no address") << change("0A", false, "10.77.0.5", "255.255.255.0", "router")
-                                                  << QStringLiteral("The gateway \"router\" is not a valid IPv4 "
-                                                                    "address.");
+                                                  << invalid(InvalidValue::Field::Gateway, "router");
 }
 
 void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff()
 {
     QFETCH(TKorvelDevice, change);
-    QFETCH(QString, reason);
+    QFETCH(Asked, reason);
 
-    QCOMPARE(reasonToAsk(change).value_or(QString()), reason);
+    QCOMPARE(reasonToAsk(change), reason.reason);
 }
 
 void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data()
@@ -96,30 +99,22 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data(
     QTest::addColumn<QStringList>("simulator");
     QTest::addColumn<TKorvelDevice>("sent");
     QTest::addColumn<Result>("result");
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QByteArray>("reportedAddress");
+    QTest::addColumn<QByteArray>("reported"); // the latest reply's DHCP flag, address, mask and gateway
 
     const QStringList device{"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,Lab"};
     const TKorvelDevice toStatic = change("0a", false, "192.0.2.50", "255.255.255.0", "192.0.2.1");
     QTest::newRow("static, confirmed") << device << toStatic << Result::Confirmed
-                                       << "The new IP settings have been saved successfully."
-                                       << QByteArray("192.0.2.50");
+                                       << QByteArray("0 192.0.2.50 255.255.255.0 192.0.2.1");
     QTest::newRow("DHCP, confirmed") << QStringList{"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Lab"}
                                      << change("0A", true) << Result::Confirmed
-                                     << "The new IP settings have been saved successfully." << QByteArray("192.0.2.5");
+                                     << QByteArray("1 192.0.2.5 255.255.255.0 192.0.2.1");
     QTest::newRow("applied one reply late, confirmed")
         << device + QStringList{"--apply-late", "0A"} << toStatic << Result::Confirmed
-        << "The new IP settings have been saved successfully." << QByteArray("192.0.2.50");
+        << QByteArray("0 192.0.2.50 255.255.255.0 192.0.2.1");
     QTest::newRow("ignored, other settings")
         << device + QStringList{"--ignore-commands", "0A"} << toStatic << Result::OtherSettings
-        << "The new IP settings were sent (static address 192.0.2.50, subnet mask 255.255.255.0, gateway 192.0.2.1), "
-           "but the device still reports DHCP, with address 192.0.2.5, subnet mask 255.255.255.0, gateway 192.0.2.1."
-        << QByteArray("192.0.2.5");
-    QTest::newRow("nobody with that ID, no reply")
-        << device << change("0B", true) << Result::NoReply
-        << "The new IP settings were sent (DHCP), but the device has not confirmed them yet. A new search in a few "
-           "seconds will show whether it took them."
-        << QByteArray();
+        << QByteArray("1 192.0.2.5 255.255.255.0 192.0.2.1");
+    QTest::newRow("nobody with that ID, no reply") << device << change("0B", true) << Result::NoReply << QByteArray();
 }
 
 void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
@@ -127,8 +122,7 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     QFETCH(QStringList, simulator);
     QFETCH(TKorvelDevice, sent);
     QFETCH(Result, result);
-    QFETCH(QString, message);
-    QFETCH(QByteArray, reportedAddress);
+    QFETCH(QByteArray, reported);
     SimulatorProcess devices(simulator);
     UdpEndpoint endpoint(devices.links());
     endpoint.renew();
@@ -137,9 +131,14 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     const SaveTimings timings{ProgramDeviceTimings.save.sendPause, ShortDeviceTimings.save.confirmation};
     const SaveOutcome outcome = saveSettings(endpoint, sent, timings);
     QCOMPARE(outcome.result, result);
-    QCOMPARE(outcome.message, message);
     QVERIFY(outcome.refusal.isEmpty());
-    QCOMPARE(outcome.reported.address, reportedAddress);
+    QVERIFY(outcome.senders.isEmpty());
+    const ReportedSettings &latest = outcome.reported;
+    const QByteArray heard =
+        latest.address.isEmpty()
+            ? QByteArray()
+            : QByteArrayList{latest.dhcp ? "1" : "0", latest.address, latest.subnetMask, latest.gateway}.join(' ');
+    QCOMPARE(heard, reported);
 
     // The three commands come first, then the confirmation's requests from a socket of its own.
     const QByteArrayList received = devices.received();
@@ -177,7 +176,6 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
     const SaveOutcome outcome = saveSettings(endpoint, change("0A", true), ShortDeviceTimings.save);
     QCOMPARE(outcome.result, Result::Refused);
     QCOMPARE(outcome.refusal, refusal);
-    QCOMPARE(outcome.message, "The new IP settings could not be sent: " + outcome.refusal);
     QCOMPARE(outcome.reported.address, QByteArray());
 }
 

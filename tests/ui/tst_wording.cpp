@@ -1,7 +1,9 @@
 #include "deviceinspection.h"
+#include "ipv4settingssentences.h"
 #include "searchstatus.h"
 #include "wording.h"
 
+#include <QLocale>
 #include <QTest>
 
 #include <cerrno>
@@ -13,6 +15,22 @@ class TestWording : public QObject
     Q_OBJECT
 
 private slots:
+    void cutOff_data() { Ipv4SettingsSentences::addCutOffs(); }
+    void cutOff();
+    void invalidValue_data() { Ipv4SettingsSentences::addInvalidValues(); }
+    void invalidValue();
+    void twins_data() { Ipv4SettingsSentences::addTwins(); }
+    void twins();
+    void unconfirmed_data() { Ipv4SettingsSentences::addUnconfirmed(); }
+    void unconfirmed();
+    void saveOutcome_data();
+    void saveOutcome();
+    void noProposal_data() { Ipv4SettingsSentences::addNoProposals(); }
+    void noProposal();
+    void listed_data() { Ipv4SettingsSentences::addLists(); }
+    void listed();
+    void listed_inAnotherLanguage_isTheLocales();
+    void proposalNote_namesTheSettingsAndTheCaveat();
     void searchStatus_data();
     void searchStatus();
     void webVerdict_data();
@@ -20,6 +38,106 @@ private slots:
     void addressCoverage_data();
     void addressCoverage();
 };
+
+void TestWording::cutOff()
+{
+    QFETCH(CutOff, cutOff);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::askReason(cutOff), sentence);
+}
+
+void TestWording::invalidValue()
+{
+    QFETCH(InvalidValue, invalid);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::askReason(invalid), sentence);
+}
+
+void TestWording::twins()
+{
+    QFETCH(TwinsReached, twins);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::twins(twins), sentence);
+}
+
+void TestWording::unconfirmed()
+{
+    QFETCH(TKorvelDevice, sent);
+    QFETCH(SaveOutcome, outcome);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::saveOutcome(sent, outcome), sentence);
+}
+
+void TestWording::saveOutcome_data()
+{
+    QTest::addColumn<SaveOutcome>("outcome");
+    QTest::addColumn<QString>("sentence");
+    using Ipv4SettingsSentences::outcomeOf;
+    using Result = SaveOutcome::Result;
+    const auto stopped = [](SaveProgress progress, Result result) {
+        SaveOutcome outcome = outcomeOf(result);
+        outcome.stopped = progress;
+        return outcome;
+    };
+    SaveOutcome refused = outcomeOf(Result::Refused);
+    refused.refusal = QStringLiteral("Invalid argument");
+
+    QTest::newRow("confirmed") << outcomeOf(Result::Confirmed, {true, "192.0.2.5", "255.255.255.0", "192.0.2.1"})
+                               << QStringLiteral("The new IP settings have been saved successfully.");
+    QTest::newRow("refused") << refused << QStringLiteral("The new IP settings could not be sent: Invalid argument");
+    QTest::newRow("stopped before the send") << stopped(SaveProgress::NotSent, Result::NoReply)
+                                             << QStringLiteral("The save was stopped when the new IP settings were "
+                                                               "not sent.");
+    QTest::newRow("stopped after the send")
+        << stopped(SaveProgress::Sent, Result::NoReply)
+        << QStringLiteral("The save was stopped when the new IP settings were sent.");
+    QTest::newRow("stopped when confirmed")
+        << stopped(SaveProgress::Confirmed, Result::Confirmed)
+        << QStringLiteral("The save was stopped when the new IP settings were confirmed.");
+    QTest::newRow("stopped while asking")
+        << stopped(SaveProgress::NotYetConfirmed, Result::NoReply)
+        << QStringLiteral("The save was stopped when the new IP settings were not yet confirmed.");
+}
+
+void TestWording::saveOutcome()
+{
+    QFETCH(SaveOutcome, outcome);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::saveOutcome(Ipv4SettingsSentences::sentChange(true), outcome), sentence);
+}
+
+void TestWording::noProposal()
+{
+    QFETCH(NoProposal, reason);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::noProposal(reason), sentence);
+}
+
+void TestWording::listed()
+{
+    QFETCH(QStringList, items);
+    QFETCH(QString, sentence);
+    for (const QLocale &english : {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates)}) {
+        QLocale::setDefault(english);
+        QCOMPARE(Wording::listed(items), sentence);
+    }
+    QLocale::setDefault(QLocale::c());
+}
+
+void TestWording::listed_inAnotherLanguage_isTheLocales()
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const QString joined = Wording::listed({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
+    QLocale::setDefault(QLocale::c());
+    QCOMPARE(joined, QStringLiteral("a, b und c"));
+}
+
+void TestWording::proposalNote_namesTheSettingsAndTheCaveat()
+{
+    QCOMPARE(Wording::proposalNote(Ipv4SettingsSentences::Proposal),
+             QStringLiteral("Filled in 10.77.0.251/24 with gateway 10.77.0.254: no host answered for 10.77.0.251 just "
+                            "now, but it may still belong to a DHCP pool or to a host that is switched off."));
+}
 
 void TestWording::searchStatus_data()
 {
