@@ -360,17 +360,21 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
 
 std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
 {
-    CommandParser parser(u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
+    CommandParser parser(
+        u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
        korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
        korvelctl set ID --into-reach [--force] [--wait SECONDS]
        korvelctl set --from FILE.csv [--force] [--wait SECONDS]
        each form also takes [--interface NAME]...)"_s,
-                         uR"(Searches until every device named has answered, then sends each its new IPv4
-settings three times, 50 ms apart, out of the interfaces it answered on, and
-searches again every 500 ms for up to 2 s until the devices report them.
+        uR"(Searches until every device named has answered, then sends each its new IPv4
+settings three times, %1 ms apart, out of the interfaces it answered on, and
+searches again every %2 ms for up to %3 s until the devices report them.
 Values are checked and normalised as the window's editor does (192.168.001.010
-is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)"_s,
-                         uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
+is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)"_s
+            .arg(ProgramDeviceTimings.save.sendPause.count())
+            .arg(ProgramDeviceTimings.save.confirmation.round.count())
+            .arg(seconds(ProgramDeviceTimings.save.confirmation.round * ProgramDeviceTimings.save.confirmation.rounds)),
+        uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
 send; 2 a refused value or file row, settings that would cut a device off, or a
 device with a twin (another device answering to its ID) on its links, without
 --force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
