@@ -45,7 +45,7 @@ QString clipboard()
 // What korvelctl's list writes of the simulated devices.
 QByteArray korvelctlList(const SimulatorProcess &simulator, const QString &format)
 {
-    const CtlRun list = runKorvelctl(simulator.network(9).links, {"list", "--wait", "1", "--format", format}, 9);
+    const CtlRun list = runKorvelctl(simulator.network(9).links, {"list", "--wait", "0.1", "--format", format}, 9);
     if (list.status != Success)
         qFatal("list failed: %s", list.errors.constData());
     return list.output;

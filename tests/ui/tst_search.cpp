@@ -183,7 +183,9 @@ void TestSearch::restoringTheWindow_doesNotSearch()
     // Delivered the way the window system delivers it, past sendEvent, which
     // would clear the spontaneous flag.
     static_cast<QObject *>(window.get())->event(&restored);
-    const QNetworkDatagram unexpected = device->take();
+    // A search goes out on showing or on the next tick, well within these.
+    QTest::qWait(ticksMs(3));
+    const QNetworkDatagram unexpected = device->idle(0) ? QNetworkDatagram() : device->take();
     QVERIFY2(unexpected.isNull(), unexpected.data().constData());
 
     window->hide();
