@@ -25,7 +25,7 @@ namespace {
 
 constexpr int SettleMs = 200;
 // Long enough for every loopback answer, short enough that unanswering attempts end soon.
-constexpr std::chrono::milliseconds ShortBound = 400ms;
+constexpr std::chrono::milliseconds ShortBound = 200ms;
 
 WebProbe::Clock::time_point after(std::chrono::milliseconds bound)
 {

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <csignal>
@@ -499,10 +500,14 @@ void TestCtlCommands::show_countsTheAddressesLeftUntried()
                                 "--ipv6", "0B=2001:db8::5"});
     const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
     const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
+    // What is counted is the attempts that hang, not how long: a bound that still lets loopback accept.
+    DeviceTimings timings = ShortDeviceTimings;
+    timings.inspection.bound = std::chrono::milliseconds(250);
     CtlProgram program([links = simulator.links()] { return links; }, web.port(),
                        [=](const QHostAddress &reported) {
                            return reported.isInSubnet(hanging) ? unanswering : LoopbackRoute::target(reported);
-                       });
+                       },
+                       timings);
     const QByteArray tried = QByteArray::number(qulonglong(WebProbe::MaxAttemptsAtOnce));
 
     const CtlRun text = program.run({"show", "0A"});
@@ -653,8 +658,11 @@ void TestCtlCommands::links_printsTheHandedInLinksAndSendsNothing()
     QCOMPARE(result.status, int(Success));
     QCOMPARE(result.output, output);
     QCOMPARE(result.errors, QByteArray());
-    // Anything sent on these links would reach the simulator well within this.
-    QVERIFY(!simulator.waitForReceived(1, 300));
+    // Sent after the command, ours is the first datagram the simulator reads: the command sent none.
+    QUdpSocket ours;
+    QCOMPARE(ours.writeDatagram("after links", QHostAddress::LocalHost, simulator.port()), 11);
+    QVERIFY(simulator.waitForReceived(1));
+    QCOMPARE(simulator.received(), QByteArrayList{"after links"});
 }
 
 void TestCtlCommands::links_withNoLinks_printsNothing()

@@ -97,7 +97,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::Standa
         arguments << "--device" << device;
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, timings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, timings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));

@@ -202,7 +202,7 @@ void TestListActions::startWindow(const QStringList &devices, int listed)
     simulator = std::make_unique<SimulatorProcess>(devices);
     // Nothing listens on port 9: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(
-        simulator->network(9), ShortSearchTimings, ShortDeviceTimings,
+        simulator->network(9), QuickListTimings, ShortDeviceTimings,
         [this](const QUrl &url) {
             opened << url;
             return true;
