@@ -25,7 +25,7 @@ namespace {
 
 constexpr int SettleMs = 200;
 // Long enough for every loopback answer, short enough that unanswering attempts end soon.
-constexpr std::chrono::milliseconds ShortBound = 400ms;
+constexpr std::chrono::milliseconds ShortBound = 200ms;
 
 WebProbe::Clock::time_point after(std::chrono::milliseconds bound)
 {
@@ -332,7 +332,13 @@ void TestWebProbe::refusedTargets_areNeverAttempted()
 
     QCOMPARE(probe.accepted(group), std::nullopt);
     QCOMPARE(routed, QList<QHostAddress>());
-    QVERIFY(!listener.waitForNewConnection(SettleMs));
+    // Connected after the probe settled, ours is the first connection the listener takes: the probe made none.
+    QTcpSocket ours;
+    ours.connectToHost(QHostAddress::LocalHost, listener.serverPort());
+    QVERIFY(ours.waitForConnected(5000));
+    QVERIFY(listener.waitForNewConnection(5000));
+    const std::unique_ptr<QTcpSocket> first(listener.nextPendingConnection());
+    QCOMPARE(first->peerPort(), ours.localPort());
     QCOMPARE(attemptsSince({}, listener.serverPort()), 0);
 }
 

@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <algorithm>
 #include <csignal>
@@ -127,7 +128,7 @@ void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
                                 QByteArray("12G4 0 192.0.2.8 255.0.0.0 192.0.2.1 Bad ID").toHex(), "--raw-reply",
                                 QByteArray("3D 0 192.0.2.9 255.0.0.0 192.0.2.1 Last").toHex()});
 
-    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.1"});
     QCOMPARE(result.status, int(Success));
     QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
     const QJsonArray devices = listed(result);
@@ -151,7 +152,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
                                 "1F,0,192.0.2.6,255.255.255.0,192.0.2.1,Hall", "--device",
                                 "00a1b2,0,192.0.2.7,255.255.255.0,192.0.2.1,Twin"});
 
-    const CtlRun json = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.5"});
+    const CtlRun json = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.1"});
     QCOMPARE(json.status, int(Success));
     const QJsonArray devices = listed(json);
     QCOMPARE(devices.size(), 2);
@@ -162,7 +163,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
     QCOMPARE(twins[0].toObject().value(u"interface").toString(), u"lo"_s);
     QCOMPARE(devices[1].toObject().value(u"twins").toArray(), QJsonArray());
 
-    const CtlRun csv = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
+    const CtlRun csv = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.1"});
     QCOMPARE(csv.status, int(Success));
     QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
                                    "100A1B2,00A1B2,Reception,1,192.0.2.5,255.255.255.0,192.0.2.1,lo,0,"
@@ -170,7 +171,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
                                    "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,\r\n"),
              csv.output.constData());
 
-    const CtlRun table = runKorvelctl(simulator.links(), {"list", "--wait", "0.5"});
+    const CtlRun table = runKorvelctl(simulator.links(), {"list", "--wait", "0.1"});
     QCOMPARE(table.status, int(Success));
     const QList<QByteArray> lines = table.output.split('\n');
     QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
@@ -186,7 +187,7 @@ void TestCtlCommands::list_readsEveryReplyWithoutPacing()
         arguments << "--device" << QString::fromLatin1(device(i));
     SimulatorProcess simulator(arguments);
 
-    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "1"});
+    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.2"});
     QCOMPARE(result.status, int(Success));
     const QList<QByteArray> rows = result.output.split('\n');
     QCOMPARE(rows.size(), Devices + 2); // header, rows, and the empty text after the last line end
@@ -235,7 +236,7 @@ void TestCtlCommands::everyCommand_readsTheLinksAnew()
 
     // The interface comes up between two commands of the same program.
     links = simulator.links();
-    const CtlRun after = program.run({"list", "--format", "csv", "--wait", "0.3"});
+    const CtlRun after = program.run({"list", "--format", "csv", "--wait", "0.1"});
     QCOMPARE(after.status, int(Success));
     QVERIFY2(after.output.contains("\r\n100000A,0A,Reception,1,"), after.output.constData());
     const CtlRun set = program.run({"set", "0A", "--dhcp"});
@@ -499,10 +500,14 @@ void TestCtlCommands::show_countsTheAddressesLeftUntried()
                                 "--ipv6", "0B=2001:db8::5"});
     const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
     const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
+    // What is counted is the attempts that hang, not how long: a bound that still lets loopback accept.
+    DeviceTimings timings = ShortDeviceTimings;
+    timings.inspection.bound = std::chrono::milliseconds(250);
     CtlProgram program([links = simulator.links()] { return links; }, web.port(),
                        [=](const QHostAddress &reported) {
                            return reported.isInSubnet(hanging) ? unanswering : LoopbackRoute::target(reported);
-                       });
+                       },
+                       timings);
     const QByteArray tried = QByteArray::number(qulonglong(WebProbe::MaxAttemptsAtOnce));
 
     const CtlRun text = program.run({"show", "0A"});
@@ -551,10 +556,10 @@ void TestCtlCommands::interface_limitsTheSearchAndTheSends_data()
 
     const QByteArray search = "0 1 ";
     const QByteArray dhcp = QByteArray("0A 5 1") + '\0';
-    const QStringList list{"list", "--format", "csv", "--wait", "0.3"};
+    const QStringList list{"list", "--format", "csv", "--wait", "0.1"};
     QTest::newRow("list on every interface") << list << search << 2;
     QTest::newRow("list on lo") << list + QStringList{"--interface", "lo"} << search << 1;
-    QTest::newRow("list on twin") << QStringList{"list", "--interface=twin", "--wait", "0.3"} << search << 1;
+    QTest::newRow("list on twin") << QStringList{"list", "--interface=twin", "--wait", "0.1"} << search << 1;
     QTest::newRow("list on both, one of them twice")
         << list + QStringList{"--interface", "twin", "--interface", "lo", "--interface", "lo"} << search << 2;
     QTest::newRow("show on twin") << QStringList{"show", "0A", "--interface", "twin"} << search << 1;
@@ -653,8 +658,11 @@ void TestCtlCommands::links_printsTheHandedInLinksAndSendsNothing()
     QCOMPARE(result.status, int(Success));
     QCOMPARE(result.output, output);
     QCOMPARE(result.errors, QByteArray());
-    // Anything sent on these links would reach the simulator well within this.
-    QVERIFY(!simulator.waitForReceived(1, 300));
+    // Sent after the command, ours is the first datagram the simulator reads: the command sent none.
+    QUdpSocket ours;
+    QCOMPARE(ours.writeDatagram("after links", QHostAddress::LocalHost, simulator.port()), 11);
+    QVERIFY(simulator.waitForReceived(1));
+    QCOMPARE(simulator.received(), QByteArrayList{"after links"});
 }
 
 void TestCtlCommands::links_withNoLinks_printsNothing()
@@ -691,7 +699,7 @@ void TestCtlCommands::listSort_ordersTheRows()
                                 "1F,0,192.0.2.9,255.255.255.0,192.0.2.1,Alpha", "--raw-reply",
                                 QByteArray("2 0 192.0.2.300 255.255.255.0 192.0.2.1 alpha").toHex(), "--raw-reply",
                                 QByteArray("00010 0 192.0.2.010 255.255.255.0 192.0.2.1 Gamma").toHex()});
-    QStringList arguments{"list", "--format", "json", "--wait", "0.5"};
+    QStringList arguments{"list", "--format", "json", "--wait", "0.1"};
     if (!order.isEmpty())
         arguments << "--sort" << order;
 
@@ -708,7 +716,7 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
                                 "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
                                 "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,=cmd|' /C calc'!A0\x1b]0;x\x07"});
-    const CtlRun list = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.5"});
+    const CtlRun list = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.1"});
     QCOMPARE(list.status, int(Success));
     QVERIFY2(list.output.contains(",192.0.2.6,"), list.output.constData());
     QVERIFY2(list.output.contains(",0C,'=cmd|' /C calc'!A0\\x1b]0;x\\x07,0,"), list.output.constData());
@@ -737,17 +745,17 @@ void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason_data()
     QTest::addColumn<Sink>("errors");
     QTest::addColumn<QByteArray>("said");
 
-    const QStringList list{"list", "--format", "csv", "--wait", "0.5"};
+    const QStringList list{"list", "--format", "csv", "--wait", "0.1"};
     const QByteArray full = "korvelctl: the output could not be written: No space left on device\n";
     QTest::newRow("list into the full device") << list << Sink::FullDevice << Sink::Buffer << full;
     QTest::newRow("list into a pipe nobody reads")
         << list << Sink::ClosedPipe << Sink::Buffer
         << QByteArray("korvelctl: the output could not be written: Broken pipe\n");
     QTest::newRow("set into the full device")
-        << QStringList{"set", "0A", "--dhcp", "--wait", "0.5"} << Sink::FullDevice << Sink::Buffer << full;
+        << QStringList{"set", "0A", "--dhcp", "--wait", "0.1"} << Sink::FullDevice << Sink::Buffer << full;
     // Nobody answers to 0C: the complaint is the write that fails, and nothing can say so.
     QTest::newRow("standard error into the full device")
-        << QStringList{"show", "0C", "--wait", "0.3"} << Sink::Buffer << Sink::FullDevice << QByteArray();
+        << QStringList{"show", "0C", "--wait", "0.1"} << Sink::Buffer << Sink::FullDevice << QByteArray();
 }
 
 void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason()

@@ -20,8 +20,9 @@ struct CtlRun
 class CtlProgram
 {
 public:
-    explicit CtlProgram(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = LoopbackRoute::target)
-        : commands(std::move(links), output, errors, ShortDeviceTimings, webPort, std::move(webRoute))
+    explicit CtlProgram(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = LoopbackRoute::target,
+                        const DeviceTimings &timings = ShortDeviceTimings)
+        : commands(std::move(links), output, errors, timings, webPort, std::move(webRoute))
     {
         output.open(QIODevice::WriteOnly);
         errors.open(QIODevice::WriteOnly);

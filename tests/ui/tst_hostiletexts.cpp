@@ -159,7 +159,7 @@ void TestHostileTexts::deviceTexts_areShownAsPlainTextAndLeaveTheWindowUsable()
                          (DeviceId + " 1 " + address + ' ' + mask + ' ' + gateway + ' ' + name).toHex());
     }
     simulator = std::make_unique<SimulatorProcess>(arguments);
-    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort), ShortSearchTimings, ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort), QuickListTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QVERIFY(simulator->waitForReceived(1));
@@ -251,7 +251,7 @@ void TestHostileTexts::deviceTexts_areCopiedAsReadAndQuotedAsPlainText()
     // The device reports static settings of the text, and its name.
     const QByteArray reply = DeviceId + " 0 " + text + ' ' + text + ' ' + text + ' ' + text;
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--raw-reply", QString::fromLatin1(reply.toHex())});
-    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort), ShortSearchTimings, ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(ClosedWebPort), QuickListTimings, ShortDeviceTimings);
     boxes = std::make_unique<MessageBoxWatcher>();
     window->show();
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);

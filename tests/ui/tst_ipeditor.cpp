@@ -97,7 +97,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::Standa
         arguments << "--device" << device;
     simulator = std::make_unique<SimulatorProcess>(arguments);
     // Nothing listens on port 9 of 127.0.0.250: every web probe is refused at once.
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, timings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, timings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
@@ -274,7 +274,7 @@ void TestIPv4Editor::save_withoutSelection_doesNothing()
     // The page is disabled after a search; force the button's way in anyway.
     window->findChild<QTabWidget *>("PageControl1")->setEnabled(true);
     save();
-    QTest::qWait(300);
+    QTest::qWait(ticksMs(2)); // a save sends at once; on loopback its commands arrive well within this
     QVERIFY(receivedCommands().isEmpty());
     QVERIFY(boxes->reports().isEmpty());
 }
@@ -613,7 +613,7 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving()
         const QByteArray command = dhcp ? "0A 5 1" : ("0A 5 0 " + address + " " + mask + " " + gateway).toLatin1();
         QCOMPARE(receivedCommands(), QByteArrayList(3, withZero(command)));
     } else {
-        QTest::qWait(300);
+        QTest::qWait(ticksMs(2)); // as in save_withoutSelection_doesNothing
         QVERIFY(receivedCommands().isEmpty());
         QCOMPARE(boxes->seen.size(), 1);
     }

@@ -45,7 +45,7 @@ QString clipboard()
 // What korvelctl's list writes of the simulated devices.
 QByteArray korvelctlList(const SimulatorProcess &simulator, const QString &format)
 {
-    const CtlRun list = runKorvelctl(simulator.network(9).links, {"list", "--wait", "1", "--format", format}, 9);
+    const CtlRun list = runKorvelctl(simulator.network(9).links, {"list", "--wait", "0.1", "--format", format}, 9);
     if (list.status != Success)
         qFatal("list failed: %s", list.errors.constData());
     return list.output;
@@ -202,7 +202,7 @@ void TestListActions::startWindow(const QStringList &devices, int listed)
     simulator = std::make_unique<SimulatorProcess>(devices);
     // Nothing listens on port 9: every web probe is refused at once.
     window = std::make_unique<TMain_Dlg>(
-        simulator->network(9), ShortSearchTimings, ShortDeviceTimings,
+        simulator->network(9), QuickListTimings, ShortDeviceTimings,
         [this](const QUrl &url) {
             opened << url;
             return true;

@@ -59,6 +59,11 @@ private:
     std::unique_ptr<TMain_Dlg> window;
 };
 
+namespace {
+// For searches nobody answers: what counts is that the answer time passes, not how long it is.
+constexpr SearchTimings UnansweredTimings{ShortSearchTimings.pollInterval, std::chrono::milliseconds(200)};
+} // namespace
+
 void TestSearch::init()
 {
     device = std::make_unique<LoopbackDevice>();
@@ -183,7 +188,9 @@ void TestSearch::restoringTheWindow_doesNotSearch()
     // Delivered the way the window system delivers it, past sendEvent, which
     // would clear the spontaneous flag.
     static_cast<QObject *>(window.get())->event(&restored);
-    const QNetworkDatagram unexpected = device->take();
+    // A search goes out on showing or on the next tick, well within these.
+    QTest::qWait(ticksMs(3));
+    const QNetworkDatagram unexpected = device->idle(0) ? QNetworkDatagram() : device->take();
     QVERIFY2(unexpected.isNull(), unexpected.data().constData());
 
     window->hide();
@@ -223,13 +230,15 @@ void TestSearch::statusLine_countsTheListedDevices()
 
 void TestSearch::statusLine_saysWhenNobodyAnswered()
 {
+    window.reset();
+    window = std::make_unique<TMain_Dlg>(device->network(), UnansweredTimings, ShortDeviceTimings);
     QElapsedTimer sinceShown;
     sinceShown.start();
     showAndTakeRequest();
     QCOMPARE(status(), QStringLiteral("Searching\u2026"));
     QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("No device answered."), 5000);
     // The time handed in, not less (a coarse timer may fire a little early).
-    QVERIFY2(sinceShown.elapsed() >= ShortSearchTimings.answerTime.count() * 9 / 10,
+    QVERIFY2(sinceShown.elapsed() >= UnansweredTimings.answerTime.count() * 9 / 10,
              qPrintable(QString::number(sinceShown.elapsed())));
 
     // A late answer is still listed, and counted.
@@ -253,7 +262,7 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, UnansweredTimings,
                                          ShortDeviceTimings);
     window->show();
     const QString prefix = QStringLiteral("The search could not be sent: ");
@@ -261,7 +270,7 @@ void TestSearch::statusLine_givesTheReasonOfARefusedSearch()
     QVERIFY2(status().size() > prefix.size() + 3, qPrintable(status()));
     if (!reason.isEmpty())
         QCOMPARE(status(), prefix + reason);
-    QTest::qWait(int(ShortSearchTimings.answerTime.count()) + ticksMs(2));
+    QTest::qWait(int(UnansweredTimings.answerTime.count()) + ticksMs(2));
     QVERIFY2(status().startsWith(prefix), qPrintable(status()));
 }
 
