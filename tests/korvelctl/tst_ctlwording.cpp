@@ -1,12 +1,10 @@
 #include "csv.h"
 #include "deviceinspection.h"
+#include "inspectionsentences.h"
 #include "ipv4settingssentences.h"
 #include "wording.h"
 
 #include <QTest>
-
-#include <cerrno>
-#include <cstring>
 
 // korvelctl's fixed lines for the outcomes, as scripts have always read them.
 class TestCtlWording : public QObject
@@ -29,9 +27,9 @@ private slots:
     void progressWord_data();
     void progressWord();
     void freeAddressCaveat_isOneSentence();
-    void webVerdict_data();
+    void webVerdict_data() { InspectionSentences::addWebVerdicts(); }
     void webVerdict();
-    void addressCoverage_data();
+    void addressCoverage_data() { InspectionSentences::addAddressCoverages(); }
     void addressCoverage();
     void csvRefusal_data();
     void csvRefusal();
@@ -105,57 +103,20 @@ void TestCtlWording::freeAddressCaveat_isOneSentence()
                             "host that is switched off."));
 }
 
-void TestCtlWording::webVerdict_data()
-{
-    QTest::addColumn<WebVerdict>("verdict");
-    QTest::addColumn<QByteArray>("line");
-
-    using enum WebVerdict::Outcome;
-    constexpr auto IPv4 = WebVerdict::Family::IPv4;
-    constexpr auto IPv6 = WebVerdict::Family::IPv6;
-    const auto untested = [](const char *family, int error) {
-        return "Web access via " + QByteArray(family) + " could not be tested: " + std::strerror(error);
-    };
-    QTest::newRow("IPv4 possible") << WebVerdict{IPv4, Possible} << QByteArray("Web access via IPv4 possible");
-    QTest::newRow("IPv6 possible") << WebVerdict{IPv6, Possible} << QByteArray("Web access via IPv6 possible");
-    QTest::newRow("IPv4 unavailable") << WebVerdict{IPv4, Unavailable}
-                                      << QByteArray("IPv4 unavailable or invalid configuration");
-    QTest::newRow("IPv6 unavailable") << WebVerdict{IPv6, Unavailable}
-                                      << QByteArray("IPv6 unavailable or invalid configuration");
-    QTest::newRow("no descriptor for IPv4") << WebVerdict{IPv4, UntestedLocally, EMFILE} << untested("IPv4", EMFILE);
-    QTest::newRow("no descriptor for IPv6") << WebVerdict{IPv6, UntestedLocally, EMFILE} << untested("IPv6", EMFILE);
-    QTest::newRow("the system's file table full")
-        << WebVerdict{IPv6, UntestedLocally, ENFILE} << untested("IPv6", ENFILE);
-    QTest::newRow("no buffer space") << WebVerdict{IPv4, UntestedLocally, ENOBUFS} << untested("IPv4", ENOBUFS);
-    QTest::newRow("no memory") << WebVerdict{IPv6, UntestedLocally, ENOMEM} << untested("IPv6", ENOMEM);
-}
-
 void TestCtlWording::webVerdict()
 {
     QFETCH(WebVerdict, verdict);
-    QFETCH(QByteArray, line);
+    QFETCH(QString, sentence);
 
-    QCOMPARE(CtlWording::webVerdict(verdict), line);
-}
-
-void TestCtlWording::addressCoverage_data()
-{
-    QTest::addColumn<AddressCoverage>("coverage");
-    QTest::addColumn<QByteArray>("line");
-
-    QTest::newRow("the bound ran out") << AddressCoverage{302, 3001} << QByteArray("302 of 3001 addresses tried");
-    QTest::newRow("one address, not tried") << AddressCoverage{0, 1} << QByteArray("0 of 1 address tried");
-    QTest::newRow("none of two") << AddressCoverage{0, 2} << QByteArray("0 of 2 addresses tried");
-    QTest::newRow("five of nine") << AddressCoverage{5, 9} << QByteArray("5 of 9 addresses tried");
-    QTest::newRow("one of four") << AddressCoverage{1, 4} << QByteArray("1 of 4 addresses tried");
+    QCOMPARE(QString::fromUtf8(CtlWording::webVerdict(verdict)), sentence);
 }
 
 void TestCtlWording::addressCoverage()
 {
     QFETCH(AddressCoverage, coverage);
-    QFETCH(QByteArray, line);
+    QFETCH(QString, sentence);
 
-    QCOMPARE(CtlWording::addressCoverage(coverage), line);
+    QCOMPARE(QString::fromUtf8(CtlWording::addressCoverage(coverage)), sentence);
 }
 
 void TestCtlWording::csvRefusal_data()

@@ -1,13 +1,11 @@
 #include "deviceinspection.h"
+#include "inspectionsentences.h"
 #include "ipv4settingssentences.h"
 #include "searchstatus.h"
 #include "wording.h"
 
 #include <QLocale>
 #include <QTest>
-
-#include <cerrno>
-#include <cstring>
 
 // The window's English for the outcomes, as the window has always shown them.
 class TestWording : public QObject
@@ -33,9 +31,9 @@ private slots:
     void proposalNote_namesTheSettingsAndTheCaveat();
     void searchStatus_data();
     void searchStatus();
-    void webVerdict_data();
+    void webVerdict_data() { InspectionSentences::addWebVerdicts(); }
     void webVerdict();
-    void addressCoverage_data();
+    void addressCoverage_data() { InspectionSentences::addAddressCoverages(); }
     void addressCoverage();
 };
 
@@ -187,57 +185,20 @@ void TestWording::searchStatus()
     QCOMPARE(Wording::searchStatus(status), text);
 }
 
-void TestWording::webVerdict_data()
-{
-    QTest::addColumn<WebVerdict>("verdict");
-    QTest::addColumn<QString>("text");
-
-    using enum WebVerdict::Outcome;
-    constexpr auto IPv4 = WebVerdict::Family::IPv4;
-    constexpr auto IPv6 = WebVerdict::Family::IPv6;
-    const auto untested = [](const char *family, int error) {
-        return QStringLiteral("Web access via %1 could not be tested: %2")
-            .arg(QLatin1StringView(family), QString::fromLocal8Bit(std::strerror(error)));
-    };
-    QTest::newRow("IPv4 possible") << WebVerdict{IPv4, Possible} << QStringLiteral("Web access via IPv4 possible");
-    QTest::newRow("IPv6 possible") << WebVerdict{IPv6, Possible} << QStringLiteral("Web access via IPv6 possible");
-    QTest::newRow("IPv4 unavailable") << WebVerdict{IPv4, Unavailable}
-                                      << QStringLiteral("IPv4 unavailable or invalid configuration");
-    QTest::newRow("IPv6 unavailable") << WebVerdict{IPv6, Unavailable}
-                                      << QStringLiteral("IPv6 unavailable or invalid configuration");
-    QTest::newRow("no descriptor for IPv4") << WebVerdict{IPv4, UntestedLocally, EMFILE} << untested("IPv4", EMFILE);
-    QTest::newRow("the system's file table full")
-        << WebVerdict{IPv6, UntestedLocally, ENFILE} << untested("IPv6", ENFILE);
-    QTest::newRow("no buffer space") << WebVerdict{IPv4, UntestedLocally, ENOBUFS} << untested("IPv4", ENOBUFS);
-    QTest::newRow("no memory") << WebVerdict{IPv6, UntestedLocally, ENOMEM} << untested("IPv6", ENOMEM);
-}
-
 void TestWording::webVerdict()
 {
     QFETCH(WebVerdict, verdict);
-    QFETCH(QString, text);
+    QFETCH(QString, sentence);
 
-    QCOMPARE(Wording::webVerdict(verdict), text);
-}
-
-void TestWording::addressCoverage_data()
-{
-    QTest::addColumn<AddressCoverage>("coverage");
-    QTest::addColumn<QString>("text");
-
-    QTest::newRow("the bound ran out") << AddressCoverage{302, 3001} << QStringLiteral("302 of 3001 addresses tried");
-    QTest::newRow("one address, not tried") << AddressCoverage{0, 1} << QStringLiteral("0 of 1 address tried");
-    QTest::newRow("none of two") << AddressCoverage{0, 2} << QStringLiteral("0 of 2 addresses tried");
-    QTest::newRow("five of nine") << AddressCoverage{5, 9} << QStringLiteral("5 of 9 addresses tried");
-    QTest::newRow("one of four") << AddressCoverage{1, 4} << QStringLiteral("1 of 4 addresses tried");
+    QCOMPARE(Wording::webVerdict(verdict), sentence);
 }
 
 void TestWording::addressCoverage()
 {
     QFETCH(AddressCoverage, coverage);
-    QFETCH(QString, text);
+    QFETCH(QString, sentence);
 
-    QCOMPARE(Wording::addressCoverage(coverage), text);
+    QCOMPARE(Wording::addressCoverage(coverage), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestWording)
