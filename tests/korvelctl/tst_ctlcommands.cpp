@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUdpSocket>
@@ -660,6 +661,8 @@ void TestCtlCommands::links_printsTheHandedInLinksAndSendsNothing()
     QCOMPARE(result.errors, QByteArray());
     // Sent after the command, ours is the first datagram the simulator reads: the command sent none.
     QUdpSocket ours;
+    // No proxy lookup: it would start a thread, which ThreadSanitizer forbids once the test has forked.
+    ours.setProxy(QNetworkProxy::NoProxy);
     QCOMPARE(ours.writeDatagram("after links", QHostAddress::LocalHost, simulator.port()), 11);
     QVERIFY(simulator.waitForReceived(1));
     QCOMPARE(simulator.received(), QByteArrayList{"after links"});

@@ -6,7 +6,10 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <csignal>
 #include <stdexcept>
+
+#include <sys/prctl.h>
 
 namespace {
 
@@ -23,6 +26,8 @@ SimulatorProcess::SimulatorProcess(const QStringList &arguments)
         throw std::runtime_error("cannot read the simulator's log file");
     process.setStandardOutputFile(logFile.fileName());
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // A test that dies takes its simulator along: one left running would hold CTest's output pipe open.
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
     process.start(QStringLiteral(KORVEL_SIM_PATH),
                   QStringList{QStringLiteral("--listen"), QStringLiteral("127.0.0.1:0")} + arguments);
     const QByteArray ready = nextLine();
