@@ -12,12 +12,10 @@
 
 namespace {
 
-bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &sent)
+// Under DHCP the device's values are its server's.
+bool reportsWhatWasSent(const Ipv4Settings &reported, const Ipv4Settings &sent)
 {
-    if (sent.DHCP)
-        return reported.dhcp;
-    return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
-           && reported.gateway == sent.IPv4Gateway;
+    return sent.dhcp ? reported.dhcp : reported == sent;
 }
 
 } // namespace
@@ -102,8 +100,8 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
         settle(i);
         return;
     }
-    row.confirmation.reported = reportedSettings(*reply);
-    if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
+    row.confirmation.reported = reply->settings();
+    if (reportsWhatWasSent(row.confirmation.reported, sent[i].ipv4Settings())) {
         row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
         // Twins heard in the search may answer any time in the round.
         if (!row.settlesAt) {

@@ -25,7 +25,7 @@ struct SettingsConfirmation
 {
     enum class Outcome { Confirmed, OtherSettings, NoReply, Twins };
     Outcome outcome = Outcome::NoReply;
-    ReportedSettings reported; // its latest reply, unless NoReply
+    Ipv4Settings reported; // its latest reply, unless NoReply
     // Twins: everyone who answered to the ID in one round, first heard first. The command carries
     // only the ID, so any of them may have taken it.
     QList<DeviceTwin> senders;

@@ -3,26 +3,19 @@
 #include "korveldevice.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
-#include "validateip.h"
 
 namespace {
 
-std::optional<InvalidValue> invalidValue(const TKorvelDevice &change)
+std::optional<InvalidValue> invalidValue(const Ipv4Settings &settings)
 {
-    const struct
-    {
-        const QByteArray &text;
-        bool isMask;
-        InvalidValue::Field field;
-    } values[] = {
-        {change.IPv4Address, false, InvalidValue::Field::Address},
-        {change.IPv4SubnetMask, true, InvalidValue::Field::SubnetMask},
-        {change.IPv4Gateway, false, InvalidValue::Field::Gateway},
+    const std::pair<const Ipv4Value &, InvalidValue::Field> values[] = {
+        {settings.address, InvalidValue::Field::Address},
+        {settings.subnetMask, InvalidValue::Field::SubnetMask},
+        {settings.gateway, InvalidValue::Field::Gateway},
     };
-    for (const auto &value : values) {
-        QString normalized;
-        if (!ValidateIP(QString::fromLatin1(value.text), value.isMask, normalized))
-            return InvalidValue{value.field, value.text};
+    for (const auto &[value, field] : values) {
+        if (!value.number)
+            return InvalidValue{field, value.text};
     }
     return std::nullopt;
 }
@@ -50,7 +43,7 @@ SaveOutcome refused(const QString &refusal)
     return outcome;
 }
 
-SaveOutcome stopped(SaveProgress progress, const ReportedSettings &reported = {})
+SaveOutcome stopped(SaveProgress progress, const Ipv4Settings &reported = {})
 {
     SaveOutcome outcome;
     outcome.result = progress == SaveProgress::Confirmed ? SaveOutcome::Result::Confirmed
@@ -75,13 +68,13 @@ SaveOutcome confirmed(const SettingsConfirmation &confirmation)
 
 } // namespace
 
-std::optional<AskReason> reasonToAsk(const TKorvelDevice &change)
+std::optional<AskReason> reasonToAsk(const Ipv4Settings &change)
 {
-    if (change.DHCP)
+    if (change.dhcp)
         return std::nullopt;
     if (std::optional<InvalidValue> invalid = invalidValue(change))
         return *invalid;
-    if (std::optional<CutOff> cutOff = cutOffReason(change.IPv4Address, change.IPv4SubnetMask, change.IPv4Gateway))
+    if (std::optional<CutOff> cutOff = cutOffReason(change))
         return *cutOff;
     return std::nullopt;
 }

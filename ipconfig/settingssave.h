@@ -30,7 +30,7 @@ using AskReason = std::variant<InvalidValue, CutOff>;
 // Why a change must be asked about before it goes out: a value the device would
 // read as no address, or static settings that would take the device off the
 // network. Nothing under DHCP, whose command carries no address.
-std::optional<AskReason> reasonToAsk(const TKorvelDevice &change);
+std::optional<AskReason> reasonToAsk(const Ipv4Settings &change);
 
 // Who else would take a device's new settings: the twins heard on its links.
 struct TwinsReached
@@ -63,7 +63,7 @@ struct SaveOutcome
     };
     Result result = Result::NoReply;
     QString refusal;           // Refused: the system's reason, or that there is no interface
-    ReportedSettings reported; // Confirmed, OtherSettings: the device's latest reply
+    Ipv4Settings reported;     // Confirmed, OtherSettings: the device's latest reply
     QList<DeviceTwin> senders; // Twins: everyone who answered to the ID
     // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.
     std::optional<SaveProgress> stopped;

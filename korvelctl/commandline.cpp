@@ -441,7 +441,7 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
     if (const QString *reason = std::get_if<QString>(&change))
         return parser.refuse(*reason + u"; nothing was sent"_s);
     TKorvelDevice checked = std::get<TKorvelDevice>(std::move(change));
-    if (const std::optional<AskReason> cutOff = reasonToAsk(checked); cutOff && !parser.isSet(force))
+    if (const std::optional<AskReason> cutOff = reasonToAsk(checked.ipv4Settings()); cutOff && !parser.isSet(force))
         return EarlyExit{InvalidArguments,
                          {},
                          "korvelctl: " + CtlWording::askReason(*cutOff).toUtf8()

@@ -7,6 +7,7 @@
 #include "devicesearch.h"
 #include "devicetable.h"
 #include "interfacefilter.h"
+#include "ipv4bits.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
 #include "serialnumber.h"
@@ -14,7 +15,6 @@
 #include "terminationsignals.h"
 #include "textescape.h"
 #include "udpendpoint.h"
-#include "validateip.h"
 #include "wording.h"
 
 #include <QHash>
@@ -44,9 +44,8 @@ QByteArray describe(const TKorvelDevice &change)
 // What the window probes once its editor holds the reported settings: the address normalised when it is valid.
 TKorvelDevice asEdited(TKorvelDevice device)
 {
-    QString normalized;
-    if (ValidateIP(QString::fromUtf8(device.IPv4Address), false, normalized))
-        device.IPv4Address = normalized.toLatin1();
+    if (const std::optional<quint32> address = device.ipv4Settings().address.number)
+        device.IPv4Address = Ipv4::dotted(*address).toLatin1();
     return device;
 }
 
@@ -99,9 +98,8 @@ QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
             devices, [](const ListedDevice &listed) { return QString::fromUtf8(listed.device.Name).toCaseFolded(); });
     case ListOrder::Address:
         return sortedBy(devices, [](const ListedDevice &listed) {
-            QString normalized;
-            const bool valid = ValidateIP(QString::fromUtf8(listed.device.IPv4Address), false, normalized);
-            return std::pair(!valid, valid ? QHostAddress(normalized).toIPv4Address() : 0);
+            const std::optional<quint32> address = listed.device.ipv4Settings().address.number;
+            return std::pair(!address, address.value_or(0));
         });
     }
     return devices;
@@ -415,7 +413,7 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
                                                        : proposalTable(change, settings, interfaceName));
         return Success;
     }
-    if (const std::optional<AskReason> cutOff = reasonToAsk(change); cutOff && !invocation.force) {
+    if (const std::optional<AskReason> cutOff = reasonToAsk(change.ipv4Settings()); cutOff && !invocation.force) {
         complain(CtlWording::askReason(*cutOff));
         complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
         return InvalidArguments;

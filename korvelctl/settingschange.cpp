@@ -57,7 +57,7 @@ std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool d
             change.*value.field = normalized.toLatin1();
     }
     if (cutOff == CutOffSettings::Refused) {
-        if (const std::optional<AskReason> reason = reasonToAsk(change))
+        if (const std::optional<AskReason> reason = reasonToAsk(change.ipv4Settings()))
             return CtlWording::askReason(*reason);
     }
     return change;

@@ -90,9 +90,9 @@ QString sentSettings(const TKorvelDevice &sent)
     return QStringLiteral("static ") + addresses(sent.IPv4Address, sent.IPv4SubnetMask, sent.IPv4Gateway);
 }
 
-QString reportedSettings(const ReportedSettings &reported)
+QString reportedSettings(const Ipv4Settings &reported)
 {
-    const QString held = addresses(reported.address, reported.subnetMask, reported.gateway);
+    const QString held = addresses(reported.address.text, reported.subnetMask.text, reported.gateway.text);
     return reported.dhcp ? QStringLiteral("DHCP, with ") + held : QStringLiteral("static ") + held;
 }
 
@@ -196,7 +196,7 @@ QString freeAddressCaveat(const AddressProposal &proposal)
 {
     return QStringLiteral("No host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
                           "is switched off.")
-        .arg(QString::fromLatin1(proposal.address));
+        .arg(QString::fromLatin1(proposal.settings.address.text));
 }
 
 // Search and inspection

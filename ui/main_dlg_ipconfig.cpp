@@ -49,7 +49,7 @@ bool sendAnyway(QWidget *parent, const QString &text, const QString &informative
 // administrator says so; so do settings that another device with its ID would take too.
 bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
 {
-    if (const std::optional<AskReason> reason = reasonToAsk(device);
+    if (const std::optional<AskReason> reason = reasonToAsk(device.ipv4Settings());
         reason && !sendAnyway(this, Wording::askReason(*reason), QStringLiteral("Send these settings anyway?")))
         return false;
     if (const std::optional<TwinsReached> twins = twinsReason(device);
@@ -154,10 +154,11 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
         ui->IPv4Suggestion_ST->setText(Wording::noProposal(*reason));
         return;
     }
-    const AddressProposal &settings = std::get<AddressProposal>(proposal);
+    const AddressProposal &proposed = std::get<AddressProposal>(proposal);
+    const Ipv4Settings &settings = proposed.settings;
     ui->IPv4DHCPNo_RB->setChecked(true);
-    ui->IPv4Address_ED->setText(QString::fromLatin1(settings.address));
-    ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask));
-    ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway));
-    ui->IPv4Suggestion_ST->setText(Wording::proposalNote(settings));
+    ui->IPv4Address_ED->setText(QString::fromLatin1(settings.address.text));
+    ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask.text));
+    ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway.text));
+    ui->IPv4Suggestion_ST->setText(Wording::proposalNote(proposed));
 }

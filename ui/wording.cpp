@@ -117,11 +117,11 @@ QString sentSettings(const TKorvelDevice &sent)
              QString::fromUtf8(sent.IPv4Gateway));
 }
 
-QString reportedSettings(const ReportedSettings &reported)
+QString reportedSettings(const Ipv4Settings &reported)
 {
-    const QString address = QString::fromUtf8(reported.address);
-    const QString subnetMask = QString::fromUtf8(reported.subnetMask);
-    const QString gateway = QString::fromUtf8(reported.gateway);
+    const QString address = QString::fromUtf8(reported.address.text);
+    const QString subnetMask = QString::fromUtf8(reported.subnetMask.text);
+    const QString gateway = QString::fromUtf8(reported.gateway.text);
     if (reported.dhcp)
         return Wording::tr("DHCP, with address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
     return Wording::tr("static address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
@@ -237,8 +237,8 @@ QString Wording::proposalNote(const AddressProposal &proposal)
 {
     return tr("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong to a DHCP "
               "pool or to a host that is switched off.")
-        .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
-             QString::fromLatin1(proposal.gateway));
+        .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),
+             QString::fromLatin1(proposal.settings.gateway.text));
 }
 
 // Search and inspection

@@ -155,7 +155,7 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
 
     const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}, Short).first();
     QCOMPARE(confirmation.outcome, outcome);
-    QCOMPARE(confirmation.reported.address, reportedAddress);
+    QCOMPARE(confirmation.reported.address.text, reportedAddress);
     QCOMPARE(device.requestsHeard(), requests);
 }
 

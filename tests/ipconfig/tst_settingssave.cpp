@@ -91,7 +91,7 @@ void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff()
     QFETCH(TKorvelDevice, change);
     QFETCH(Asked, reason);
 
-    QCOMPARE(reasonToAsk(change), reason.reason);
+    QCOMPARE(reasonToAsk(change.ipv4Settings()), reason.reason);
 }
 
 void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data()
@@ -133,11 +133,12 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     QCOMPARE(outcome.result, result);
     QVERIFY(outcome.refusal.isEmpty());
     QVERIFY(outcome.senders.isEmpty());
-    const ReportedSettings &latest = outcome.reported;
-    const QByteArray heard =
-        latest.address.isEmpty()
-            ? QByteArray()
-            : QByteArrayList{latest.dhcp ? "1" : "0", latest.address, latest.subnetMask, latest.gateway}.join(' ');
+    const Ipv4Settings &latest = outcome.reported;
+    const QByteArray heard = latest.address.text.isEmpty()
+                                 ? QByteArray()
+                                 : QByteArrayList{latest.dhcp ? "1" : "0", latest.address.text, latest.subnetMask.text,
+                                                  latest.gateway.text}
+                                       .join(' ');
     QCOMPARE(heard, reported);
 
     // The three commands come first, then the confirmation's requests from a socket of its own.
@@ -176,7 +177,7 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
     const SaveOutcome outcome = saveSettings(endpoint, change("0A", true), ShortDeviceTimings.save);
     QCOMPARE(outcome.result, Result::Refused);
     QCOMPARE(outcome.refusal, refusal);
-    QCOMPARE(outcome.reported.address, QByteArray());
+    QCOMPARE(outcome.reported.address.text, QByteArray());
 }
 
 void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()

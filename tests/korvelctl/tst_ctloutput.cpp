@@ -52,7 +52,8 @@ DeviceTwin twin(QByteArray id, const char *source, QString interfaceName)
 ListedDevice misfit(QByteArray id)
 {
     ListedDevice entry = listed(std::move(id), "Fresh");
-    entry.device.IPv4Address = entry.device.reported.address = "192.168.5.5";
+    entry.device.reported.address = Ipv4Value::address("192.168.5.5");
+    entry.device.IPv4Address = entry.device.reported.address.text;
     entry.reachable = isReachable(entry.device);
     return entry;
 }

@@ -176,7 +176,7 @@ inline TKorvelDevice sentChange(bool dhcp, const char *address = "", const char 
     return device;
 }
 
-inline SaveOutcome outcomeOf(SaveOutcome::Result result, ReportedSettings reported = {}, QList<DeviceTwin> senders = {})
+inline SaveOutcome outcomeOf(SaveOutcome::Result result, Ipv4Settings reported = {}, QList<DeviceTwin> senders = {})
 {
     SaveOutcome outcome;
     outcome.result = result;
@@ -264,6 +264,7 @@ inline void addLists()
 }
 
 // The proposal both front-ends word.
-inline const AddressProposal Proposal{"10.77.0.251", "255.255.255.0", "10.77.0.254", QStringLiteral("10.77.0.0/24")};
+inline const AddressProposal Proposal{{false, "10.77.0.251", "255.255.255.0", "10.77.0.254"},
+                                      QStringLiteral("10.77.0.0/24")};
 
 } // namespace Ipv4SettingsSentences

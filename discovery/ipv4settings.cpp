@@ -1,0 +1,42 @@
+#include "ipv4settings.h"
+
+#include "validateip.h"
+
+#include <QHostAddress>
+
+namespace {
+
+// Bytes outside ASCII are never part of a dotted quad, so one byte a character is all the reading needs.
+std::optional<quint32> numberOf(const QByteArray &text, bool isMask)
+{
+    QString normalized;
+    if (!ValidateIP(QString::fromLatin1(text), isMask, normalized))
+        return std::nullopt;
+    return QHostAddress(normalized).toIPv4Address();
+}
+
+} // namespace
+
+Ipv4Value Ipv4Value::address(const QByteArray &text)
+{
+    return {text, numberOf(text, false)};
+}
+
+Ipv4Value Ipv4Value::mask(const QByteArray &text)
+{
+    return {text, numberOf(text, true)};
+}
+
+Ipv4Settings::Ipv4Settings(bool dhcp, Ipv4Value address, Ipv4Value subnetMask, Ipv4Value gateway)
+    : dhcp(dhcp)
+    , address(std::move(address))
+    , subnetMask(std::move(subnetMask))
+    , gateway(std::move(gateway))
+{
+}
+
+Ipv4Settings::Ipv4Settings(bool dhcp, const QByteArray &address, const QByteArray &subnetMask,
+                           const QByteArray &gateway)
+    : Ipv4Settings(dhcp, Ipv4Value::address(address), Ipv4Value::mask(subnetMask), Ipv4Value::address(gateway))
+{
+}
