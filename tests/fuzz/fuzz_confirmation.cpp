@@ -57,25 +57,26 @@ QList<TKorvelDevice> sentDevices(quint8 choice)
     return sent;
 }
 
-bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &sent)
+bool reportsWhatWasSent(const Ipv4Settings &reported, const TKorvelDevice &sent)
 {
     if (sent.DHCP)
         return reported.dhcp;
-    return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
-           && reported.gateway == sent.IPv4Gateway;
+    return !reported.dhcp && reported.address.text == sent.IPv4Address
+           && reported.subnetMask.text == sent.IPv4SubnetMask && reported.gateway.text == sent.IPv4Gateway;
 }
 
 // A reply a device could have sent before its outcome was final: its ID in any letter case, on one
 // of its interfaces (or one the system did not name).
 struct Heard
 {
-    ReportedSettings reported;
+    Ipv4Settings reported;
     DeviceTwin sender;
 };
 
-bool sameReport(const ReportedSettings &a, const ReportedSettings &b)
+bool sameReport(const Ipv4Settings &a, const Ipv4Settings &b)
 {
-    return a.dhcp == b.dhcp && a.address == b.address && a.subnetMask == b.subnetMask && a.gateway == b.gateway;
+    return a.dhcp == b.dhcp && a.address.text == b.address.text && a.subnetMask.text == b.subnetMask.text
+           && a.gateway.text == b.gateway.text;
 }
 
 void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &confirmation,
@@ -118,7 +119,7 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
     } else if (confirmation.outcome != Outcome::Confirmed) {
         FUZZ_CHECK(message.contains(sent.DHCP ? QStringLiteral("DHCP") : QString::fromLatin1(sent.IPv4Address)));
         if (confirmation.outcome == Outcome::OtherSettings)
-            FUZZ_CHECK(message.contains(QString::fromUtf8(confirmation.reported.subnetMask)));
+            FUZZ_CHECK(message.contains(QString::fromUtf8(confirmation.reported.subnetMask.text)));
     }
 }
 

@@ -88,7 +88,7 @@ void checkSet(const SetInvocation &set, const QByteArray &file)
         FUZZ_CHECK(std::holds_alternative<TKorvelDevice>(checked)
                    && sameChange(std::get<TKorvelDevice>(checked), change));
         if (!set.force)
-            FUZZ_CHECK(!reasonToAsk(change));
+            FUZZ_CHECK(!reasonToAsk(change.ipv4Settings()));
     }
     if (!set.fromFile) {
         FUZZ_CHECK(set.changes.size() == 1);
