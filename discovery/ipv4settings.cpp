@@ -9,13 +9,19 @@ namespace {
 // Bytes outside ASCII are never part of a dotted quad, so one byte a character is all the reading needs.
 std::optional<quint32> numberOf(const QByteArray &text, bool isMask)
 {
-    QString normalized;
-    if (!ValidateIP(QString::fromLatin1(text), isMask, normalized))
-        return std::nullopt;
-    return QHostAddress(normalized).toIPv4Address();
+    const std::optional<Ipv4Value> value = Ipv4Value::typed(QString::fromLatin1(text), isMask);
+    return value ? value->number : std::nullopt;
 }
 
 } // namespace
+
+std::optional<Ipv4Value> Ipv4Value::typed(const QString &text, bool isMask)
+{
+    QString normalized;
+    if (!ValidateIP(text, isMask, normalized))
+        return std::nullopt;
+    return Ipv4Value{normalized.toLatin1(), QHostAddress(normalized).toIPv4Address()};
+}
 
 Ipv4Value Ipv4Value::address(const QByteArray &text)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 
 #include <optional>
@@ -15,6 +16,8 @@ struct Ipv4Value
 
     static Ipv4Value address(const QByteArray &text);
     static Ipv4Value mask(const QByteArray &text);
+    // A text typed in, as the validator normalises it ("a.b.c.d" in plain decimal); none when it refuses it.
+    static std::optional<Ipv4Value> typed(const QString &text, bool isMask);
 
     friend bool operator==(const Ipv4Value &, const Ipv4Value &) = default;
 };

@@ -56,3 +56,22 @@ struct TKorvelDevice
     QList<LinkInterface> interfaces;
     QList<DeviceTwin> twins;
 };
+
+// What Save sends one device: the ID it answered to, the settings, and where its commands go: the
+// workstation interfaces its replies came in on (none when the system did not say) and the twins
+// heard there, who take them too.
+struct SettingsChange
+{
+    QByteArray id;
+    Ipv4Settings settings;
+    QList<LinkInterface> interfaces;
+    QList<DeviceTwin> twins;
+
+    // The record's ID, interfaces and twins with these settings.
+    static SettingsChange of(const TKorvelDevice &record, const Ipv4Settings &settings)
+    {
+        return {record.ID, settings, record.interfaces, record.twins};
+    }
+    // With the settings its editor holds.
+    static SettingsChange of(const TKorvelDevice &record) { return of(record, record.ipv4Settings()); }
+};

@@ -20,7 +20,7 @@ bool reportsWhatWasSent(const Ipv4Settings &reported, const Ipv4Settings &sent)
 
 } // namespace
 
-ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent,
                                          std::chrono::milliseconds burst, Settled settled)
     : sent(sent)
     , burstMs(burst.count())
@@ -28,7 +28,7 @@ ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<T
 {
     for (qsizetype i = 0; i < sent.size(); ++i) {
         rows.append({interfacesOf(sent[i], links), !twinsReached(sent[i]).isEmpty(), {}, {}, std::nullopt, false});
-        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].ID), i);
+        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].id), i);
     }
     openRows = rows.size();
 }
@@ -101,7 +101,7 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
         return;
     }
     row.confirmation.reported = reply->settings();
-    if (reportsWhatWasSent(row.confirmation.reported, sent[i].ipv4Settings())) {
+    if (reportsWhatWasSent(row.confirmation.reported, sent[i].settings)) {
         row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
         // Twins heard in the search may answer any time in the round.
         if (!row.settlesAt) {
@@ -133,7 +133,7 @@ QList<SettingsConfirmation> ConfirmationReplies::finish(bool stopped)
     return confirmations;
 }
 
-QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<SettingsChange> &sent,
                                             const ConfirmationTimings &timings,
                                             const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
                                             const Interruption &interruption)

@@ -79,20 +79,20 @@ std::optional<AskReason> reasonToAsk(const Ipv4Settings &change)
     return std::nullopt;
 }
 
-std::optional<TwinsReached> twinsReason(const TKorvelDevice &device)
+std::optional<TwinsReached> twinsReason(const SettingsChange &change)
 {
-    QList<DeviceTwin> twins = twinsReached(device);
+    QList<DeviceTwin> twins = twinsReached(change);
     if (twins.isEmpty())
         return std::nullopt;
-    return TwinsReached{device.ID, std::move(twins)};
+    return TwinsReached{change.id, std::move(twins)};
 }
 
-SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings)
+SaveOutcome saveSettings(UdpEndpoint &endpoint, const SettingsChange &change, const SaveTimings &timings)
 {
-    return saveSettings(endpoint, QList<TKorvelDevice>{change}, timings).first();
+    return saveSettings(endpoint, QList<SettingsChange>{change}, timings).first();
 }
 
-QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes, const SaveTimings &timings,
+QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &changes, const SaveTimings &timings,
                                 const std::function<void(qsizetype, const SaveOutcome &)> &settled,
                                 const Interruption &interruption)
 {
@@ -103,7 +103,7 @@ QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice
             settled(i, outcomes[i]);
     };
     const QList<SettingsSend> sends = sendSettings(endpoint, changes, timings.sendPause, interruption);
-    QList<TKorvelDevice> sent;
+    QList<SettingsChange> sent;
     QList<qsizetype> sentIndex;
     QList<qsizetype> unsentIndex;
     for (qsizetype i = 0; i < changes.size(); ++i) {

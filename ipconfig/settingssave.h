@@ -14,7 +14,6 @@
 #include <variant>
 
 class UdpEndpoint;
-struct TKorvelDevice;
 
 // A value of a change that the device would read as no address.
 struct InvalidValue
@@ -40,7 +39,7 @@ struct TwinsReached
 };
 
 // The twins to be asked about before anything goes out; nothing when there is none.
-std::optional<TwinsReached> twinsReason(const TKorvelDevice &device);
+std::optional<TwinsReached> twinsReason(const SettingsChange &change);
 
 // How far a change had got when its save was stopped. Every record of a stopped run names them by
 // their words.
@@ -70,16 +69,15 @@ struct SaveOutcome
 };
 
 // Sends the change three times on the endpoint as it stands, out of the interfaces the device was
-// heard on, then waits up to the confirmation's rounds for the device to report it. The change is the device's record
-// with the settings to send. Blocks meanwhile; asks nothing: reasonToAsk() and twinsReason() are
-// the caller's to put.
-SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings);
+// heard on, then waits up to the confirmation's rounds for the device to report it. Blocks meanwhile; asks nothing:
+// reasonToAsk() and twinsReason() are the caller's to put.
+SaveOutcome saveSettings(UdpEndpoint &endpoint, const SettingsChange &change, const SaveTimings &timings);
 
 // The same for many devices in one pass, which a single save is the case of one of: the sends
 // interleaved (sendSettings()), then one confirmation for all (confirmSettings()). One outcome per
 // change, in order; settled() is told each index as its outcome becomes final, in no set order.
 // Once the interruption says stop, nothing more is sent and the confirmation ends: the changes it
 // left are marked stopped, and settled() is told them too, last.
-QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes, const SaveTimings &timings,
+QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &changes, const SaveTimings &timings,
                                 const std::function<void(qsizetype, const SaveOutcome &)> &settled = {},
                                 const Interruption &interruption = {});

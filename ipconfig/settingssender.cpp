@@ -24,15 +24,16 @@ QList<SettingsSend> settled(QList<SettingsSend> sends)
 }
 } // namespace
 
-QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
+QByteArray ipv4SettingsCommand(const SettingsChange &change)
 {
-    if (device.DHCP)
-        return DeviceProtocol::build(DeviceProtocol::DhcpCommand{device.ID});
-    return DeviceProtocol::build(
-        DeviceProtocol::StaticIPv4Command{device.ID, device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway});
+    const Ipv4Settings &settings = change.settings;
+    if (settings.dhcp)
+        return DeviceProtocol::build(DeviceProtocol::DhcpCommand{change.id});
+    return DeviceProtocol::build(DeviceProtocol::StaticIPv4Command{change.id, settings.address.text,
+                                                                   settings.subnetMask.text, settings.gateway.text});
 }
 
-QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks &links)
+QList<LinkInterface> interfacesOf(const SettingsChange &device, const DeviceLinks &links)
 {
     if (device.interfaces.isEmpty())
         return links.interfaces;
@@ -45,7 +46,7 @@ QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks
     return reached;
 }
 
-QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
+QList<DeviceTwin> twinsReached(const SettingsChange &device)
 {
     QList<DeviceTwin> reached;
     for (const DeviceTwin &twin : device.twins) {
@@ -55,7 +56,7 @@ QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
     return reached;
 }
 
-QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices,
+QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &devices,
                                  std::chrono::milliseconds pause, const Interruption &interruption)
 {
     QList<SettingsSend> sends(devices.size());

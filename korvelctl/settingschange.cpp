@@ -3,7 +3,6 @@
 #include "serialnumber.h"
 #include "settingssave.h"
 #include "textescape.h"
-#include "validateip.h"
 #include "wording.h"
 
 namespace {
@@ -24,40 +23,39 @@ QString idRefusal(const QByteArray &id)
         .arg(quoted(id));
 }
 
-std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool dhcp, const QString &address,
-                                                    const QString &subnetMask, const QString &gateway,
-                                                    CutOffSettings cutOff)
+std::variant<SettingsChange, QString> settingsChange(const QByteArray &id, bool dhcp, const QString &address,
+                                                     const QString &subnetMask, const QString &gateway,
+                                                     CutOffSettings cutOff)
 {
     if (const QString refusal = idRefusal(id); !refusal.isEmpty())
         return refusal;
 
-    TKorvelDevice change;
-    change.ID = id;
-    change.DHCP = dhcp;
+    SettingsChange change{id, {}, {}, {}};
+    change.settings.dhcp = dhcp;
     const struct
     {
         const QString &text;
         bool isMask;
-        QByteArray TKorvelDevice::*field;
+        Ipv4Value Ipv4Settings::*field;
         const char *what;
         const char *refusal;
     } values[] = {
-        {address, false, &TKorvelDevice::IPv4Address, "address", "not a valid IPv4 address"},
-        {subnetMask, true, &TKorvelDevice::IPv4SubnetMask, "mask", "not a valid subnet mask"},
-        {gateway, false, &TKorvelDevice::IPv4Gateway, "gateway", "not a valid IPv4 address"},
+        {address, false, &Ipv4Settings::address, "address", "not a valid IPv4 address"},
+        {subnetMask, true, &Ipv4Settings::subnetMask, "mask", "not a valid subnet mask"},
+        {gateway, false, &Ipv4Settings::gateway, "gateway", "not a valid IPv4 address"},
     };
     for (const auto &value : values) {
         if (dhcp && value.text.isEmpty())
             continue;
-        QString normalized;
-        if (!ValidateIP(value.text, value.isMask, normalized))
+        const std::optional<Ipv4Value> typed = Ipv4Value::typed(value.text, value.isMask);
+        if (!typed)
             return QStringLiteral("the %1 %2 is %3")
                 .arg(QLatin1StringView(value.what), quoted(value.text.toUtf8()), QLatin1StringView(value.refusal));
         if (!dhcp)
-            change.*value.field = normalized.toLatin1();
+            change.settings.*value.field = *typed;
     }
     if (cutOff == CutOffSettings::Refused) {
-        if (const std::optional<AskReason> reason = reasonToAsk(change.ipv4Settings()))
+        if (const std::optional<AskReason> reason = reasonToAsk(change.settings))
             return CtlWording::askReason(*reason);
     }
     return change;

@@ -47,12 +47,12 @@ bool sendAnyway(QWidget *parent, const QString &text, const QString &informative
 
 // Settings that would take the device off the network go out only when the
 // administrator says so; so do settings that another device with its ID would take too.
-bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
+bool TMain_Dlg::confirmCutOff(const SettingsChange &change)
 {
-    if (const std::optional<AskReason> reason = reasonToAsk(device.ipv4Settings());
+    if (const std::optional<AskReason> reason = reasonToAsk(change.settings);
         reason && !sendAnyway(this, Wording::askReason(*reason), QStringLiteral("Send these settings anyway?")))
         return false;
-    if (const std::optional<TwinsReached> twins = twinsReason(device);
+    if (const std::optional<TwinsReached> twins = twinsReason(change);
         twins && !sendAnyway(this, Wording::twins(*twins) + QStringLiteral(" Send them anyway?")))
         return false;
     return true;
@@ -110,14 +110,15 @@ void TMain_Dlg::IPv4Save_BTNClick()
 {
     if (!SelectedDevice)
         return;
-    if (!confirmCutOff(*SelectedDevice))
+    const SettingsChange change = SettingsChange::of(*SelectedDevice);
+    if (!confirmCutOff(change))
         return;
     SaveOutcome outcome;
     {
         const WaitCursor waitCursor;
-        outcome = saveSettings(*UDPSocket, *SelectedDevice, deviceTimings.save);
+        outcome = saveSettings(*UDPSocket, change, deviceTimings.save);
     }
-    const QString message = Wording::saveOutcome(*SelectedDevice, outcome);
+    const QString message = Wording::saveOutcome(change, outcome);
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
         PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, message);

@@ -113,7 +113,7 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
                                                                       : SaveOutcome::Result::NoReply;
     outcome.reported = confirmation.reported;
     outcome.senders = confirmation.senders;
-    const QString message = CtlWording::unconfirmed(sent, outcome);
+    const QString message = CtlWording::unconfirmed(SettingsChange::of(sent), outcome);
     if (confirmation.outcome == Outcome::Twins) {
         FUZZ_CHECK(message.contains(QString::fromLatin1(sent.ID)));
     } else if (confirmation.outcome != Outcome::Confirmed) {
@@ -131,13 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const DeviceLinks links(DeviceProtocol::Destination{QHostAddress(QStringLiteral("127.0.0.1")), 8001},
                             FuzzInput::links());
     const QList<TKorvelDevice> sent = sentDevices(input.byte());
+    QList<SettingsChange> changes;
+    for (const TKorvelDevice &device : sent)
+        changes.append(SettingsChange::of(device));
 
     std::vector<int> timesSettled(std::size_t(sent.size()), 0);
     QList<SettingsConfirmation> told(sent.size());
-    ConfirmationReplies replies(links, sent, Timings.burst, [&](qsizetype i, const SettingsConfirmation &confirmation) {
-        ++timesSettled[std::size_t(i)];
-        told[i] = confirmation;
-    });
+    ConfirmationReplies replies(links, changes, Timings.burst,
+                                [&](qsizetype i, const SettingsConfirmation &confirmation) {
+                                    ++timesSettled[std::size_t(i)];
+                                    told[i] = confirmation;
+                                });
     std::vector<std::vector<Heard>> heard(std::size_t(sent.size()));
 
     qint64 now = 0;
@@ -154,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         replies.settleConfirmed(now);
         const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.payload);
         for (qsizetype i = 0; i < sent.size() && tokens.size() >= ReplyTokens; ++i) {
-            const QList<LinkInterface> interfaces = interfacesOf(sent[i], links);
+            const QList<LinkInterface> interfaces = interfacesOf(changes[i], links);
             if (timesSettled[std::size_t(i)] == 0 && DeviceProtocol::sameId(tokens[0], sent[i].ID)
                 && (datagram.interfaceIndex == 0 || findLink(interfaces, datagram.interfaceIndex)))
                 heard[std::size_t(i)].push_back({{tokens[1] == "1", tokens[2], tokens[3], tokens[4]},

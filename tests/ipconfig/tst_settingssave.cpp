@@ -129,7 +129,7 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
 
     // The program's pause between the copies, to see it kept; the short confirmation.
     const SaveTimings timings{ProgramDeviceTimings.save.sendPause, ShortDeviceTimings.save.confirmation};
-    const SaveOutcome outcome = saveSettings(endpoint, sent, timings);
+    const SaveOutcome outcome = saveSettings(endpoint, SettingsChange::of(sent), timings);
     QCOMPARE(outcome.result, result);
     QVERIFY(outcome.refusal.isEmpty());
     QVERIFY(outcome.senders.isEmpty());
@@ -174,7 +174,7 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
     UdpEndpoint endpoint(links);
     endpoint.renew();
 
-    const SaveOutcome outcome = saveSettings(endpoint, change("0A", true), ShortDeviceTimings.save);
+    const SaveOutcome outcome = saveSettings(endpoint, SettingsChange::of(change("0A", true)), ShortDeviceTimings.save);
     QCOMPARE(outcome.result, Result::Refused);
     QCOMPARE(outcome.refusal, refusal);
     QCOMPARE(outcome.reported.address.text, QByteArray());
@@ -188,8 +188,8 @@ void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()
 
     QList<qsizetype> told;
     const QList<SaveOutcome> outcomes = saveSettings(
-        endpoint, {change("0A", true), change("0B", true)}, ShortDeviceTimings.save,
-        [&](qsizetype i, const SaveOutcome &) { told.append(i); }, [] { return true; });
+        endpoint, {SettingsChange::of(change("0A", true)), SettingsChange::of(change("0B", true))},
+        ShortDeviceTimings.save, [&](qsizetype i, const SaveOutcome &) { told.append(i); }, [] { return true; });
     QCOMPARE(outcomes.size(), 2);
     for (const SaveOutcome &outcome : outcomes)
         QCOMPARE(outcome.stopped, std::optional(SaveProgress::NotSent));
@@ -211,7 +211,8 @@ void TestSettingsSave::saveSettings_stoppedInTheConfirmation_saysHowFarEachGot()
     QList<SaveOutcome> told(2);
     QList<int> times(2, 0);
     const QList<SaveOutcome> outcomes = saveSettings(
-        endpoint, {change("0A", true), change("0B", true)}, ShortDeviceTimings.save,
+        endpoint, {SettingsChange::of(change("0A", true)), SettingsChange::of(change("0B", true))},
+        ShortDeviceTimings.save,
         [&](qsizetype i, const SaveOutcome &outcome) {
             told[i] = outcome;
             ++times[i];
