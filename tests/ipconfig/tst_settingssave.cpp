@@ -1,7 +1,9 @@
 #include "cutoffvalues.h"
+#include "deviceprotocol.h"
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "settingssave.h"
+#include "settingssender.h"
 #include "shortdevicetimings.h"
 #include "simulatorprocess.h"
 #include "udpendpoint.h"
@@ -41,13 +43,30 @@ struct Asked
     std::optional<AskReason> reason; // none: nothing to ask
 };
 
+// The change a device reads out of a command, as the simulator's codec parses it; none for another request.
+std::optional<SettingsChange> commandRead(const QByteArray &bytes)
+{
+    const std::optional<DeviceProtocol::Request> request = DeviceProtocol::parseRequest(bytes);
+    const auto *command = request ? std::get_if<DeviceProtocol::Command>(&*request) : nullptr;
+    if (!command)
+        return std::nullopt;
+    if (const auto *dhcp = std::get_if<DeviceProtocol::DhcpCommand>(command))
+        return SettingsChange{dhcp->id, {true, Ipv4Value{}, Ipv4Value{}, Ipv4Value{}}, {}, {}};
+    const auto &settings = std::get<DeviceProtocol::StaticIPv4Command>(*command);
+    return SettingsChange{settings.id, {false, settings.address, settings.subnetMask, settings.gateway}, {}, {}};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SettingsChange)
 
 class TestSettingsSave : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void settingsCommand_roundTripsThroughTheCodec_data();
+    void settingsCommand_roundTripsThroughTheCodec();
     void reasonToAsk_namesWhatWouldCutTheDeviceOff_data();
     void reasonToAsk_namesWhatWouldCutTheDeviceOff();
     void saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data();
@@ -59,6 +78,43 @@ private slots:
 };
 
 using Result = SaveOutcome::Result;
+
+void TestSettingsSave::settingsCommand_roundTripsThroughTheCodec_data()
+{
+    QTest::addColumn<SettingsChange>("change");
+    QTest::addColumn<QByteArray>("bytes");
+    const auto changeTo = [](const char *id, Ipv4Settings settings) { return SettingsChange{id, settings, {}, {}}; };
+
+    QTest::newRow("static") << changeTo("0A", {false, "10.77.0.5", "255.255.255.0", "10.77.0.1"})
+                            << QByteArray("0A 5 0 10.77.0.5 255.255.255.0 10.77.0.1\0", 41);
+    // Under DHCP the values are the device's report and stay home.
+    QTest::newRow("DHCP") << changeTo("00a1b2", {true, "10.77.0.5", "255.255.255.0", "10.77.0.1"})
+                          << QByteArray("00a1b2 5 1\0", 11);
+    QTest::newRow("leading zeros as typed")
+        << changeTo("0A", {false, "010.077.000.005", "255.255.255.000", "010.077.000.001"})
+        << QByteArray("0A 5 0 010.077.000.005 255.255.255.000 010.077.000.001\0", 55);
+    QTest::newRow("texts that are no dotted quads") << changeTo("0A", {false, "10.77.0.256", "255.0.255.0", "router"})
+                                                    << QByteArray("0A 5 0 10.77.0.256 255.0.255.0 router\0", 38);
+    QTest::newRow("hostile bytes") << changeTo("0A", {false, "10.77.0.\xC3\xA9", "\x7F", "'10.77 0.1'"})
+                                   << QByteArray("0A 5 0 10.77.0.\xC3\xA9 \x7F '10.77 0.1'\0", 32);
+}
+
+void TestSettingsSave::settingsCommand_roundTripsThroughTheCodec()
+{
+    QFETCH(SettingsChange, change);
+    QFETCH(QByteArray, bytes);
+
+    QCOMPARE(ipv4SettingsCommand(change), bytes);
+    const std::optional<SettingsChange> read = commandRead(bytes);
+    QVERIFY(read);
+    QCOMPARE(read->id, change.id);
+    QCOMPARE(read->settings.dhcp, change.settings.dhcp);
+    if (!change.settings.dhcp) {
+        QCOMPARE(read->settings.address, change.settings.address);
+        QCOMPARE(read->settings.subnetMask, change.settings.subnetMask);
+        QCOMPARE(read->settings.gateway, change.settings.gateway);
+    }
+}
 
 void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff_data()
 {
