@@ -9,7 +9,6 @@
 #include "plainmessagebox.h"
 #include "reachproposal.h"
 #include "settingssave.h"
-#include "validateip.h"
 #include "waitcursor.h"
 #include "wording.h"
 
@@ -28,8 +27,7 @@ void showAccepted(QLineEdit *edit, bool accepted, bool isMask)
 
 bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
 {
-    QString normalized;
-    return ValidateIP(edit->text(), isMask, normalized);
+    return Ipv4Value::typed(edit->text(), isMask).has_value();
 }
 
 // Yes sends; No, the default, and Escape send nothing.
@@ -75,14 +73,13 @@ void TMain_Dlg::IPv4Gateway_EDChange()
 
 void TMain_Dlg::applyIPv4Edit(QLineEdit *edit, bool isMask, QByteArray TKorvelDevice::*field)
 {
-    QString normalized;
-    const bool accepted = ValidateIP(edit->text(), isMask, normalized);
-    showAccepted(edit, accepted, isMask);
-    if (accepted) {
+    const std::optional<Ipv4Value> typed = Ipv4Value::typed(edit->text(), isMask);
+    showAccepted(edit, typed.has_value(), isMask);
+    if (typed) {
         // Raises this handler once more, nested, when the text changes.
-        NormalisingEdit::of(edit)->show(normalized);
+        NormalisingEdit::of(edit)->show(QString::fromLatin1(typed->text));
         if (SelectedDevice)
-            SelectedDevice->*field = normalized.toLatin1();
+            SelectedDevice->*field = typed->text;
     }
     updateSaveButton();
 }
