@@ -45,7 +45,7 @@ QByteArray describe(const SettingsChange &change)
 // What the window probes once its editor holds the reported settings: the address normalised when it is valid.
 TKorvelDevice asEdited(TKorvelDevice device)
 {
-    if (const std::optional<quint32> address = device.ipv4Settings().address.number)
+    if (const std::optional<quint32> address = Ipv4Value::address(device.IPv4Address).number)
         device.IPv4Address = Ipv4::dotted(*address).toLatin1();
     return device;
 }
@@ -99,7 +99,7 @@ QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
             devices, [](const ListedDevice &listed) { return QString::fromUtf8(listed.device.Name).toCaseFolded(); });
     case ListOrder::Address:
         return sortedBy(devices, [](const ListedDevice &listed) {
-            const std::optional<quint32> address = listed.device.ipv4Settings().address.number;
+            const std::optional<quint32> address = Ipv4Value::address(listed.device.IPv4Address).number;
             return std::pair(!address, address.value_or(0));
         });
     }
