@@ -41,6 +41,24 @@ Ipv4Settings::Ipv4Settings(bool dhcp, Ipv4Value address, Ipv4Value subnetMask, I
 {
 }
 
+Ipv4Value &Ipv4Settings::value(Field field)
+{
+    switch (field) {
+    case Field::Address:
+        return address;
+    case Field::SubnetMask:
+        return subnetMask;
+    case Field::Gateway:
+        break;
+    }
+    return gateway;
+}
+
+const Ipv4Value &Ipv4Settings::value(Field field) const
+{
+    return const_cast<Ipv4Settings *>(this)->value(field);
+}
+
 Ipv4Settings::Ipv4Settings(bool dhcp, const QByteArray &address, const QByteArray &subnetMask,
                            const QByteArray &gateway)
     : Ipv4Settings(dhcp, Ipv4Value::address(address), Ipv4Value::mask(subnetMask), Ipv4Value::address(gateway))

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <array>
 #include <optional>
 
 // One IPv4 value as a device or the administrator gave it. The text goes back to the device and onto
@@ -34,6 +35,14 @@ struct Ipv4Settings
     Ipv4Settings(bool dhcp, Ipv4Value address, Ipv4Value subnetMask, Ipv4Value gateway);
     // The texts read once, as the validator reads them.
     Ipv4Settings(bool dhcp, const QByteArray &address, const QByteArray &subnetMask, const QByteArray &gateway);
+
+    // The three values in the order commands, files and the editor give them; only the mask is read
+    // under mask rules.
+    enum class Field { Address, SubnetMask, Gateway };
+    static constexpr std::array<Field, 3> Fields{Field::Address, Field::SubnetMask, Field::Gateway};
+    static constexpr bool isMask(Field field) { return field == Field::SubnetMask; }
+    Ipv4Value &value(Field field);
+    const Ipv4Value &value(Field field) const;
 
     friend bool operator==(const Ipv4Settings &, const Ipv4Settings &) = default;
 };

@@ -8,13 +8,8 @@ namespace {
 
 std::optional<InvalidValue> invalidValue(const Ipv4Settings &settings)
 {
-    const std::pair<const Ipv4Value &, InvalidValue::Field> values[] = {
-        {settings.address, InvalidValue::Field::Address},
-        {settings.subnetMask, InvalidValue::Field::SubnetMask},
-        {settings.gateway, InvalidValue::Field::Gateway},
-    };
-    for (const auto &[value, field] : values) {
-        if (!value.number)
+    for (const Ipv4Settings::Field field : Ipv4Settings::Fields) {
+        if (const Ipv4Value &value = settings.value(field); !value.number)
             return InvalidValue{field, value.text};
     }
     return std::nullopt;

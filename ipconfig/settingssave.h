@@ -18,7 +18,7 @@ class UdpEndpoint;
 // A value of a change that the device would read as no address.
 struct InvalidValue
 {
-    enum class Field { Address, SubnetMask, Gateway };
+    using Field = Ipv4Settings::Field;
     Field field = Field::Address;
     QByteArray text;
 

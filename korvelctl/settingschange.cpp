@@ -12,6 +12,19 @@ QString quoted(const QByteArray &text)
     return u'"' + QString::fromUtf8(terminalSafe(text)) + u'"';
 }
 
+QString fieldWord(Ipv4Settings::Field field)
+{
+    switch (field) {
+    case Ipv4Settings::Field::Address:
+        return QStringLiteral("address");
+    case Ipv4Settings::Field::SubnetMask:
+        return QStringLiteral("mask");
+    case Ipv4Settings::Field::Gateway:
+        break;
+    }
+    return QStringLiteral("gateway");
+}
+
 } // namespace
 
 QString idRefusal(const QByteArray &id)
@@ -32,27 +45,19 @@ std::variant<SettingsChange, QString> settingsChange(const QByteArray &id, bool 
 
     SettingsChange change{id, {}, {}, {}};
     change.settings.dhcp = dhcp;
-    const struct
-    {
-        const QString &text;
-        bool isMask;
-        Ipv4Value Ipv4Settings::*field;
-        const char *what;
-        const char *refusal;
-    } values[] = {
-        {address, false, &Ipv4Settings::address, "address", "not a valid IPv4 address"},
-        {subnetMask, true, &Ipv4Settings::subnetMask, "mask", "not a valid subnet mask"},
-        {gateway, false, &Ipv4Settings::gateway, "gateway", "not a valid IPv4 address"},
-    };
-    for (const auto &value : values) {
-        if (dhcp && value.text.isEmpty())
+    const QString *texts[] = {&address, &subnetMask, &gateway};
+    for (const Ipv4Settings::Field field : Ipv4Settings::Fields) {
+        const QString &text = *texts[qsizetype(field)];
+        if (dhcp && text.isEmpty())
             continue;
-        const std::optional<Ipv4Value> typed = Ipv4Value::typed(value.text, value.isMask);
+        const std::optional<Ipv4Value> typed = Ipv4Value::typed(text, Ipv4Settings::isMask(field));
         if (!typed)
             return QStringLiteral("the %1 %2 is %3")
-                .arg(QLatin1StringView(value.what), quoted(value.text.toUtf8()), QLatin1StringView(value.refusal));
+                .arg(fieldWord(field), quoted(text.toUtf8()),
+                     Ipv4Settings::isMask(field) ? QStringLiteral("not a valid subnet mask")
+                                                 : QStringLiteral("not a valid IPv4 address"));
         if (!dhcp)
-            change.settings.*value.field = *typed;
+            change.settings.value(field) = *typed;
     }
     if (cutOff == CutOffSettings::Refused) {
         if (const std::optional<AskReason> reason = reasonToAsk(change.settings))
