@@ -4,6 +4,8 @@
 
 #include <QHostAddress>
 
+#include <utility>
+
 namespace {
 
 // Bytes outside ASCII are never part of a dotted quad, so one byte a character is all the reading needs.
@@ -41,7 +43,7 @@ Ipv4Settings::Ipv4Settings(bool dhcp, Ipv4Value address, Ipv4Value subnetMask, I
 {
 }
 
-Ipv4Value &Ipv4Settings::value(Field field)
+const Ipv4Value &Ipv4Settings::value(Field field) const
 {
     switch (field) {
     case Field::Address:
@@ -54,9 +56,9 @@ Ipv4Value &Ipv4Settings::value(Field field)
     return gateway;
 }
 
-const Ipv4Value &Ipv4Settings::value(Field field) const
+Ipv4Value &Ipv4Settings::value(Field field)
 {
-    return const_cast<Ipv4Settings *>(this)->value(field);
+    return const_cast<Ipv4Value &>(std::as_const(*this).value(field));
 }
 
 Ipv4Settings::Ipv4Settings(bool dhcp, const QByteArray &address, const QByteArray &subnetMask,

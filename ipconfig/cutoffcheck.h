@@ -32,5 +32,5 @@ struct CutOff
 };
 
 // The first fault of the settings, the address before the gateway, or nothing when they look sound.
-// Values that are not dotted quads are left to the validator and pass here; so does the DHCP flag.
+// Values that are not dotted quads are left to the validator and pass here; the DHCP flag is not looked at.
 std::optional<CutOff> cutOffReason(const Ipv4Settings &settings);

@@ -33,38 +33,38 @@ QByteArray ipv4SettingsCommand(const SettingsChange &change)
                                                                    settings.subnetMask.text, settings.gateway.text});
 }
 
-QList<LinkInterface> interfacesOf(const SettingsChange &device, const DeviceLinks &links)
+QList<LinkInterface> interfacesOf(const SettingsChange &change, const DeviceLinks &links)
 {
-    if (device.interfaces.isEmpty())
+    if (change.interfaces.isEmpty())
         return links.interfaces;
     // Only interfaces the caller handed in are sent on, whatever a reply came in on.
     QList<LinkInterface> reached;
     for (const LinkInterface &link : links.interfaces) {
-        if (findLink(device.interfaces, link.index))
+        if (findLink(change.interfaces, link.index))
             reached.append(link);
     }
     return reached;
 }
 
-QList<DeviceTwin> twinsReached(const SettingsChange &device)
+QList<DeviceTwin> twinsReached(const SettingsChange &change)
 {
     QList<DeviceTwin> reached;
-    for (const DeviceTwin &twin : device.twins) {
-        if (device.interfaces.isEmpty() || findLink(device.interfaces, twin.link.index))
+    for (const DeviceTwin &twin : change.twins) {
+        if (change.interfaces.isEmpty() || findLink(change.interfaces, twin.link.index))
             reached.append(twin);
     }
     return reached;
 }
 
-QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &devices,
+QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &changes,
                                  std::chrono::milliseconds pause, const Interruption &interruption)
 {
-    QList<SettingsSend> sends(devices.size());
-    for (qsizetype first = 0; first < devices.size(); first += InFlight) {
-        const qsizetype end = std::min(devices.size(), first + InFlight);
+    QList<SettingsSend> sends(changes.size());
+    for (qsizetype first = 0; first < changes.size(); first += InFlight) {
+        const qsizetype end = std::min(changes.size(), first + InFlight);
         QList<QByteArray> commands;
         for (qsizetype i = first; i < end; ++i)
-            commands.append(ipv4SettingsCommand(devices[i]));
+            commands.append(ipv4SettingsCommand(changes[i]));
         for (int send = 0; send < Sends; ++send) {
             if (send > 0)
                 QThread::msleep(static_cast<unsigned long>(pause.count()));
@@ -72,7 +72,7 @@ QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<SettingsChan
                 if (stopRequested(interruption))
                     return settled(std::move(sends));
                 const SendResult result = endpoint.send(commands[i - first],
-                                                        interfacesOf(devices[i], endpoint.links()));
+                                                        interfacesOf(changes[i], endpoint.links()));
                 for (const SendResult::Copy &copy : result.copies) {
                     if (copy.refusal)
                         qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),
