@@ -33,12 +33,9 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
     auto device = std::make_unique<TKorvelDevice>();
     device->ID = reply->id;
     device->Serial = *serial;
-    device->DHCP = reply->usesDhcp();
-    device->IPv4Address = reply->address;
-    device->IPv4SubnetMask = reply->subnetMask;
-    device->IPv4Gateway = reply->gateway;
     device->Name = reply->name;
-    device->reported = reportedSettings(*reply);
+    device->reported = reply->settings();
+    device->setIpv4Settings(device->reported);
     device->source = origin.source;
     if (origin.link.index > 0)
         device->interfaces.append(origin.link);

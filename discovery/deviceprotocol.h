@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ipv4settings.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHostAddress>
@@ -42,6 +44,8 @@ struct DiscoveryReply
     QByteArray name;
 
     bool usesDhcp() const { return dhcp == "1"; }
+    // The settings the reply reports, read once here.
+    Ipv4Settings settings() const { return Ipv4Settings(usesDhcp(), address, subnetMask, gateway); }
 
     friend bool operator==(const DiscoveryReply &, const DiscoveryReply &) = default;
 };

@@ -104,10 +104,7 @@ QByteArray csv(const QList<ListedDevice> &devices)
 ListedDevice asListed(const TKorvelDevice &record, bool reachable)
 {
     ListedDevice listed{record, reachable};
-    listed.device.DHCP = record.reported.dhcp;
-    listed.device.IPv4Address = record.reported.address;
-    listed.device.IPv4SubnetMask = record.reported.subnetMask;
-    listed.device.IPv4Gateway = record.reported.gateway;
+    listed.device.setIpv4Settings(record.reported);
     return listed;
 }
 

@@ -1,25 +1,12 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "ipv4settings.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHostAddress>
 #include <QList>
-
-// IPv4 settings as a device reports them in its DiscoveryReply.
-struct ReportedSettings
-{
-    bool dhcp = false;
-    QByteArray address;
-    QByteArray subnetMask;
-    QByteArray gateway;
-};
-
-inline ReportedSettings reportedSettings(const DeviceProtocol::DiscoveryReply &reply)
-{
-    return {reply.usesDhcp(), reply.address, reply.subnetMask, reply.gateway};
-}
 
 // Another device that answers to a listed ID: from another source address, or with the ID in other
 // letter case. Commands carry only the ID, so what reaches one reaches both.
@@ -51,11 +38,40 @@ struct TKorvelDevice
     QByteArrayList IPv6Addresses;
     QByteArray IPv6WebAddress;
 
+    // The four fields above as one value, read as the validator reads them, and set from one.
+    Ipv4Settings ipv4Settings() const { return Ipv4Settings(DHCP, IPv4Address, IPv4SubnetMask, IPv4Gateway); }
+    void setIpv4Settings(const Ipv4Settings &settings)
+    {
+        DHCP = settings.dhcp;
+        IPv4Address = settings.address.text;
+        IPv4SubnetMask = settings.subnetMask.text;
+        IPv4Gateway = settings.gateway.text;
+    }
+
     // Kept beside the fields above, which the editor changes: what the device itself reported,
     // the source address its DiscoveryReply came from, every workstation interface on which
     // replies from that source arrived, and the twins heard during the same search.
-    ReportedSettings reported;
+    Ipv4Settings reported;
     QHostAddress source;
     QList<LinkInterface> interfaces;
     QList<DeviceTwin> twins;
+};
+
+// What Save sends one device: the ID it answered to, the settings, and where its commands go: the
+// workstation interfaces its replies came in on (none when the system did not say) and the twins
+// heard there, who take them too.
+struct SettingsChange
+{
+    QByteArray id;
+    Ipv4Settings settings;
+    QList<LinkInterface> interfaces;
+    QList<DeviceTwin> twins;
+
+    // The record's ID, interfaces and twins with these settings.
+    static SettingsChange of(const TKorvelDevice &record, const Ipv4Settings &settings)
+    {
+        return {record.ID, settings, record.interfaces, record.twins};
+    }
+    // With the settings its editor holds.
+    static SettingsChange of(const TKorvelDevice &record) { return of(record, record.ipv4Settings()); }
 };

@@ -39,11 +39,11 @@ std::optional<CutOff::Fault> subnetEdge(quint32 value, quint32 mask)
 
 } // namespace
 
-std::optional<CutOff> cutOffReason(const QByteArray &address, const QByteArray &mask, const QByteArray &gateway)
+std::optional<CutOff> cutOffReason(const Ipv4Settings &settings)
 {
-    const std::optional<quint32> host = Ipv4::valueOf(address, false);
-    const std::optional<quint32> netmask = Ipv4::valueOf(mask, true);
-    const std::optional<quint32> router = Ipv4::valueOf(gateway, false);
+    const std::optional<quint32> &host = settings.address.number;
+    const std::optional<quint32> &netmask = settings.subnetMask.number;
+    const std::optional<quint32> &router = settings.gateway.number;
     const auto found = [](CutOff::Field field, quint32 value, CutOff::Fault fault, quint32 subnetMask = 0) {
         const bool ofSubnet = fault == CutOff::Fault::NetworkOfSubnet || fault == CutOff::Fault::BroadcastOfSubnet;
         return CutOff{field, value, fault, ofSubnet ? value & subnetMask : 0,

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "ipv4settings.h"
+
 #include <QtGlobal>
 
 #include <optional>
@@ -31,5 +32,5 @@ struct CutOff
 };
 
 // The first fault of the settings, the address before the gateway, or nothing when they look sound.
-// Texts that are not dotted quads are left to the validator and pass here.
-std::optional<CutOff> cutOffReason(const QByteArray &address, const QByteArray &mask, const QByteArray &gateway);
+// Values that are not dotted quads are left to the validator and pass here; the DHCP flag is not looked at.
+std::optional<CutOff> cutOffReason(const Ipv4Settings &settings);

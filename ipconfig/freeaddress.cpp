@@ -92,7 +92,7 @@ QList<Neighbour> SystemNeighbourProbe::neighbours()
 }
 
 std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface &link,
-                                                             const QList<QByteArray> &deviceAddresses,
+                                                             const QList<Ipv4Value> &deviceAddresses,
                                                              NeighbourProbe &probe, std::chrono::milliseconds wait)
 {
     const std::optional<InterfaceNetwork> network = proposalNetwork(link);
@@ -102,9 +102,9 @@ std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface
     QSet<quint32> taken;
     for (const InterfaceNetwork &own : link.networks)
         taken.insert(own.address.toIPv4Address());
-    for (const QByteArray &text : deviceAddresses) {
-        if (const std::optional<quint32> address = Ipv4::valueOf(text, false))
-            taken.insert(*address);
+    for (const Ipv4Value &address : deviceAddresses) {
+        if (address.number)
+            taken.insert(*address.number);
     }
     const QList<QHostAddress> candidates = candidateAddresses(*network, link.gateway, taken, Batch);
     for (const QHostAddress &candidate : candidates)
@@ -128,12 +128,14 @@ std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface
         QThread::msleep(ulong(std::min<qint64>(TablePollInterval.count(), deadline.remainingTime())));
         readTable();
     }
+    const auto value = [](quint32 number) { return Ipv4Value{Ipv4::dotted(number).toLatin1(), number}; };
     for (const QHostAddress &candidate : candidates) {
         if (held.contains(candidate.toIPv4Address()))
             continue;
+        const Ipv4Value gateway = link.gateway.isNull() ? value(0) : value(link.gateway.toIPv4Address());
         return AddressProposal{
-            candidate.toString().toLatin1(), Ipv4::dotted(Ipv4::maskOf(network->prefixLength)).toLatin1(),
-            link.gateway.isNull() ? QByteArray("0.0.0.0") : link.gateway.toString().toLatin1(), networkText(*network)};
+            {false, value(candidate.toIPv4Address()), value(Ipv4::maskOf(network->prefixLength)), gateway},
+            networkText(*network)};
     }
     return NoProposal{NoProposal::Reason::NoFreeAddress, {}, networkText(*network)};
 }

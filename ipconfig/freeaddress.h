@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "ipv4settings.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -15,10 +16,8 @@
 // host answered for just now.
 struct AddressProposal
 {
-    QByteArray address;
-    QByteArray subnetMask;
-    QByteArray gateway; // 0.0.0.0 when the link has no default gateway
-    QString network;    // "10.77.0.0/24"
+    Ipv4Settings settings; // static; the gateway 0.0.0.0 when the link has no default gateway
+    QString network;       // "10.77.0.0/24"
 };
 
 // Why no address is proposed.
@@ -78,6 +77,6 @@ public:
 // highest that no host answered for within wait taken. The workstation's addresses on the link and
 // the addresses listed devices report are never proposed. Otherwise why not.
 std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface &link,
-                                                             const QList<QByteArray> &deviceAddresses,
+                                                             const QList<Ipv4Value> &deviceAddresses,
                                                              NeighbourProbe &probe,
                                                              std::chrono::milliseconds wait = std::chrono::seconds(1));

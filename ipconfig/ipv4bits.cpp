@@ -1,7 +1,5 @@
 #include "ipv4bits.h"
 
-#include "validateip.h"
-
 #include <QHostAddress>
 
 #include <algorithm>
@@ -17,14 +15,6 @@ quint32 maskOf(int prefixLength)
 int prefixLength(quint32 mask)
 {
     return std::countl_one(mask);
-}
-
-std::optional<quint32> valueOf(const QByteArray &text, bool isMask)
-{
-    QString normalized;
-    if (!ValidateIP(QString::fromLatin1(text), isMask, normalized))
-        return std::nullopt;
-    return QHostAddress(normalized).toIPv4Address();
 }
 
 QString dotted(quint32 value)

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
-
-#include <optional>
 
 // IPv4 values as numbers, for the checks of this library.
 namespace Ipv4 {
@@ -16,9 +13,6 @@ quint32 maskOf(int prefixLength);
 
 // The leading ones of a mask.
 int prefixLength(quint32 mask);
-
-// A text the validator accepts, under address or mask rules; nothing for any other.
-std::optional<quint32> valueOf(const QByteArray &text, bool isMask);
 
 // "10.77.0.1".
 QString dotted(quint32 value);

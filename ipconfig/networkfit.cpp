@@ -39,15 +39,15 @@ QString networkText(const InterfaceNetwork &network)
         .arg(network.prefixLength);
 }
 
-std::optional<QString> misfitReason(const ReportedSettings &reported, const QList<LinkInterface> &answeredOn)
+std::optional<QString> misfitReason(const Ipv4Settings &reported, const QList<LinkInterface> &answeredOn)
 {
-    const std::optional<quint32> address = Ipv4::valueOf(reported.address, false);
-    const std::optional<quint32> mask = Ipv4::valueOf(reported.subnetMask, true);
-    const QString shownAddress = QString::fromUtf8(reported.address);
+    const std::optional<quint32> &address = reported.address.number;
+    const std::optional<quint32> &mask = reported.subnetMask.number;
+    const QString shownAddress = QString::fromUtf8(reported.address.text);
     if (!address)
         return QStringLiteral("%1 is not an IPv4 address").arg(shownAddress);
     if (!mask)
-        return QStringLiteral("%1 is not a subnet mask").arg(QString::fromUtf8(reported.subnetMask));
+        return QStringLiteral("%1 is not a subnet mask").arg(QString::fromUtf8(reported.subnetMask.text));
     if (reported.dhcp && (*address >> 16) == 0xA9FE)
         return QStringLiteral("%1 is a link-local address: no DHCP server answered the device").arg(shownAddress);
     // The validator takes only contiguous masks, so the prefix length says all the mask does.

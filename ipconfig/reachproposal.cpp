@@ -17,9 +17,9 @@ std::optional<LinkInterface> proposalLink(const TKorvelDevice &device)
     return std::nullopt;
 }
 
-QByteArrayList reportedAddresses(const DeviceList &devices)
+QList<Ipv4Value> reportedAddresses(const DeviceList &devices)
 {
-    QByteArrayList addresses;
+    QList<Ipv4Value> addresses;
     addresses.reserve(devices.size());
     for (qsizetype i = 0; i < devices.size(); ++i)
         addresses.append(devices.at(i)->reported.address);
@@ -27,8 +27,8 @@ QByteArrayList reportedAddresses(const DeviceList &devices)
 }
 
 std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &device,
-                                                           const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
-                                                           std::chrono::milliseconds wait)
+                                                           const QList<Ipv4Value> &deviceAddresses,
+                                                           NeighbourProbe &probe, std::chrono::milliseconds wait)
 {
     const std::optional<LinkInterface> link = proposalLink(device);
     if (!link)
@@ -39,9 +39,6 @@ std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &
 TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal &proposal)
 {
     TKorvelDevice change = device;
-    change.DHCP = false;
-    change.IPv4Address = proposal.address;
-    change.IPv4SubnetMask = proposal.subnetMask;
-    change.IPv4Gateway = proposal.gateway;
+    change.setIpv4Settings(proposal.settings);
     return change;
 }

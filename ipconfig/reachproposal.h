@@ -3,8 +3,6 @@
 #include "freeaddress.h"
 #include "korveldevice.h"
 
-#include <QByteArrayList>
-
 #include <chrono>
 #include <optional>
 #include <variant>
@@ -18,11 +16,12 @@ bool isReachable(const TKorvelDevice &device);
 std::optional<LinkInterface> proposalLink(const TKorvelDevice &device);
 
 // The addresses every listed record reports, which no proposal takes.
-QByteArrayList reportedAddresses(const DeviceList &devices);
+QList<Ipv4Value> reportedAddresses(const DeviceList &devices);
 
 // A checked free address for the device on its proposal link, or why there is none.
 std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &device,
-                                                           const QByteArrayList &deviceAddresses, NeighbourProbe &probe,
+                                                           const QList<Ipv4Value> &deviceAddresses,
+                                                           NeighbourProbe &probe,
                                                            std::chrono::milliseconds wait = std::chrono::seconds(1));
 
 // The device's record as Save sends the proposal: static settings, the rest of the record unchanged.

@@ -12,17 +12,15 @@
 
 namespace {
 
-bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &sent)
+// Under DHCP the device's values are its server's.
+bool reportsWhatWasSent(const Ipv4Settings &reported, const Ipv4Settings &sent)
 {
-    if (sent.DHCP)
-        return reported.dhcp;
-    return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
-           && reported.gateway == sent.IPv4Gateway;
+    return sent.dhcp ? reported.dhcp : reported == sent;
 }
 
 } // namespace
 
-ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent,
                                          std::chrono::milliseconds burst, Settled settled)
     : sent(sent)
     , burstMs(burst.count())
@@ -30,7 +28,7 @@ ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<T
 {
     for (qsizetype i = 0; i < sent.size(); ++i) {
         rows.append({interfacesOf(sent[i], links), !twinsReached(sent[i]).isEmpty(), {}, {}, std::nullopt, false});
-        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].ID), i);
+        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].id), i);
     }
     openRows = rows.size();
 }
@@ -102,8 +100,8 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
         settle(i);
         return;
     }
-    row.confirmation.reported = reportedSettings(*reply);
-    if (reportsWhatWasSent(row.confirmation.reported, sent[i])) {
+    row.confirmation.reported = reply->settings();
+    if (reportsWhatWasSent(row.confirmation.reported, sent[i].settings)) {
         row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
         // Twins heard in the search may answer any time in the round.
         if (!row.settlesAt) {
@@ -135,7 +133,7 @@ QList<SettingsConfirmation> ConfirmationReplies::finish(bool stopped)
     return confirmations;
 }
 
-QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<TKorvelDevice> &sent,
+QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QList<SettingsChange> &sent,
                                             const ConfirmationTimings &timings,
                                             const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
                                             const Interruption &interruption)

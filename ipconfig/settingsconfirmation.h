@@ -18,14 +18,12 @@
 
 struct ReceivedDatagram;
 
-struct TKorvelDevice;
-
 // What a device said after its settings went out.
 struct SettingsConfirmation
 {
     enum class Outcome { Confirmed, OtherSettings, NoReply, Twins };
     Outcome outcome = Outcome::NoReply;
-    ReportedSettings reported; // its latest reply, unless NoReply
+    Ipv4Settings reported; // its latest reply, unless NoReply
     // Twins: everyone who answered to the ID in one round, first heard first. The command carries
     // only the ID, so any of them may have taken it.
     QList<DeviceTwin> senders;
@@ -45,7 +43,7 @@ struct SettingsConfirmation
 // asked between requests and replies (so within one round's wait at most): once it says stop, the
 // devices not settled yet are returned as they stand, marked stopped, and settled() is not told.
 QList<SettingsConfirmation> confirmSettings(
-    const DeviceLinks &links, const QList<TKorvelDevice> &sent, const ConfirmationTimings &timings,
+    const DeviceLinks &links, const QList<SettingsChange> &sent, const ConfirmationTimings &timings,
     const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {},
     const Interruption &interruption = {});
 
@@ -59,7 +57,7 @@ public:
 
     // Replies to one request come in a burst: a twin nobody heard before answers within it, so a device
     // confirmed with no twin heard on its links settles burst after its reply.
-    ConfirmationReplies(const DeviceLinks &links, const QList<TKorvelDevice> &sent, std::chrono::milliseconds burst,
+    ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent, std::chrono::milliseconds burst,
                         Settled settled = {});
 
     // Every interface of the devices, each once: where the requests go out.
@@ -93,7 +91,7 @@ private:
     // Drops the rows settled since as Twins from the front of due.
     void dropSettled();
 
-    QList<TKorvelDevice> sent;
+    QList<SettingsChange> sent;
     qint64 burstMs;
     Settled settled;
     QList<Row> rows;

@@ -3,26 +3,14 @@
 #include "korveldevice.h"
 #include "settingssender.h"
 #include "udpendpoint.h"
-#include "validateip.h"
 
 namespace {
 
-std::optional<InvalidValue> invalidValue(const TKorvelDevice &change)
+std::optional<InvalidValue> invalidValue(const Ipv4Settings &settings)
 {
-    const struct
-    {
-        const QByteArray &text;
-        bool isMask;
-        InvalidValue::Field field;
-    } values[] = {
-        {change.IPv4Address, false, InvalidValue::Field::Address},
-        {change.IPv4SubnetMask, true, InvalidValue::Field::SubnetMask},
-        {change.IPv4Gateway, false, InvalidValue::Field::Gateway},
-    };
-    for (const auto &value : values) {
-        QString normalized;
-        if (!ValidateIP(QString::fromLatin1(value.text), value.isMask, normalized))
-            return InvalidValue{value.field, value.text};
+    for (const Ipv4Settings::Field field : Ipv4Settings::Fields) {
+        if (const Ipv4Value &value = settings.value(field); !value.number)
+            return InvalidValue{field, value.text};
     }
     return std::nullopt;
 }
@@ -50,7 +38,7 @@ SaveOutcome refused(const QString &refusal)
     return outcome;
 }
 
-SaveOutcome stopped(SaveProgress progress, const ReportedSettings &reported = {})
+SaveOutcome stopped(SaveProgress progress, const Ipv4Settings &reported = {})
 {
     SaveOutcome outcome;
     outcome.result = progress == SaveProgress::Confirmed ? SaveOutcome::Result::Confirmed
@@ -75,31 +63,31 @@ SaveOutcome confirmed(const SettingsConfirmation &confirmation)
 
 } // namespace
 
-std::optional<AskReason> reasonToAsk(const TKorvelDevice &change)
+std::optional<AskReason> reasonToAsk(const Ipv4Settings &change)
 {
-    if (change.DHCP)
+    if (change.dhcp)
         return std::nullopt;
     if (std::optional<InvalidValue> invalid = invalidValue(change))
         return *invalid;
-    if (std::optional<CutOff> cutOff = cutOffReason(change.IPv4Address, change.IPv4SubnetMask, change.IPv4Gateway))
+    if (std::optional<CutOff> cutOff = cutOffReason(change))
         return *cutOff;
     return std::nullopt;
 }
 
-std::optional<TwinsReached> twinsReason(const TKorvelDevice &device)
+std::optional<TwinsReached> twinsReason(const SettingsChange &change)
 {
-    QList<DeviceTwin> twins = twinsReached(device);
+    QList<DeviceTwin> twins = twinsReached(change);
     if (twins.isEmpty())
         return std::nullopt;
-    return TwinsReached{device.ID, std::move(twins)};
+    return TwinsReached{change.id, std::move(twins)};
 }
 
-SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings)
+SaveOutcome saveSettings(UdpEndpoint &endpoint, const SettingsChange &change, const SaveTimings &timings)
 {
-    return saveSettings(endpoint, QList<TKorvelDevice>{change}, timings).first();
+    return saveSettings(endpoint, QList<SettingsChange>{change}, timings).first();
 }
 
-QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes, const SaveTimings &timings,
+QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &changes, const SaveTimings &timings,
                                 const std::function<void(qsizetype, const SaveOutcome &)> &settled,
                                 const Interruption &interruption)
 {
@@ -110,7 +98,7 @@ QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice
             settled(i, outcomes[i]);
     };
     const QList<SettingsSend> sends = sendSettings(endpoint, changes, timings.sendPause, interruption);
-    QList<TKorvelDevice> sent;
+    QList<SettingsChange> sent;
     QList<qsizetype> sentIndex;
     QList<qsizetype> unsentIndex;
     for (qsizetype i = 0; i < changes.size(); ++i) {

@@ -14,12 +14,11 @@
 #include <variant>
 
 class UdpEndpoint;
-struct TKorvelDevice;
 
 // A value of a change that the device would read as no address.
 struct InvalidValue
 {
-    enum class Field { Address, SubnetMask, Gateway };
+    using Field = Ipv4Settings::Field;
     Field field = Field::Address;
     QByteArray text;
 
@@ -30,7 +29,7 @@ using AskReason = std::variant<InvalidValue, CutOff>;
 // Why a change must be asked about before it goes out: a value the device would
 // read as no address, or static settings that would take the device off the
 // network. Nothing under DHCP, whose command carries no address.
-std::optional<AskReason> reasonToAsk(const TKorvelDevice &change);
+std::optional<AskReason> reasonToAsk(const Ipv4Settings &change);
 
 // Who else would take a device's new settings: the twins heard on its links.
 struct TwinsReached
@@ -40,7 +39,7 @@ struct TwinsReached
 };
 
 // The twins to be asked about before anything goes out; nothing when there is none.
-std::optional<TwinsReached> twinsReason(const TKorvelDevice &device);
+std::optional<TwinsReached> twinsReason(const SettingsChange &change);
 
 // How far a change had got when its save was stopped. Every record of a stopped run names them by
 // their words.
@@ -63,23 +62,22 @@ struct SaveOutcome
     };
     Result result = Result::NoReply;
     QString refusal;           // Refused: the system's reason, or that there is no interface
-    ReportedSettings reported; // Confirmed, OtherSettings: the device's latest reply
+    Ipv4Settings reported;     // Confirmed, OtherSettings: the device's latest reply
     QList<DeviceTwin> senders; // Twins: everyone who answered to the ID
     // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.
     std::optional<SaveProgress> stopped;
 };
 
 // Sends the change three times on the endpoint as it stands, out of the interfaces the device was
-// heard on, then waits up to the confirmation's rounds for the device to report it. The change is the device's record
-// with the settings to send. Blocks meanwhile; asks nothing: reasonToAsk() and twinsReason() are
-// the caller's to put.
-SaveOutcome saveSettings(UdpEndpoint &endpoint, const TKorvelDevice &change, const SaveTimings &timings);
+// heard on, then waits up to the confirmation's rounds for the device to report it. Blocks meanwhile; asks nothing:
+// reasonToAsk() and twinsReason() are the caller's to put.
+SaveOutcome saveSettings(UdpEndpoint &endpoint, const SettingsChange &change, const SaveTimings &timings);
 
 // The same for many devices in one pass, which a single save is the case of one of: the sends
 // interleaved (sendSettings()), then one confirmation for all (confirmSettings()). One outcome per
 // change, in order; settled() is told each index as its outcome becomes final, in no set order.
 // Once the interruption says stop, nothing more is sent and the confirmation ends: the changes it
 // left are marked stopped, and settled() is told them too, last.
-QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &changes, const SaveTimings &timings,
+QList<SaveOutcome> saveSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &changes, const SaveTimings &timings,
                                 const std::function<void(qsizetype, const SaveOutcome &)> &settled = {},
                                 const Interruption &interruption = {});

@@ -24,46 +24,47 @@ QList<SettingsSend> settled(QList<SettingsSend> sends)
 }
 } // namespace
 
-QByteArray ipv4SettingsCommand(const TKorvelDevice &device)
+QByteArray ipv4SettingsCommand(const SettingsChange &change)
 {
-    if (device.DHCP)
-        return DeviceProtocol::build(DeviceProtocol::DhcpCommand{device.ID});
-    return DeviceProtocol::build(
-        DeviceProtocol::StaticIPv4Command{device.ID, device.IPv4Address, device.IPv4SubnetMask, device.IPv4Gateway});
+    const Ipv4Settings &settings = change.settings;
+    if (settings.dhcp)
+        return DeviceProtocol::build(DeviceProtocol::DhcpCommand{change.id});
+    return DeviceProtocol::build(DeviceProtocol::StaticIPv4Command{change.id, settings.address.text,
+                                                                   settings.subnetMask.text, settings.gateway.text});
 }
 
-QList<LinkInterface> interfacesOf(const TKorvelDevice &device, const DeviceLinks &links)
+QList<LinkInterface> interfacesOf(const SettingsChange &change, const DeviceLinks &links)
 {
-    if (device.interfaces.isEmpty())
+    if (change.interfaces.isEmpty())
         return links.interfaces;
     // Only interfaces the caller handed in are sent on, whatever a reply came in on.
     QList<LinkInterface> reached;
     for (const LinkInterface &link : links.interfaces) {
-        if (findLink(device.interfaces, link.index))
+        if (findLink(change.interfaces, link.index))
             reached.append(link);
     }
     return reached;
 }
 
-QList<DeviceTwin> twinsReached(const TKorvelDevice &device)
+QList<DeviceTwin> twinsReached(const SettingsChange &change)
 {
     QList<DeviceTwin> reached;
-    for (const DeviceTwin &twin : device.twins) {
-        if (device.interfaces.isEmpty() || findLink(device.interfaces, twin.link.index))
+    for (const DeviceTwin &twin : change.twins) {
+        if (change.interfaces.isEmpty() || findLink(change.interfaces, twin.link.index))
             reached.append(twin);
     }
     return reached;
 }
 
-QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevice> &devices,
+QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<SettingsChange> &changes,
                                  std::chrono::milliseconds pause, const Interruption &interruption)
 {
-    QList<SettingsSend> sends(devices.size());
-    for (qsizetype first = 0; first < devices.size(); first += InFlight) {
-        const qsizetype end = std::min(devices.size(), first + InFlight);
+    QList<SettingsSend> sends(changes.size());
+    for (qsizetype first = 0; first < changes.size(); first += InFlight) {
+        const qsizetype end = std::min(changes.size(), first + InFlight);
         QList<QByteArray> commands;
         for (qsizetype i = first; i < end; ++i)
-            commands.append(ipv4SettingsCommand(devices[i]));
+            commands.append(ipv4SettingsCommand(changes[i]));
         for (int send = 0; send < Sends; ++send) {
             if (send > 0)
                 QThread::msleep(static_cast<unsigned long>(pause.count()));
@@ -71,7 +72,7 @@ QList<SettingsSend> sendSettings(UdpEndpoint &endpoint, const QList<TKorvelDevic
                 if (stopRequested(interruption))
                     return settled(std::move(sends));
                 const SendResult result = endpoint.send(commands[i - first],
-                                                        interfacesOf(devices[i], endpoint.links()));
+                                                        interfacesOf(changes[i], endpoint.links()));
                 for (const SendResult::Copy &copy : result.copies) {
                     if (copy.refusal)
                         qWarning("The IP settings could not leave through %s: %s", qPrintable(copy.link.name),

@@ -355,7 +355,7 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
             text += "korvelctl: " + shown(path).toUtf8() + ": " + CtlWording::settingsFileRefusal(refusal) + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<TKorvelDevice>>(std::move(loaded)), true, force, wait, interfaces};
+    return SetInvocation{std::get<QList<SettingsChange>>(std::move(loaded)), true, force, wait, interfaces};
 }
 
 std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
@@ -430,7 +430,7 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
         return parser.refuse(u"set needs the ID of a device"_s);
 
     const QByteArray id = words.takeFirst().toUtf8();
-    std::variant<TKorvelDevice, QString> change;
+    std::variant<SettingsChange, QString> change;
     if (parser.isSet(dhcp)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()));
@@ -444,8 +444,8 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
     }
     if (const QString *reason = std::get_if<QString>(&change))
         return parser.refuse(*reason + u"; nothing was sent"_s);
-    TKorvelDevice checked = std::get<TKorvelDevice>(std::move(change));
-    if (const std::optional<AskReason> cutOff = reasonToAsk(checked); cutOff && !parser.isSet(force))
+    SettingsChange checked = std::get<SettingsChange>(std::move(change));
+    if (const std::optional<AskReason> cutOff = reasonToAsk(checked.settings); cutOff && !parser.isSet(force))
         return EarlyExit{InvalidArguments,
                          {},
                          "korvelctl: " + CtlWording::askReason(*cutOff).toUtf8()

@@ -48,7 +48,7 @@ struct ShowInvocation
 // One change per device, already checked and normalised, in the order they are to be sent.
 struct SetInvocation
 {
-    QList<TKorvelDevice> changes;
+    QList<SettingsChange> changes;
     bool fromFile = false;
     bool force = false; // --force: send settings that would cut a device off, or reach its twins too
     std::chrono::milliseconds wait = DefaultWait; // for every device to answer the search first

@@ -7,6 +7,7 @@
 #include "devicesearch.h"
 #include "devicetable.h"
 #include "interfacefilter.h"
+#include "ipv4bits.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
 #include "serialnumber.h"
@@ -14,7 +15,6 @@
 #include "terminationsignals.h"
 #include "textescape.h"
 #include "udpendpoint.h"
-#include "validateip.h"
 #include "wording.h"
 
 #include <QHash>
@@ -34,19 +34,19 @@ QByteArray safe(const QString &text)
     return terminalSafe(text.toUtf8());
 }
 
-QByteArray describe(const TKorvelDevice &change)
+QByteArray describe(const SettingsChange &change)
 {
-    if (change.DHCP)
+    const Ipv4Settings &settings = change.settings;
+    if (settings.dhcp)
         return "DHCP";
-    return "static " + change.IPv4Address + ' ' + change.IPv4SubnetMask + ' ' + change.IPv4Gateway;
+    return "static " + settings.address.text + ' ' + settings.subnetMask.text + ' ' + settings.gateway.text;
 }
 
 // What the window probes once its editor holds the reported settings: the address normalised when it is valid.
 TKorvelDevice asEdited(TKorvelDevice device)
 {
-    QString normalized;
-    if (ValidateIP(QString::fromUtf8(device.IPv4Address), false, normalized))
-        device.IPv4Address = normalized.toLatin1();
+    if (const std::optional<quint32> address = Ipv4Value::address(device.IPv4Address).number)
+        device.IPv4Address = Ipv4::dotted(*address).toLatin1();
     return device;
 }
 
@@ -99,9 +99,8 @@ QList<ListedDevice> ordered(const QList<ListedDevice> &devices, ListOrder order)
             devices, [](const ListedDevice &listed) { return QString::fromUtf8(listed.device.Name).toCaseFolded(); });
     case ListOrder::Address:
         return sortedBy(devices, [](const ListedDevice &listed) {
-            QString normalized;
-            const bool valid = ValidateIP(QString::fromUtf8(listed.device.IPv4Address), false, normalized);
-            return std::pair(!valid, valid ? QHostAddress(normalized).toIPv4Address() : 0);
+            const std::optional<quint32> address = Ipv4Value::address(listed.device.IPv4Address).number;
+            return std::pair(!address, address.value_or(0));
         });
     }
     return devices;
@@ -256,8 +255,8 @@ int DeviceCommands::set(const SetInvocation &invocation)
     DeviceList devices;
     // Rows are matched by the ID's value: a spreadsheet may have dropped its leading zeros.
     QSet<QByteArray> unheard;
-    for (const TKorvelDevice &row : invocation.changes)
-        unheard.insert(serialNumberFromId(row.ID).value_or(row.ID));
+    for (const SettingsChange &row : invocation.changes)
+        unheard.insert(serialNumberFromId(row.id).value_or(row.id));
     listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
         unheard.remove(device.Serial);
         return unheard.isEmpty() || stopRequested(termination);
@@ -270,10 +269,10 @@ int DeviceCommands::set(const SetInvocation &invocation)
     for (qsizetype i = devices.size() - 1; i >= 0; --i)
         bySerial.insert(devices.at(i)->Serial, devices.at(i));
     QList<const TKorvelDevice *> records;
-    for (const TKorvelDevice &row : invocation.changes) {
-        const TKorvelDevice *record = devices.findById(row.ID);
+    for (const SettingsChange &row : invocation.changes) {
+        const TKorvelDevice *record = devices.findById(row.id);
         if (!record)
-            record = bySerial.value(serialNumberFromId(row.ID).value_or(QByteArray()));
+            record = bySerial.value(serialNumberFromId(row.id).value_or(QByteArray()));
         records.append(record);
     }
     return sendChanges(invocation, records, termination);
@@ -283,9 +282,16 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
                                 const TerminationSignals &termination)
 {
     const qsizetype total = invocation.changes.size();
+    // Each row's settings, sent to the device found for it.
+    QList<std::optional<SettingsChange>> targeted;
+    for (qsizetype row = 0; row < total; ++row) {
+        targeted.append(records[row]
+                            ? std::optional(SettingsChange::of(*records[row], invocation.changes[row].settings))
+                            : std::nullopt);
+    }
     QStringList twinReasons;
-    for (const TKorvelDevice *record : records) {
-        if (const std::optional<TwinsReached> twins = record ? twinsReason(*record) : std::nullopt)
+    for (const std::optional<SettingsChange> &change : std::as_const(targeted)) {
+        if (const std::optional<TwinsReached> twins = change ? twinsReason(*change) : std::nullopt)
             twinReasons.append(CtlWording::twins(*twins));
     }
     if (!twinReasons.isEmpty() && !invocation.force) {
@@ -305,7 +311,7 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
         const QByteArray progress = invocation.fromFile
                                         ? '[' + QByteArray::number(row + 1) + '/' + QByteArray::number(total) + "] "
                                         : QByteArray();
-        lines[row] = line.isEmpty() ? QByteArray() : progress + invocation.changes[row].ID + ": " + line + '\n';
+        lines[row] = line.isEmpty() ? QByteArray() : progress + invocation.changes[row].id + ": " + line + '\n';
         statuses[row] = status;
         for (; printed < total && lines[printed]; ++printed) {
             if (!lines[printed]->isEmpty())
@@ -316,25 +322,19 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     // Stopped during the search: no row was looked for to the end, and none is sent.
     const bool stoppedBeforeSends = stopRequested(termination);
     qsizetype notFound = 0;
-    QList<TKorvelDevice> changes;
+    QList<SettingsChange> changes;
     QList<qsizetype> rowOf;
     for (qsizetype row = 0; row < total; ++row) {
         if (stoppedBeforeSends) {
             settle(row, SendRefused, {});
             continue;
         }
-        if (!records[row]) {
+        if (!targeted[row]) {
             ++notFound;
             settle(row, NoConfirmation, "not found: no device with this ID answered within " + waited + " s");
             continue;
         }
-        TKorvelDevice change = *records[row];
-        const TKorvelDevice &wanted = invocation.changes[row];
-        change.DHCP = wanted.DHCP;
-        change.IPv4Address = wanted.IPv4Address;
-        change.IPv4SubnetMask = wanted.IPv4SubnetMask;
-        change.IPv4Gateway = wanted.IPv4Gateway;
-        changes.append(change);
+        changes.append(*targeted[row]);
         rowOf.append(row);
     }
     const auto settled = [&](qsizetype index, const SaveOutcome &outcome) {
@@ -415,15 +415,16 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
                                                        : proposalTable(change, settings, interfaceName));
         return Success;
     }
-    if (const std::optional<AskReason> cutOff = reasonToAsk(change); cutOff && !invocation.force) {
+    const SettingsChange sent = SettingsChange::of(*device, settings.settings);
+    if (const std::optional<AskReason> cutOff = reasonToAsk(sent.settings); cutOff && !invocation.force) {
         complain(CtlWording::askReason(*cutOff));
         complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
         return InvalidArguments;
     }
-    print(change.ID + ": proposing " + describe(change) + " on " + safe(interfaceName) + ". "
+    print(sent.id + ": proposing " + describe(sent) + " on " + safe(interfaceName) + ". "
           + safe(CtlWording::freeAddressCaveat(settings)) + '\n');
     SetInvocation intoReach;
-    intoReach.changes = {change};
+    intoReach.changes = {sent};
     intoReach.force = invocation.force;
     // No second search: the proposal's record holds every interface and twin heard during the whole wait.
     return sendChanges(intoReach, {device}, *termination);

@@ -17,8 +17,13 @@ constexpr std::size_t DhcpColumn = 1;
 std::array<QByteArray, 7> fieldsOf(const TKorvelDevice &change, const AddressProposal &proposal,
                                    const QString &interfaceName)
 {
-    return {change.ID,        change.DHCP ? "YES" : "NO",  proposal.address,      proposal.subnetMask,
-            proposal.gateway, proposal.network.toLatin1(), interfaceName.toUtf8()};
+    return {change.ID,
+            change.DHCP ? "YES" : "NO",
+            proposal.settings.address.text,
+            proposal.settings.subnetMask.text,
+            proposal.settings.gateway.text,
+            proposal.network.toLatin1(),
+            interfaceName.toUtf8()};
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 #include "serialnumber.h"
 #include "settingssave.h"
 #include "textescape.h"
-#include "validateip.h"
 #include "wording.h"
 
 namespace {
@@ -11,6 +10,19 @@ namespace {
 QString quoted(const QByteArray &text)
 {
     return u'"' + QString::fromUtf8(terminalSafe(text)) + u'"';
+}
+
+QString fieldWord(Ipv4Settings::Field field)
+{
+    switch (field) {
+    case Ipv4Settings::Field::Address:
+        return QStringLiteral("address");
+    case Ipv4Settings::Field::SubnetMask:
+        return QStringLiteral("mask");
+    case Ipv4Settings::Field::Gateway:
+        break;
+    }
+    return QStringLiteral("gateway");
 }
 
 } // namespace
@@ -24,40 +36,31 @@ QString idRefusal(const QByteArray &id)
         .arg(quoted(id));
 }
 
-std::variant<TKorvelDevice, QString> settingsChange(const QByteArray &id, bool dhcp, const QString &address,
-                                                    const QString &subnetMask, const QString &gateway,
-                                                    CutOffSettings cutOff)
+std::variant<SettingsChange, QString> settingsChange(const QByteArray &id, bool dhcp, const QString &address,
+                                                     const QString &subnetMask, const QString &gateway,
+                                                     CutOffSettings cutOff)
 {
     if (const QString refusal = idRefusal(id); !refusal.isEmpty())
         return refusal;
 
-    TKorvelDevice change;
-    change.ID = id;
-    change.DHCP = dhcp;
-    const struct
-    {
-        const QString &text;
-        bool isMask;
-        QByteArray TKorvelDevice::*field;
-        const char *what;
-        const char *refusal;
-    } values[] = {
-        {address, false, &TKorvelDevice::IPv4Address, "address", "not a valid IPv4 address"},
-        {subnetMask, true, &TKorvelDevice::IPv4SubnetMask, "mask", "not a valid subnet mask"},
-        {gateway, false, &TKorvelDevice::IPv4Gateway, "gateway", "not a valid IPv4 address"},
-    };
-    for (const auto &value : values) {
-        if (dhcp && value.text.isEmpty())
+    SettingsChange change{id, {}, {}, {}};
+    change.settings.dhcp = dhcp;
+    const QString *texts[] = {&address, &subnetMask, &gateway};
+    for (const Ipv4Settings::Field field : Ipv4Settings::Fields) {
+        const QString &text = *texts[qsizetype(field)];
+        if (dhcp && text.isEmpty())
             continue;
-        QString normalized;
-        if (!ValidateIP(value.text, value.isMask, normalized))
+        const std::optional<Ipv4Value> typed = Ipv4Value::typed(text, Ipv4Settings::isMask(field));
+        if (!typed)
             return QStringLiteral("the %1 %2 is %3")
-                .arg(QLatin1StringView(value.what), quoted(value.text.toUtf8()), QLatin1StringView(value.refusal));
+                .arg(fieldWord(field), quoted(text.toUtf8()),
+                     Ipv4Settings::isMask(field) ? QStringLiteral("not a valid subnet mask")
+                                                 : QStringLiteral("not a valid IPv4 address"));
         if (!dhcp)
-            change.*value.field = normalized.toLatin1();
+            change.settings.value(field) = *typed;
     }
     if (cutOff == CutOffSettings::Refused) {
-        if (const std::optional<AskReason> reason = reasonToAsk(change))
+        if (const std::optional<AskReason> reason = reasonToAsk(change.settings))
             return CtlWording::askReason(*reason);
     }
     return change;

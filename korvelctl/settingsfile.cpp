@@ -118,7 +118,7 @@ SettingsFileRead readSettingsFile(const QByteArray &contents, CutOffSettings cut
         ++record;
     }
 
-    QList<TKorvelDevice> changes;
+    QList<SettingsChange> changes;
     QList<SettingsFileRefusal> refusals;
     // By folded ID, the line it first came on, whether that row was accepted or not.
     QHash<QByteArray, int> firstLineOfId;
@@ -156,7 +156,7 @@ SettingsFileRead readSettingsFile(const QByteArray &contents, CutOffSettings cut
             refusals.append(twice);
             continue;
         }
-        changes.append(std::get<TKorvelDevice>(std::move(change)));
+        changes.append(std::get<SettingsChange>(std::move(change)));
     }
     if (!refusals.isEmpty())
         return refusals;

@@ -40,7 +40,7 @@ struct SettingsFileRefusal
     int firstLine = 0;
     friend bool operator==(const SettingsFileRefusal &, const SettingsFileRefusal &) = default;
 };
-using SettingsFileRead = std::variant<QList<TKorvelDevice>, QList<SettingsFileRefusal>>;
+using SettingsFileRead = std::variant<QList<SettingsChange>, QList<SettingsFileRefusal>>;
 
 // The changes a settings file asks for, one per row, in file order. The columns are ID, DHCP (1 or 0,
 // also yes or no), address, mask, gateway in that order, or in the order a first row of column names

@@ -83,16 +83,18 @@ QString addresses(const QByteArray &address, const QByteArray &subnetMask, const
         .arg(QString::fromUtf8(address), QString::fromUtf8(subnetMask), QString::fromUtf8(gateway));
 }
 
-QString sentSettings(const TKorvelDevice &sent)
+QString sentSettings(const SettingsChange &sent)
 {
-    if (sent.DHCP)
+    const Ipv4Settings &settings = sent.settings;
+    if (settings.dhcp)
         return QStringLiteral("DHCP");
-    return QStringLiteral("static ") + addresses(sent.IPv4Address, sent.IPv4SubnetMask, sent.IPv4Gateway);
+    return QStringLiteral("static ")
+           + addresses(settings.address.text, settings.subnetMask.text, settings.gateway.text);
 }
 
-QString reportedSettings(const ReportedSettings &reported)
+QString reportedSettings(const Ipv4Settings &reported)
 {
-    const QString held = addresses(reported.address, reported.subnetMask, reported.gateway);
+    const QString held = addresses(reported.address.text, reported.subnetMask.text, reported.gateway.text);
     return reported.dhcp ? QStringLiteral("DHCP, with ") + held : QStringLiteral("static ") + held;
 }
 
@@ -104,17 +106,17 @@ QString howMany(qsizetype count)
     return QString::number(count);
 }
 
-QString twinsAnswered(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
+QString twinsAnswered(const SettingsChange &sent, const QList<DeviceTwin> &senders)
 {
     QStringList where;
     for (const DeviceTwin &sender : senders) {
         QString place = addressText(sender.source);
-        if (sender.id != sent.ID)
+        if (sender.id != sent.id)
             place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
         where.append(place);
     }
     return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
-        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), listed(where));
+        .arg(howMany(senders.size()), QString::fromUtf8(sent.id), listed(where));
 }
 
 } // namespace
@@ -161,7 +163,7 @@ QByteArray progressWord(SaveProgress progress)
     return "not yet confirmed";
 }
 
-QString unconfirmed(const TKorvelDevice &sent, const SaveOutcome &outcome)
+QString unconfirmed(const SettingsChange &sent, const SaveOutcome &outcome)
 {
     switch (outcome.result) {
     case SaveOutcome::Result::Twins:
@@ -196,7 +198,7 @@ QString freeAddressCaveat(const AddressProposal &proposal)
 {
     return QStringLiteral("No host answered for %1 just now, but it may still belong to a DHCP pool or to a host that "
                           "is switched off.")
-        .arg(QString::fromLatin1(proposal.address));
+        .arg(QString::fromLatin1(proposal.settings.address.text));
 }
 
 // Search and inspection

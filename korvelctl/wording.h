@@ -10,7 +10,7 @@
 struct AddressCoverage;
 struct CsvRefusal;
 struct SettingsFileRefusal;
-struct TKorvelDevice;
+struct SettingsChange;
 struct WebVerdict;
 
 // korvelctl's words for the layers' outcomes: fixed English, which the manual names where scripts may
@@ -28,7 +28,7 @@ QString twins(const TwinsReached &twins);
 // How far a stopped change had got: "not sent", "sent", "confirmed", "not yet confirmed".
 QByteArray progressWord(SaveProgress progress);
 // What was sent, and what the device reports, that it has not answered, or who else answers to its ID.
-QString unconfirmed(const TKorvelDevice &sent, const SaveOutcome &outcome);
+QString unconfirmed(const SettingsChange &sent, const SaveOutcome &outcome);
 // Why there is no proposal, as a sentence.
 QString noProposal(const NoProposal &reason);
 // What the free-address check cannot rule out, as a sentence.

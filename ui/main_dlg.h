@@ -23,6 +23,7 @@ class QMouseEvent;
 class QTimer;
 class QUrl;
 class UdpEndpoint;
+struct SettingsChange;
 struct TKorvelDevice;
 
 // The one window of the program. Every method named after a control and an
@@ -105,7 +106,7 @@ private:
     void IPv4Suggest_BTNClick();
     // Suggest is offered for a selected device the workstation cannot reach.
     void showReachability();
-    bool confirmCutOff(const TKorvelDevice &device);
+    bool confirmCutOff(const SettingsChange &change);
 
     // Each list item keeps the ID of its record, which finds the record
     // whatever becomes of the rows.

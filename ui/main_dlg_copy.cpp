@@ -99,7 +99,7 @@ void TMain_Dlg::CopyId_ACTClick()
 void TMain_Dlg::CopyIPv4Address_ACTClick()
 {
     if (const TKorvelDevice *device = SelectedDevice)
-        copy(device->reported.address);
+        copy(device->reported.address.text);
 }
 
 void TMain_Dlg::CopyCsvRow_ACTClick()

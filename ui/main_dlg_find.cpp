@@ -38,7 +38,7 @@ QString toolTipOf(const TKorvelDevice &device)
 {
     QStringList lines{shownText(device.Name), QStringLiteral("ID: %1").arg(shownText(device.ID)),
                       QStringLiteral("Serial number: %1").arg(shownText(device.Serial)),
-                      QStringLiteral("IPv4 address: %1").arg(shownText(device.reported.address))};
+                      QStringLiteral("IPv4 address: %1").arg(shownText(device.reported.address.text))};
     QStringList interfaces;
     for (const LinkInterface &link : device.interfaces)
         interfaces << link.name;
@@ -67,7 +67,7 @@ bool TMain_Dlg::passesFilter(const TKorvelDevice &device) const
 {
     if (filterText.isEmpty())
         return true;
-    for (const QByteArray *text : {&device.Name, &device.ID, &device.Serial, &device.reported.address})
+    for (const QByteArray *text : {&device.Name, &device.ID, &device.Serial, &device.reported.address.text})
         if (QString::fromUtf8(*text).contains(filterText, Qt::CaseInsensitive))
             return true;
     return false;

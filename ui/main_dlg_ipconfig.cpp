@@ -9,7 +9,6 @@
 #include "plainmessagebox.h"
 #include "reachproposal.h"
 #include "settingssave.h"
-#include "validateip.h"
 #include "waitcursor.h"
 #include "wording.h"
 
@@ -28,8 +27,7 @@ void showAccepted(QLineEdit *edit, bool accepted, bool isMask)
 
 bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
 {
-    QString normalized;
-    return ValidateIP(edit->text(), isMask, normalized);
+    return Ipv4Value::typed(edit->text(), isMask).has_value();
 }
 
 // Yes sends; No, the default, and Escape send nothing.
@@ -47,12 +45,12 @@ bool sendAnyway(QWidget *parent, const QString &text, const QString &informative
 
 // Settings that would take the device off the network go out only when the
 // administrator says so; so do settings that another device with its ID would take too.
-bool TMain_Dlg::confirmCutOff(const TKorvelDevice &device)
+bool TMain_Dlg::confirmCutOff(const SettingsChange &change)
 {
-    if (const std::optional<AskReason> reason = reasonToAsk(device);
+    if (const std::optional<AskReason> reason = reasonToAsk(change.settings);
         reason && !sendAnyway(this, Wording::askReason(*reason), QStringLiteral("Send these settings anyway?")))
         return false;
-    if (const std::optional<TwinsReached> twins = twinsReason(device);
+    if (const std::optional<TwinsReached> twins = twinsReason(change);
         twins && !sendAnyway(this, Wording::twins(*twins) + QStringLiteral(" Send them anyway?")))
         return false;
     return true;
@@ -75,14 +73,13 @@ void TMain_Dlg::IPv4Gateway_EDChange()
 
 void TMain_Dlg::applyIPv4Edit(QLineEdit *edit, bool isMask, QByteArray TKorvelDevice::*field)
 {
-    QString normalized;
-    const bool accepted = ValidateIP(edit->text(), isMask, normalized);
-    showAccepted(edit, accepted, isMask);
-    if (accepted) {
+    const std::optional<Ipv4Value> typed = Ipv4Value::typed(edit->text(), isMask);
+    showAccepted(edit, typed.has_value(), isMask);
+    if (typed) {
         // Raises this handler once more, nested, when the text changes.
-        NormalisingEdit::of(edit)->show(normalized);
+        NormalisingEdit::of(edit)->show(QString::fromLatin1(typed->text));
         if (SelectedDevice)
-            SelectedDevice->*field = normalized.toLatin1();
+            SelectedDevice->*field = typed->text;
     }
     updateSaveButton();
 }
@@ -110,14 +107,15 @@ void TMain_Dlg::IPv4Save_BTNClick()
 {
     if (!SelectedDevice)
         return;
-    if (!confirmCutOff(*SelectedDevice))
+    const SettingsChange change = SettingsChange::of(*SelectedDevice);
+    if (!confirmCutOff(change))
         return;
     SaveOutcome outcome;
     {
         const WaitCursor waitCursor;
-        outcome = saveSettings(*UDPSocket, *SelectedDevice, deviceTimings.save);
+        outcome = saveSettings(*UDPSocket, change, deviceTimings.save);
     }
-    const QString message = Wording::saveOutcome(*SelectedDevice, outcome);
+    const QString message = Wording::saveOutcome(change, outcome);
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
         PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, message);
@@ -154,10 +152,11 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
         ui->IPv4Suggestion_ST->setText(Wording::noProposal(*reason));
         return;
     }
-    const AddressProposal &settings = std::get<AddressProposal>(proposal);
+    const AddressProposal &proposed = std::get<AddressProposal>(proposal);
+    const Ipv4Settings &settings = proposed.settings;
     ui->IPv4DHCPNo_RB->setChecked(true);
-    ui->IPv4Address_ED->setText(QString::fromLatin1(settings.address));
-    ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask));
-    ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway));
-    ui->IPv4Suggestion_ST->setText(Wording::proposalNote(settings));
+    ui->IPv4Address_ED->setText(QString::fromLatin1(settings.address.text));
+    ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask.text));
+    ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway.text));
+    ui->IPv4Suggestion_ST->setText(Wording::proposalNote(proposed));
 }

@@ -108,20 +108,21 @@ QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
     return Wording::tr("at %1 on %2").arg(source, twin.link.name);
 }
 
-QString sentSettings(const TKorvelDevice &sent)
+QString sentSettings(const SettingsChange &sent)
 {
-    if (sent.DHCP)
+    const Ipv4Settings &settings = sent.settings;
+    if (settings.dhcp)
         return Wording::tr("DHCP");
     return Wording::tr("static address %1, subnet mask %2, gateway %3")
-        .arg(QString::fromUtf8(sent.IPv4Address), QString::fromUtf8(sent.IPv4SubnetMask),
-             QString::fromUtf8(sent.IPv4Gateway));
+        .arg(QString::fromUtf8(settings.address.text), QString::fromUtf8(settings.subnetMask.text),
+             QString::fromUtf8(settings.gateway.text));
 }
 
-QString reportedSettings(const ReportedSettings &reported)
+QString reportedSettings(const Ipv4Settings &reported)
 {
-    const QString address = QString::fromUtf8(reported.address);
-    const QString subnetMask = QString::fromUtf8(reported.subnetMask);
-    const QString gateway = QString::fromUtf8(reported.gateway);
+    const QString address = QString::fromUtf8(reported.address.text);
+    const QString subnetMask = QString::fromUtf8(reported.subnetMask.text);
+    const QString gateway = QString::fromUtf8(reported.gateway.text);
     if (reported.dhcp)
         return Wording::tr("DHCP, with address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
     return Wording::tr("static address %1, subnet mask %2, gateway %3").arg(address, subnetMask, gateway);
@@ -140,16 +141,16 @@ QString howMany(qsizetype count)
     return QLocale().toString(count);
 }
 
-QString twinsAnswered(const TKorvelDevice &sent, const QList<DeviceTwin> &senders)
+QString twinsAnswered(const SettingsChange &sent, const QList<DeviceTwin> &senders)
 {
     QStringList where;
     for (const DeviceTwin &sender : senders) {
         const QString source = addressText(sender.source);
-        where.append(sender.id != sent.ID ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
+        where.append(sender.id != sent.id ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
                                           : source);
     }
     return Wording::tr("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
-        .arg(howMany(senders.size()), QString::fromUtf8(sent.ID), Wording::listed(where));
+        .arg(howMany(senders.size()), QString::fromUtf8(sent.id), Wording::listed(where));
 }
 
 } // namespace
@@ -187,7 +188,7 @@ QString Wording::twins(const TwinsReached &twins)
         .arg(id, listed(places));
 }
 
-QString Wording::saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome)
+QString Wording::saveOutcome(const SettingsChange &sent, const SaveOutcome &outcome)
 {
     if (outcome.stopped) {
         switch (*outcome.stopped) {
@@ -237,8 +238,8 @@ QString Wording::proposalNote(const AddressProposal &proposal)
 {
     return tr("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong to a DHCP "
               "pool or to a host that is switched off.")
-        .arg(QString::fromLatin1(proposal.address), proposal.network.section(QLatin1Char('/'), 1),
-             QString::fromLatin1(proposal.gateway));
+        .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),
+             QString::fromLatin1(proposal.settings.gateway.text));
 }
 
 // Search and inspection

@@ -9,7 +9,7 @@
 
 struct AddressCoverage;
 struct SearchStatus;
-struct TKorvelDevice;
+struct SettingsChange;
 struct WebVerdict;
 
 // The window's words for the layers' outcomes, translatable in the context "Wording".
@@ -27,7 +27,7 @@ public:
     // Who else would take the settings.
     static QString twins(const TwinsReached &twins);
     // What became of a save of the change sent.
-    static QString saveOutcome(const TKorvelDevice &sent, const SaveOutcome &outcome);
+    static QString saveOutcome(const SettingsChange &sent, const SaveOutcome &outcome);
     // Why there is no proposal.
     static QString noProposal(const NoProposal &reason);
     // What was filled in, and what the free-address check cannot rule out.

@@ -117,7 +117,7 @@ void TestDeviceList::repliesOfOneId_areOneDeviceOrItsTwins()
     TKorvelDevice *record = list.addFromReply(reply, {device, eth0}).device;
     QVERIFY(record);
     QCOMPARE(record->source, device);
-    QCOMPARE(record->reported.address, QByteArray("10.77.0.40"));
+    QCOMPARE(record->reported.address.text, QByteArray("10.77.0.40"));
 
     // The same device heard on a second interface of the workstation, and again on the first: the
     // record comes back only when it changed.

@@ -86,6 +86,7 @@ const QByteArray LongName = QByteArray("n ").repeated(32500).chopped(1);
 Q_DECLARE_METATYPE(RequestCell)
 Q_DECLARE_METATYPE(std::optional<DeviceProtocol::DiscoveryReply>)
 Q_DECLARE_METATYPE(DeviceProtocol::IPv6Reply)
+Q_DECLARE_METATYPE(Ipv4Settings)
 
 class TestDeviceProtocol : public QObject
 {
@@ -100,6 +101,8 @@ private slots:
     void discoveryReply_roundTrip();
     void discoveryReply_meansDhcpOnlyWithOne_data();
     void discoveryReply_meansDhcpOnlyWithOne();
+    void discoveryReply_settingsKeepTheBytesBesideTheNumbers_data();
+    void discoveryReply_settingsKeepTheBytesBesideTheNumbers();
     void ipv6Reply_roundTrip_data();
     void ipv6Reply_roundTrip();
     void build_writesTextsAsTheyAre_data();
@@ -272,6 +275,67 @@ void TestDeviceProtocol::discoveryReply_meansDhcpOnlyWithOne()
     const std::optional<DiscoveryReply> reply = parseDiscoveryReply("0A " + flag + " a m g Lab");
     QVERIFY(reply);
     QCOMPARE(reply->usesDhcp(), dhcp);
+}
+
+void TestDeviceProtocol::discoveryReply_settingsKeepTheBytesBesideTheNumbers_data()
+{
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<Ipv4Settings>("settings");
+    using V = Ipv4Value;
+    const V none{"0.0.0.0", 0};
+
+    QTest::newRow("static") << QByteArray("0A 0 10.77.0.5 255.255.255.0 10.77.0.1 Hall")
+                            << Ipv4Settings{false, V{"10.77.0.5", 0x0A4D0005}, V{"255.255.255.0", 0xFFFFFF00},
+                                            V{"10.77.0.1", 0x0A4D0001}};
+    QTest::newRow("dhcp, no gateway") << QByteArray("0A 1 10.77.0.5 255.255.0.0 0.0.0.0 Hall")
+                                      << Ipv4Settings{true, V{"10.77.0.5", 0x0A4D0005}, V{"255.255.0.0", 0xFFFF0000},
+                                                      none};
+    // The validator reads these as plain decimal; the device's bytes are kept.
+    QTest::newRow("leading zeros") << QByteArray("0A 0 010.077.000.005 255.255.255.000 010.077.000.001 Hall")
+                                   << Ipv4Settings{false, V{"010.077.000.005", 0x0A4D0005},
+                                                   V{"255.255.255.000", 0xFFFFFF00}, V{"010.077.000.001", 0x0A4D0001}};
+    QTest::newRow("prefixed parts") << QByteArray("0A 0 0x0A.77.0.$10 255.255.%11111111.0 10.77.0.&1 Hall")
+                                    << Ipv4Settings{false, V{"0x0A.77.0.$10", 0x0A4D0010},
+                                                    V{"255.255.%11111111.0", 0xFFFFFF00}, V{"10.77.0.&1", 0x0A4D0001}};
+    QTest::newRow("mask rules only for the mask")
+        << QByteArray("0A 0 255.255.255.0 10.77.0.5 255.0.255.0 Hall")
+        << Ipv4Settings{false, V{"255.255.255.0", 0xFFFFFF00}, V{"10.77.0.5", std::nullopt},
+                        V{"255.0.255.0", 0xFF00FF00}};
+    QTest::newRow("not dotted quads") << QByteArray("0A 0 10.77.0.256 255.0.255.0 gateway Hall")
+                                      << Ipv4Settings{false, V{"10.77.0.256", std::nullopt},
+                                                      V{"255.0.255.0", std::nullopt}, V{"gateway", std::nullopt}};
+    QTest::newRow("too few and too many parts")
+        << QByteArray("0A 0 10.77.5 255.255.255.0.0 10..77.0.1 Hall")
+        << Ipv4Settings{false, V{"10.77.5", std::nullopt}, V{"255.255.255.0.0", std::nullopt},
+                        V{"10..77.0.1", 0x0A4D0001}};
+    // Bytes past ASCII are never digits, whatever character set they are read in.
+    QTest::newRow("hostile bytes") << QByteArray(
+        "0A 0 10.77.0.\xC3\xA9 \xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x95.255.255.0 '10.77.0.1' Hall")
+                                   << Ipv4Settings{false, V{"10.77.0.\xC3\xA9", std::nullopt},
+                                                   V{"\xEF\xBC\x92\xEF\xBC\x95\xEF\xBC\x95.255.255.0", std::nullopt},
+                                                   V{"'10.77.0.1'", std::nullopt}};
+    // Latin-1's no-break space is no space to the validator.
+    const QByteArray spacedMask = QByteArray("\xA0") + "255.255.255.0";
+    QTest::newRow("a tab the validator skips")
+        << QByteArray("0A 0 10.77.0.\t5 " + spacedMask + " 10.77.0.1\x7F Hall")
+        << Ipv4Settings{false, V{"10.77.0.\t5", 0x0A4D0005}, V{spacedMask, std::nullopt},
+                        V{"10.77.0.1\x7F", std::nullopt}};
+}
+
+void TestDeviceProtocol::discoveryReply_settingsKeepTheBytesBesideTheNumbers()
+{
+    QFETCH(QByteArray, payload);
+    QFETCH(Ipv4Settings, settings);
+    const std::optional<DiscoveryReply> reply = parseDiscoveryReply(payload);
+    QVERIFY(reply);
+    const Ipv4Settings read = reply->settings();
+    QCOMPARE(read.dhcp, settings.dhcp);
+    QCOMPARE(read.address.text, settings.address.text);
+    QCOMPARE(read.address.number, settings.address.number);
+    QCOMPARE(read.subnetMask.text, settings.subnetMask.text);
+    QCOMPARE(read.subnetMask.number, settings.subnetMask.number);
+    QCOMPARE(read.gateway.text, settings.gateway.text);
+    QCOMPARE(read.gateway.number, settings.gateway.number);
 }
 
 void TestDeviceProtocol::ipv6Reply_roundTrip_data()

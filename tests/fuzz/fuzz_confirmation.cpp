@@ -57,25 +57,26 @@ QList<TKorvelDevice> sentDevices(quint8 choice)
     return sent;
 }
 
-bool reportsWhatWasSent(const ReportedSettings &reported, const TKorvelDevice &sent)
+bool reportsWhatWasSent(const Ipv4Settings &reported, const TKorvelDevice &sent)
 {
     if (sent.DHCP)
         return reported.dhcp;
-    return !reported.dhcp && reported.address == sent.IPv4Address && reported.subnetMask == sent.IPv4SubnetMask
-           && reported.gateway == sent.IPv4Gateway;
+    return !reported.dhcp && reported.address.text == sent.IPv4Address
+           && reported.subnetMask.text == sent.IPv4SubnetMask && reported.gateway.text == sent.IPv4Gateway;
 }
 
 // A reply a device could have sent before its outcome was final: its ID in any letter case, on one
 // of its interfaces (or one the system did not name).
 struct Heard
 {
-    ReportedSettings reported;
+    Ipv4Settings reported;
     DeviceTwin sender;
 };
 
-bool sameReport(const ReportedSettings &a, const ReportedSettings &b)
+bool sameReport(const Ipv4Settings &a, const Ipv4Settings &b)
 {
-    return a.dhcp == b.dhcp && a.address == b.address && a.subnetMask == b.subnetMask && a.gateway == b.gateway;
+    return a.dhcp == b.dhcp && a.address.text == b.address.text && a.subnetMask.text == b.subnetMask.text
+           && a.gateway.text == b.gateway.text;
 }
 
 void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &confirmation,
@@ -112,13 +113,13 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
                                                                       : SaveOutcome::Result::NoReply;
     outcome.reported = confirmation.reported;
     outcome.senders = confirmation.senders;
-    const QString message = CtlWording::unconfirmed(sent, outcome);
+    const QString message = CtlWording::unconfirmed(SettingsChange::of(sent), outcome);
     if (confirmation.outcome == Outcome::Twins) {
         FUZZ_CHECK(message.contains(QString::fromLatin1(sent.ID)));
     } else if (confirmation.outcome != Outcome::Confirmed) {
         FUZZ_CHECK(message.contains(sent.DHCP ? QStringLiteral("DHCP") : QString::fromLatin1(sent.IPv4Address)));
         if (confirmation.outcome == Outcome::OtherSettings)
-            FUZZ_CHECK(message.contains(QString::fromUtf8(confirmation.reported.subnetMask)));
+            FUZZ_CHECK(message.contains(QString::fromUtf8(confirmation.reported.subnetMask.text)));
     }
 }
 
@@ -130,13 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const DeviceLinks links(DeviceProtocol::Destination{QHostAddress(QStringLiteral("127.0.0.1")), 8001},
                             FuzzInput::links());
     const QList<TKorvelDevice> sent = sentDevices(input.byte());
+    QList<SettingsChange> changes;
+    for (const TKorvelDevice &device : sent)
+        changes.append(SettingsChange::of(device));
 
     std::vector<int> timesSettled(std::size_t(sent.size()), 0);
     QList<SettingsConfirmation> told(sent.size());
-    ConfirmationReplies replies(links, sent, Timings.burst, [&](qsizetype i, const SettingsConfirmation &confirmation) {
-        ++timesSettled[std::size_t(i)];
-        told[i] = confirmation;
-    });
+    ConfirmationReplies replies(links, changes, Timings.burst,
+                                [&](qsizetype i, const SettingsConfirmation &confirmation) {
+                                    ++timesSettled[std::size_t(i)];
+                                    told[i] = confirmation;
+                                });
     std::vector<std::vector<Heard>> heard(std::size_t(sent.size()));
 
     qint64 now = 0;
@@ -153,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         replies.settleConfirmed(now);
         const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.payload);
         for (qsizetype i = 0; i < sent.size() && tokens.size() >= ReplyTokens; ++i) {
-            const QList<LinkInterface> interfaces = interfacesOf(sent[i], links);
+            const QList<LinkInterface> interfaces = interfacesOf(changes[i], links);
             if (timesSettled[std::size_t(i)] == 0 && DeviceProtocol::sameId(tokens[0], sent[i].ID)
                 && (datagram.interfaceIndex == 0 || findLink(interfaces, datagram.interfaceIndex)))
                 heard[std::size_t(i)].push_back({{tokens[1] == "1", tokens[2], tokens[3], tokens[4]},

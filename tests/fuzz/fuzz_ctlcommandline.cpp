@@ -70,33 +70,35 @@ bool namesInterfaces(const QStringList &interfaces)
     return std::none_of(interfaces.cbegin(), interfaces.cend(), [](const QString &name) { return name.isEmpty(); });
 }
 
-bool sameChange(const TKorvelDevice &a, const TKorvelDevice &b)
+bool sameChange(const SettingsChange &a, const SettingsChange &b)
 {
-    return a.ID == b.ID && a.DHCP == b.DHCP && a.IPv4Address == b.IPv4Address && a.IPv4SubnetMask == b.IPv4SubnetMask
-           && a.IPv4Gateway == b.IPv4Gateway;
+    return a.id == b.id && a.settings.dhcp == b.settings.dhcp && a.settings.address.text == b.settings.address.text
+           && a.settings.subnetMask.text == b.settings.subnetMask.text
+           && a.settings.gateway.text == b.settings.gateway.text;
 }
 
 void checkSet(const SetInvocation &set, const QByteArray &file)
 {
     FUZZ_CHECK(!set.changes.isEmpty() && waitInRange(set.wait) && namesInterfaces(set.interfaces));
     const CutOffSettings cutOff = set.force ? CutOffSettings::Sent : CutOffSettings::Refused;
-    for (const TKorvelDevice &change : set.changes) {
+    for (const SettingsChange &change : set.changes) {
         // As the validator would take it, normalised already.
-        const auto checked = settingsChange(change.ID, change.DHCP, QString::fromLatin1(change.IPv4Address),
-                                            QString::fromLatin1(change.IPv4SubnetMask),
-                                            QString::fromLatin1(change.IPv4Gateway), CutOffSettings::Sent);
-        FUZZ_CHECK(std::holds_alternative<TKorvelDevice>(checked)
-                   && sameChange(std::get<TKorvelDevice>(checked), change));
+        const auto checked = settingsChange(change.id, change.settings.dhcp,
+                                            QString::fromLatin1(change.settings.address.text),
+                                            QString::fromLatin1(change.settings.subnetMask.text),
+                                            QString::fromLatin1(change.settings.gateway.text), CutOffSettings::Sent);
+        FUZZ_CHECK(std::holds_alternative<SettingsChange>(checked)
+                   && sameChange(std::get<SettingsChange>(checked), change));
         if (!set.force)
-            FUZZ_CHECK(!reasonToAsk(change));
+            FUZZ_CHECK(!reasonToAsk(change.settings));
     }
     if (!set.fromFile) {
         FUZZ_CHECK(set.changes.size() == 1);
         return;
     }
     const auto read = readSettingsFile(file, cutOff);
-    FUZZ_CHECK(std::holds_alternative<QList<TKorvelDevice>>(read));
-    const QList<TKorvelDevice> &rows = std::get<QList<TKorvelDevice>>(read);
+    FUZZ_CHECK(std::holds_alternative<QList<SettingsChange>>(read));
+    const QList<SettingsChange> &rows = std::get<QList<SettingsChange>>(read);
     FUZZ_CHECK(rows.size() == set.changes.size());
     for (qsizetype i = 0; i < rows.size(); ++i)
         FUZZ_CHECK(sameChange(rows[i], set.changes[i]));

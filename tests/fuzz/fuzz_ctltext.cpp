@@ -69,9 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // Whatever a settings file holds, only IDs a device can have come out.
     const auto changes = readSettingsFile(text);
-    if (const auto *accepted = std::get_if<QList<TKorvelDevice>>(&changes)) {
-        for (const TKorvelDevice &change : *accepted)
-            FUZZ_CHECK(serialNumberFromId(change.ID).has_value());
+    if (const auto *accepted = std::get_if<QList<SettingsChange>>(&changes)) {
+        for (const SettingsChange &change : *accepted)
+            FUZZ_CHECK(serialNumberFromId(change.id).has_value());
     }
     return 0;
 }

@@ -25,8 +25,9 @@ void checkAdded(const TKorvelDevice &device, const QByteArrayList &tokens, const
     FUZZ_CHECK(device.ID == tokens[0] && device.IPv4Address == tokens[2] && device.IPv4SubnetMask == tokens[3]
                && device.IPv4Gateway == tokens[4] && device.Name == tokens.mid(ReplyTokens - 1).join(' '));
     FUZZ_CHECK(device.DHCP == (tokens[1] == "1"));
-    FUZZ_CHECK(device.reported.dhcp == device.DHCP && device.reported.address == device.IPv4Address
-               && device.reported.subnetMask == device.IPv4SubnetMask && device.reported.gateway == device.IPv4Gateway);
+    FUZZ_CHECK(device.reported.dhcp == device.DHCP && device.reported.address.text == device.IPv4Address
+               && device.reported.subnetMask.text == device.IPv4SubnetMask
+               && device.reported.gateway.text == device.IPv4Gateway);
     FUZZ_CHECK(device.source == origin.source);
     FUZZ_CHECK(device.interfaces
                == (origin.link.index > 0 ? QList<LinkInterface>{origin.link} : QList<LinkInterface>()));

@@ -63,34 +63,37 @@ void checkReasons(const QList<SettingsFileRefusal> &refusals)
 
 // Each change is one the validator takes as it stands, no two share an ID, and written out as a file
 // of its own they read back the same.
-void checkChanges(const QList<TKorvelDevice> &changes, CutOffSettings cutOff)
+void checkChanges(const QList<SettingsChange> &changes, CutOffSettings cutOff)
 {
     FUZZ_CHECK(!changes.isEmpty());
     QSet<QByteArray> ids;
     QList<QByteArrayList> rows{{"ID", "DHCP", "address", "mask", "gateway"}};
-    for (const TKorvelDevice &change : changes) {
-        ids.insert(DeviceProtocol::foldedId(change.ID));
-        const auto checked = settingsChange(change.ID, change.DHCP, QString::fromLatin1(change.IPv4Address),
-                                            QString::fromLatin1(change.IPv4SubnetMask),
-                                            QString::fromLatin1(change.IPv4Gateway), cutOff);
-        FUZZ_CHECK(std::holds_alternative<TKorvelDevice>(checked));
-        const TKorvelDevice &same = std::get<TKorvelDevice>(checked);
-        FUZZ_CHECK(same.ID == change.ID && same.DHCP == change.DHCP && same.IPv4Address == change.IPv4Address
-                   && same.IPv4SubnetMask == change.IPv4SubnetMask && same.IPv4Gateway == change.IPv4Gateway);
-        rows.append(
-            {change.ID, change.DHCP ? "1" : "0", change.IPv4Address, change.IPv4SubnetMask, change.IPv4Gateway});
+    for (const SettingsChange &change : changes) {
+        ids.insert(DeviceProtocol::foldedId(change.id));
+        const auto checked = settingsChange(change.id, change.settings.dhcp,
+                                            QString::fromLatin1(change.settings.address.text),
+                                            QString::fromLatin1(change.settings.subnetMask.text),
+                                            QString::fromLatin1(change.settings.gateway.text), cutOff);
+        FUZZ_CHECK(std::holds_alternative<SettingsChange>(checked));
+        const SettingsChange &same = std::get<SettingsChange>(checked);
+        FUZZ_CHECK(same.id == change.id && same.settings.dhcp == change.settings.dhcp
+                   && same.settings.address.text == change.settings.address.text
+                   && same.settings.subnetMask.text == change.settings.subnetMask.text
+                   && same.settings.gateway.text == change.settings.gateway.text);
+        rows.append({change.id, change.settings.dhcp ? "1" : "0", change.settings.address.text,
+                     change.settings.subnetMask.text, change.settings.gateway.text});
     }
     FUZZ_CHECK(ids.size() == changes.size());
 
     const auto reread = readSettingsFile(csvOf(rows), cutOff);
-    FUZZ_CHECK(std::holds_alternative<QList<TKorvelDevice>>(reread));
-    const QList<TKorvelDevice> &again = std::get<QList<TKorvelDevice>>(reread);
+    FUZZ_CHECK(std::holds_alternative<QList<SettingsChange>>(reread));
+    const QList<SettingsChange> &again = std::get<QList<SettingsChange>>(reread);
     FUZZ_CHECK(again.size() == changes.size());
     for (qsizetype i = 0; i < again.size(); ++i)
-        FUZZ_CHECK(again[i].ID == changes[i].ID && again[i].DHCP == changes[i].DHCP
-                   && again[i].IPv4Address == changes[i].IPv4Address
-                   && again[i].IPv4SubnetMask == changes[i].IPv4SubnetMask
-                   && again[i].IPv4Gateway == changes[i].IPv4Gateway);
+        FUZZ_CHECK(again[i].id == changes[i].id && again[i].settings.dhcp == changes[i].settings.dhcp
+                   && again[i].settings.address.text == changes[i].settings.address.text
+                   && again[i].settings.subnetMask.text == changes[i].settings.subnetMask.text
+                   && again[i].settings.gateway.text == changes[i].settings.gateway.text);
 }
 
 } // namespace
@@ -102,15 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     const auto refused = readSettingsFile(input, CutOffSettings::Refused);
     const auto sent = readSettingsFile(input, CutOffSettings::Sent);
-    if (const auto *changes = std::get_if<QList<TKorvelDevice>>(&refused)) {
+    if (const auto *changes = std::get_if<QList<SettingsChange>>(&refused)) {
         checkChanges(*changes, CutOffSettings::Refused);
         // What is taken without --force is taken with it too, the same.
-        FUZZ_CHECK(std::holds_alternative<QList<TKorvelDevice>>(sent));
-        FUZZ_CHECK(std::get<QList<TKorvelDevice>>(sent).size() == changes->size());
+        FUZZ_CHECK(std::holds_alternative<QList<SettingsChange>>(sent));
+        FUZZ_CHECK(std::get<QList<SettingsChange>>(sent).size() == changes->size());
     } else {
         checkReasons(std::get<QList<SettingsFileRefusal>>(refused));
     }
-    if (const auto *changes = std::get_if<QList<TKorvelDevice>>(&sent))
+    if (const auto *changes = std::get_if<QList<SettingsChange>>(&sent))
         checkChanges(*changes, CutOffSettings::Sent);
     else
         checkReasons(std::get<QList<SettingsFileRefusal>>(sent));

@@ -105,7 +105,7 @@ void TestCutOffCheck::settings()
     QFETCH(QByteArray, gateway);
     QFETCH(std::optional<CutOff>, reason);
 
-    QCOMPARE(cutOffReason(address, mask, gateway), reason);
+    QCOMPARE(cutOffReason(Ipv4Settings(false, address, mask, gateway)), reason);
 }
 
 QTEST_GUILESS_MAIN(TestCutOffCheck)

@@ -88,12 +88,11 @@ void TestFreeAddress::proposal_skipsWhatHostsAndDevicesHold()
 {
     // .253 answers ARP, .252 is a listed device's address, .254 the gateway.
     FakeLink fake({ip("10.77.0.253")});
-    const auto proposal = proposeFreeAddress(Eth0, {"10.77.0.252"}, fake, std::chrono::milliseconds(0));
+    const auto proposal = proposeFreeAddress(Eth0, {Ipv4Value::address("10.77.0.252")}, fake,
+                                             std::chrono::milliseconds(0));
     QVERIFY(std::holds_alternative<AddressProposal>(proposal));
     const AddressProposal &settings = std::get<AddressProposal>(proposal);
-    QCOMPARE(settings.address, QByteArray("10.77.0.251"));
-    QCOMPARE(settings.subnetMask, QByteArray("255.255.255.0"));
-    QCOMPARE(settings.gateway, QByteArray("10.77.0.254"));
+    QCOMPARE(settings.settings, Ipv4Settings(false, "10.77.0.251", "255.255.255.0", "10.77.0.254"));
     QCOMPARE(settings.network, QStringLiteral("10.77.0.0/24"));
     QCOMPARE(fake.touched.size(), 16);
     QVERIFY(!fake.touched.contains(QStringLiteral("10.77.0.252")));
@@ -104,8 +103,8 @@ void TestFreeAddress::proposal_skipsWhatHostsAndDevicesHold()
     noGateway.gateway = QHostAddress();
     FakeLink empty;
     const auto top = proposeFreeAddress(noGateway, {}, empty, std::chrono::milliseconds(0));
-    QCOMPARE(std::get<AddressProposal>(top).address, QByteArray("10.77.0.254"));
-    QCOMPARE(std::get<AddressProposal>(top).gateway, QByteArray("0.0.0.0"));
+    QCOMPARE(std::get<AddressProposal>(top).settings.address.text, QByteArray("10.77.0.254"));
+    QCOMPARE(std::get<AddressProposal>(top).settings.gateway, Ipv4Value::address("0.0.0.0"));
 }
 
 void TestFreeAddress::proposal_saysSoWhenTheWholeBatchIsHeld()

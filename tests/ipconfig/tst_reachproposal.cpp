@@ -27,7 +27,7 @@ TKorvelDevice device(const QByteArray &address, QList<LinkInterface> interfaces)
     record.IPv4Address = address;
     record.IPv4SubnetMask = "255.255.255.0";
     record.IPv4Gateway = "192.168.5.1";
-    record.reported = {false, address, "255.255.255.0", "192.168.5.1"};
+    record.reported = Ipv4Settings(false, address, "255.255.255.0", "192.168.5.1");
     record.interfaces = std::move(interfaces);
     return record;
 }
@@ -66,29 +66,31 @@ void TestReachProposal::reportedAddresses_areEveryListedRecords()
     devices.addFromReply("00A1B3 1 192.168.5.5 255.255.255.0 192.168.5.1 Two");
     // What the editor writes into a record is not what the device holds.
     devices.at(0)->IPv4Address = "10.77.0.9";
-    QCOMPARE(reportedAddresses(devices), QByteArrayList({"10.77.0.253", "192.168.5.5"}));
+    QCOMPARE(reportedAddresses(devices), QList({Ipv4Value::address("10.77.0.253"), Ipv4Value::address("192.168.5.5")}));
 }
 
 void TestReachProposal::proposal_isSentAsStaticSettingsOfTheSameDevice()
 {
     TKorvelDevice record = device("192.168.5.5", {Eth0});
     record.DHCP = true;
-    const AddressProposal proposal{"10.77.0.251", "255.255.255.0", "10.77.0.254", QStringLiteral("10.77.0.0/24")};
+    const AddressProposal proposal{Ipv4Settings(false, "10.77.0.251", "255.255.255.0", "10.77.0.254"),
+                                   QStringLiteral("10.77.0.0/24")};
     const TKorvelDevice change = proposedChange(record, proposal);
     QCOMPARE(change.ID, record.ID);
     QVERIFY(!change.DHCP);
     QCOMPARE(change.IPv4Address, QByteArray("10.77.0.251"));
     QCOMPARE(change.IPv4SubnetMask, QByteArray("255.255.255.0"));
     QCOMPARE(change.IPv4Gateway, QByteArray("10.77.0.254"));
-    QCOMPARE(change.reported.address, QByteArray("192.168.5.5"));
+    QCOMPARE(change.reported.address.text, QByteArray("192.168.5.5"));
 }
 
 void TestReachProposal::proposal_leavesOutEveryListedDevicesAddress()
 {
     FakeLink silent;
-    const auto proposal = proposeIntoReach(device("192.168.5.5", {Bare, Eth0}), {"10.77.0.253", "010.077.000.252"},
+    const auto proposal = proposeIntoReach(device("192.168.5.5", {Bare, Eth0}),
+                                           {Ipv4Value::address("10.77.0.253"), Ipv4Value::address("010.077.000.252")},
                                            silent, std::chrono::milliseconds(0));
-    QCOMPARE(std::get<AddressProposal>(proposal).address, QByteArray("10.77.0.251"));
+    QCOMPARE(std::get<AddressProposal>(proposal).settings.address.text, QByteArray("10.77.0.251"));
     QVERIFY(!silent.touched.contains(QStringLiteral("10.77.0.253")));
     QVERIFY(!silent.touched.contains(QStringLiteral("10.77.0.252")));
 }

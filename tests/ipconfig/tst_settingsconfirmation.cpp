@@ -153,9 +153,10 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
     QFETCH(int, requests);
     ScriptedDevice device(script);
 
-    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {sent}, Short).first();
+    const SettingsConfirmation confirmation =
+        confirmSettings(loopbackLinks(device.port()), {SettingsChange::of(sent)}, Short).first();
     QCOMPARE(confirmation.outcome, outcome);
-    QCOMPARE(confirmation.reported.address, reportedAddress);
+    QCOMPARE(confirmation.reported.address.text, reportedAddress);
     QCOMPARE(device.requestsHeard(), requests);
 }
 
@@ -208,8 +209,9 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
         sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface()}};
 
     // The twins' delays are set between the program's burst and its round.
-    const SettingsConfirmation confirmation =
-        confirmSettings(loopbackLinks(device.port()), {sent}, ProgramDeviceTimings.save.confirmation).first();
+    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {SettingsChange::of(sent)},
+                                                              ProgramDeviceTimings.save.confirmation)
+                                                  .first();
     QCOMPARE(confirmation.outcome, outcome);
     if (outcome == Outcome::Twins) {
         QCOMPARE(confirmation.senders.size(), 2);
@@ -226,10 +228,10 @@ void TestSettingsConfirmation::confirmSettings_ofManyDevices_asksOnceForAll()
     ScriptedDevice device({{"0a 0 10.0.0.9 255.255.255.0 10.0.0.1 A", "0b 1 10.0.0.8 255.255.255.0 10.0.0.1 B",
                             "0c 1 10.0.0.7 255.255.255.0 10.0.0.1 C"},
                            {"0b 0 10.0.0.9 255.255.255.0 10.0.0.1 B", "0c 1 10.0.0.7 255.255.255.0 10.0.0.1 C"}});
-    QList<TKorvelDevice> sent(3, sentStatic());
-    sent[0].ID = "0A";
-    sent[1].ID = "0b";
-    sent[2].ID = "0c";
+    QList<SettingsChange> sent(3, SettingsChange::of(sentStatic()));
+    sent[0].id = "0A";
+    sent[1].id = "0b";
+    sent[2].id = "0c";
     QList<qsizetype> settledOrder;
     const QList<SettingsConfirmation> confirmations = confirmSettings(
         loopbackLinks(device.port()), sent, Short,

@@ -1,7 +1,9 @@
 #include "cutoffvalues.h"
+#include "deviceprotocol.h"
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "settingssave.h"
+#include "settingssender.h"
 #include "shortdevicetimings.h"
 #include "simulatorprocess.h"
 #include "udpendpoint.h"
@@ -41,13 +43,30 @@ struct Asked
     std::optional<AskReason> reason; // none: nothing to ask
 };
 
+// The change a device reads out of a command, as the simulator's codec parses it; none for another request.
+std::optional<SettingsChange> commandRead(const QByteArray &bytes)
+{
+    const std::optional<DeviceProtocol::Request> request = DeviceProtocol::parseRequest(bytes);
+    const auto *command = request ? std::get_if<DeviceProtocol::Command>(&*request) : nullptr;
+    if (!command)
+        return std::nullopt;
+    if (const auto *dhcp = std::get_if<DeviceProtocol::DhcpCommand>(command))
+        return SettingsChange{dhcp->id, {true, Ipv4Value{}, Ipv4Value{}, Ipv4Value{}}, {}, {}};
+    const auto &settings = std::get<DeviceProtocol::StaticIPv4Command>(*command);
+    return SettingsChange{settings.id, {false, settings.address, settings.subnetMask, settings.gateway}, {}, {}};
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(SettingsChange)
 
 class TestSettingsSave : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void settingsCommand_roundTripsThroughTheCodec_data();
+    void settingsCommand_roundTripsThroughTheCodec();
     void reasonToAsk_namesWhatWouldCutTheDeviceOff_data();
     void reasonToAsk_namesWhatWouldCutTheDeviceOff();
     void saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data();
@@ -59,6 +78,43 @@ private slots:
 };
 
 using Result = SaveOutcome::Result;
+
+void TestSettingsSave::settingsCommand_roundTripsThroughTheCodec_data()
+{
+    QTest::addColumn<SettingsChange>("change");
+    QTest::addColumn<QByteArray>("bytes");
+    const auto changeTo = [](const char *id, Ipv4Settings settings) { return SettingsChange{id, settings, {}, {}}; };
+
+    QTest::newRow("static") << changeTo("0A", {false, "10.77.0.5", "255.255.255.0", "10.77.0.1"})
+                            << QByteArray("0A 5 0 10.77.0.5 255.255.255.0 10.77.0.1\0", 41);
+    // Under DHCP the values are the device's report and stay home.
+    QTest::newRow("DHCP") << changeTo("00a1b2", {true, "10.77.0.5", "255.255.255.0", "10.77.0.1"})
+                          << QByteArray("00a1b2 5 1\0", 11);
+    QTest::newRow("leading zeros as typed")
+        << changeTo("0A", {false, "010.077.000.005", "255.255.255.000", "010.077.000.001"})
+        << QByteArray("0A 5 0 010.077.000.005 255.255.255.000 010.077.000.001\0", 55);
+    QTest::newRow("texts that are no dotted quads") << changeTo("0A", {false, "10.77.0.256", "255.0.255.0", "router"})
+                                                    << QByteArray("0A 5 0 10.77.0.256 255.0.255.0 router\0", 38);
+    QTest::newRow("hostile bytes") << changeTo("0A", {false, "10.77.0.\xC3\xA9", "\x7F", "'10.77 0.1'"})
+                                   << QByteArray("0A 5 0 10.77.0.\xC3\xA9 \x7F '10.77 0.1'\0", 32);
+}
+
+void TestSettingsSave::settingsCommand_roundTripsThroughTheCodec()
+{
+    QFETCH(SettingsChange, change);
+    QFETCH(QByteArray, bytes);
+
+    QCOMPARE(ipv4SettingsCommand(change), bytes);
+    const std::optional<SettingsChange> read = commandRead(bytes);
+    QVERIFY(read);
+    QCOMPARE(read->id, change.id);
+    QCOMPARE(read->settings.dhcp, change.settings.dhcp);
+    if (!change.settings.dhcp) {
+        QCOMPARE(read->settings.address, change.settings.address);
+        QCOMPARE(read->settings.subnetMask, change.settings.subnetMask);
+        QCOMPARE(read->settings.gateway, change.settings.gateway);
+    }
+}
 
 void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff_data()
 {
@@ -91,7 +147,7 @@ void TestSettingsSave::reasonToAsk_namesWhatWouldCutTheDeviceOff()
     QFETCH(TKorvelDevice, change);
     QFETCH(Asked, reason);
 
-    QCOMPARE(reasonToAsk(change), reason.reason);
+    QCOMPARE(reasonToAsk(change.ipv4Settings()), reason.reason);
 }
 
 void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays_data()
@@ -129,15 +185,16 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
 
     // The program's pause between the copies, to see it kept; the short confirmation.
     const SaveTimings timings{ProgramDeviceTimings.save.sendPause, ShortDeviceTimings.save.confirmation};
-    const SaveOutcome outcome = saveSettings(endpoint, sent, timings);
+    const SaveOutcome outcome = saveSettings(endpoint, SettingsChange::of(sent), timings);
     QCOMPARE(outcome.result, result);
     QVERIFY(outcome.refusal.isEmpty());
     QVERIFY(outcome.senders.isEmpty());
-    const ReportedSettings &latest = outcome.reported;
-    const QByteArray heard =
-        latest.address.isEmpty()
-            ? QByteArray()
-            : QByteArrayList{latest.dhcp ? "1" : "0", latest.address, latest.subnetMask, latest.gateway}.join(' ');
+    const Ipv4Settings &latest = outcome.reported;
+    const QByteArray heard = latest.address.text.isEmpty()
+                                 ? QByteArray()
+                                 : QByteArrayList{latest.dhcp ? "1" : "0", latest.address.text, latest.subnetMask.text,
+                                                  latest.gateway.text}
+                                       .join(' ');
     QCOMPARE(heard, reported);
 
     // The three commands come first, then the confirmation's requests from a socket of its own.
@@ -173,10 +230,10 @@ void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
     UdpEndpoint endpoint(links);
     endpoint.renew();
 
-    const SaveOutcome outcome = saveSettings(endpoint, change("0A", true), ShortDeviceTimings.save);
+    const SaveOutcome outcome = saveSettings(endpoint, SettingsChange::of(change("0A", true)), ShortDeviceTimings.save);
     QCOMPARE(outcome.result, Result::Refused);
     QCOMPARE(outcome.refusal, refusal);
-    QCOMPARE(outcome.reported.address, QByteArray());
+    QCOMPARE(outcome.reported.address.text, QByteArray());
 }
 
 void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()
@@ -187,8 +244,8 @@ void TestSettingsSave::saveSettings_stoppedBeforeTheSends_sendsNothing()
 
     QList<qsizetype> told;
     const QList<SaveOutcome> outcomes = saveSettings(
-        endpoint, {change("0A", true), change("0B", true)}, ShortDeviceTimings.save,
-        [&](qsizetype i, const SaveOutcome &) { told.append(i); }, [] { return true; });
+        endpoint, {SettingsChange::of(change("0A", true)), SettingsChange::of(change("0B", true))},
+        ShortDeviceTimings.save, [&](qsizetype i, const SaveOutcome &) { told.append(i); }, [] { return true; });
     QCOMPARE(outcomes.size(), 2);
     for (const SaveOutcome &outcome : outcomes)
         QCOMPARE(outcome.stopped, std::optional(SaveProgress::NotSent));
@@ -210,7 +267,8 @@ void TestSettingsSave::saveSettings_stoppedInTheConfirmation_saysHowFarEachGot()
     QList<SaveOutcome> told(2);
     QList<int> times(2, 0);
     const QList<SaveOutcome> outcomes = saveSettings(
-        endpoint, {change("0A", true), change("0B", true)}, ShortDeviceTimings.save,
+        endpoint, {SettingsChange::of(change("0A", true)), SettingsChange::of(change("0B", true))},
+        ShortDeviceTimings.save,
         [&](qsizetype i, const SaveOutcome &outcome) {
             told[i] = outcome;
             ++times[i];

@@ -426,7 +426,7 @@ void TestCtlCommandLine::interfaces_areReadForEveryCommand()
     QVERIFY2(invoked, earlyExit(result).standardError.constData());
     QCOMPARE(std::visit([](const auto &command) { return command.interfaces; }, *invoked), interfaces);
     if (const SetInvocation *set = std::get_if<SetInvocation>(invoked))
-        QCOMPARE(set->changes.first().ID, QByteArray("1F"));
+        QCOMPARE(set->changes.first().id, QByteArray("1F"));
 }
 
 void TestCtlCommandLine::show_readsTheIdAndOptions_data()
@@ -491,9 +491,9 @@ void TestCtlCommandLine::set_readsItsModeAndForce()
     QCOMPARE(set.force, force);
     QCOMPARE(set.wait, std::chrono::milliseconds(waitMs));
     QCOMPARE(set.changes.size(), 1);
-    QCOMPARE(set.changes.first().ID, QByteArray("1F"));
-    QCOMPARE(set.changes.first().DHCP, dhcp);
-    QCOMPARE(set.changes.first().IPv4Address, address);
+    QCOMPARE(set.changes.first().id, QByteArray("1F"));
+    QCOMPARE(set.changes.first().settings.dhcp, dhcp);
+    QCOMPARE(set.changes.first().settings.address.text, address);
 }
 
 void TestCtlCommandLine::setStatic_isValidatedAndNormalisedAsTheEditorDoes()
@@ -503,21 +503,21 @@ void TestCtlCommandLine::setStatic_isValidatedAndNormalisedAsTheEditorDoes()
          QStringLiteral(" 255.255.255.0"), QStringLiteral("+192.168.0x1.1")}));
     QVERIFY(!set.fromFile);
     QCOMPARE(set.changes.size(), 1);
-    const TKorvelDevice &change = set.changes.first();
-    QCOMPARE(change.ID, QByteArray("00a1b2"));
-    QCOMPARE(change.DHCP, false);
-    QCOMPARE(change.IPv4Address, QByteArray("192.168.1.10"));
-    QCOMPARE(change.IPv4SubnetMask, QByteArray("255.255.255.0"));
-    QCOMPARE(change.IPv4Gateway, QByteArray("192.168.1.1"));
+    const SettingsChange &change = set.changes.first();
+    QCOMPARE(change.id, QByteArray("00a1b2"));
+    QCOMPARE(change.settings.dhcp, false);
+    QCOMPARE(change.settings.address.text, QByteArray("192.168.1.10"));
+    QCOMPARE(change.settings.subnetMask.text, QByteArray("255.255.255.0"));
+    QCOMPARE(change.settings.gateway.text, QByteArray("192.168.1.1"));
 }
 
 void TestCtlCommandLine::setDhcp_carriesOnlyTheId()
 {
     const auto set = invocation<SetInvocation>(read(QStringLiteral("set 1F --dhcp")));
     QCOMPARE(set.changes.size(), 1);
-    QCOMPARE(set.changes.first().ID, QByteArray("1F"));
-    QVERIFY(set.changes.first().DHCP);
-    QVERIFY(set.changes.first().IPv4Address.isEmpty());
+    QCOMPARE(set.changes.first().id, QByteArray("1F"));
+    QVERIFY(set.changes.first().settings.dhcp);
+    QVERIFY(set.changes.first().settings.address.text.isEmpty());
 }
 
 void TestCtlCommandLine::setFrom_readsEveryRowBeforeAnythingIsSent()
@@ -532,10 +532,10 @@ void TestCtlCommandLine::setFrom_readsEveryRowBeforeAnythingIsSent()
     QVERIFY(set.fromFile);
     QVERIFY(!set.force);
     QCOMPARE(set.changes.size(), 2);
-    QCOMPARE(set.changes[0].ID, QByteArray("00A1B2"));
-    QCOMPARE(set.changes[0].IPv4Address, QByteArray("10.77.0.20"));
-    QCOMPARE(set.changes[1].ID, QByteArray("1F"));
-    QVERIFY(set.changes[1].DHCP);
+    QCOMPARE(set.changes[0].id, QByteArray("00A1B2"));
+    QCOMPARE(set.changes[0].settings.address.text, QByteArray("10.77.0.20"));
+    QCOMPARE(set.changes[1].id, QByteArray("1F"));
+    QVERIFY(set.changes[1].settings.dhcp);
 
     QVERIFY(set.interfaces.isEmpty());
 
@@ -605,8 +605,8 @@ void TestCtlCommandLine::setForce_keepsSettingsThatCutTheDeviceOff()
     const auto set = invocation<SetInvocation>(read(line));
     QCOMPARE(set.force, force);
     QCOMPARE(set.changes.size(), 1);
-    QCOMPARE(set.changes.first().ID, QByteArray("1A"));
-    QCOMPARE(set.changes.first().IPv4Address, force ? QByteArray("10.77.0.255") : QByteArray("10.77.0.5"));
+    QCOMPARE(set.changes.first().id, QByteArray("1A"));
+    QCOMPARE(set.changes.first().settings.address.text, force ? QByteArray("10.77.0.255") : QByteArray("10.77.0.5"));
 }
 
 // --force sends settings that cut a device off, never invalid ones.

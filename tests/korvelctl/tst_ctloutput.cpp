@@ -52,7 +52,8 @@ DeviceTwin twin(QByteArray id, const char *source, QString interfaceName)
 ListedDevice misfit(QByteArray id)
 {
     ListedDevice entry = listed(std::move(id), "Fresh");
-    entry.device.IPv4Address = entry.device.reported.address = "192.168.5.5";
+    entry.device.reported.address = Ipv4Value::address("192.168.5.5");
+    entry.device.IPv4Address = entry.device.reported.address.text;
     entry.reachable = isReachable(entry.device);
     return entry;
 }
@@ -446,13 +447,13 @@ void TestCtlOutput::twinsCsv_goesBackThroughTheSettingsFile()
                                          ListFormat::Csv);
     QVERIFY2(csv.contains(",0a@10.77.0.41%eth0 0A@10.78.0.9%wlan0\r\n"), csv.constData());
     const auto changes = readSettingsFile(csv);
-    QVERIFY2(std::holds_alternative<QList<TKorvelDevice>>(changes), csv.constData());
-    const QList<TKorvelDevice> rows = std::get<QList<TKorvelDevice>>(changes);
+    QVERIFY2(std::holds_alternative<QList<SettingsChange>>(changes), csv.constData());
+    const QList<SettingsChange> rows = std::get<QList<SettingsChange>>(changes);
     QCOMPARE(rows.size(), 2);
-    QCOMPARE(rows[0].ID, QByteArray("0A"));
-    QVERIFY(rows[0].DHCP);
-    QCOMPARE(rows[1].ID, QByteArray("0B"));
-    QCOMPARE(rows[1].IPv4Address, QByteArray("10.77.0.11"));
+    QCOMPARE(rows[0].id, QByteArray("0A"));
+    QVERIFY(rows[0].settings.dhcp);
+    QCOMPARE(rows[1].id, QByteArray("0B"));
+    QCOMPARE(rows[1].settings.address.text, QByteArray("10.77.0.11"));
 }
 
 void TestCtlOutput::show_namesOurLimitsInBothFormats()

@@ -18,12 +18,12 @@ QStringList worded(const SettingsFileRead &read)
     return lines;
 }
 
-QList<TKorvelDevice> changesOf(const QByteArray &contents)
+QList<SettingsChange> changesOf(const QByteArray &contents)
 {
     auto result = readSettingsFile(contents);
     if (std::holds_alternative<QList<SettingsFileRefusal>>(result))
         qFatal("refused: %s", qPrintable(worded(result).join(u"; ")));
-    return std::get<QList<TKorvelDevice>>(result);
+    return std::get<QList<SettingsChange>>(result);
 }
 
 } // namespace
@@ -48,19 +48,19 @@ private slots:
 
 void TestCtlSettingsFile::rows_areReadInFileOrderAndNormalised()
 {
-    const QList<TKorvelDevice> changes = changesOf("00a1b2, 0 ,192.168.001.010,255.255.255.0x0,192.168.1.1\n"
-                                                   "1F,yes,,,\n"
-                                                   "\"2E\",NO,\"10.0.0.5\",255.0.0.0,0.0.0.0\r\n");
+    const QList<SettingsChange> changes = changesOf("00a1b2, 0 ,192.168.001.010,255.255.255.0x0,192.168.1.1\n"
+                                                    "1F,yes,,,\n"
+                                                    "\"2E\",NO,\"10.0.0.5\",255.0.0.0,0.0.0.0\r\n");
     QCOMPARE(changes.size(), 3);
-    QCOMPARE(changes[0].ID, QByteArray("00a1b2"));
-    QVERIFY(!changes[0].DHCP);
-    QCOMPARE(changes[0].IPv4Address, QByteArray("192.168.1.10"));
-    QCOMPARE(changes[1].ID, QByteArray("1F"));
-    QVERIFY(changes[1].DHCP);
-    QCOMPARE(changes[2].ID, QByteArray("2E"));
-    QCOMPARE(changes[2].IPv4Address, QByteArray("10.0.0.5"));
-    QCOMPARE(changes[2].IPv4SubnetMask, QByteArray("255.0.0.0"));
-    QCOMPARE(changes[2].IPv4Gateway, QByteArray("0.0.0.0"));
+    QCOMPARE(changes[0].id, QByteArray("00a1b2"));
+    QVERIFY(!changes[0].settings.dhcp);
+    QCOMPARE(changes[0].settings.address.text, QByteArray("192.168.1.10"));
+    QCOMPARE(changes[1].id, QByteArray("1F"));
+    QVERIFY(changes[1].settings.dhcp);
+    QCOMPARE(changes[2].id, QByteArray("2E"));
+    QCOMPARE(changes[2].settings.address.text, QByteArray("10.0.0.5"));
+    QCOMPARE(changes[2].settings.subnetMask.text, QByteArray("255.0.0.0"));
+    QCOMPARE(changes[2].settings.gateway.text, QByteArray("0.0.0.0"));
 }
 
 void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
@@ -198,8 +198,8 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow()
     if (std::holds_alternative<QList<SettingsFileRefusal>>(result))
         QFAIL(qPrintable(worded(result).join(u"; ")));
     QByteArrayList changedIds;
-    for (const TKorvelDevice &change : std::get<QList<TKorvelDevice>>(result))
-        changedIds.append(change.ID);
+    for (const SettingsChange &change : std::get<QList<SettingsChange>>(result))
+        changedIds.append(change.id);
     QCOMPARE(changedIds, ids);
 }
 
@@ -268,13 +268,13 @@ void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName()
 {
     QFETCH(QByteArray, contents);
 
-    const QList<TKorvelDevice> changes = changesOf(contents);
+    const QList<SettingsChange> changes = changesOf(contents);
     QCOMPARE(changes.size(), 1);
-    QCOMPARE(changes[0].ID, QByteArray("00a1b2"));
-    QVERIFY(!changes[0].DHCP);
-    QCOMPARE(changes[0].IPv4Address, QByteArray("10.0.0.5"));
-    QCOMPARE(changes[0].IPv4SubnetMask, QByteArray("255.0.0.0"));
-    QCOMPARE(changes[0].IPv4Gateway, QByteArray("10.0.0.1"));
+    QCOMPARE(changes[0].id, QByteArray("00a1b2"));
+    QVERIFY(!changes[0].settings.dhcp);
+    QCOMPARE(changes[0].settings.address.text, QByteArray("10.0.0.5"));
+    QCOMPARE(changes[0].settings.subnetMask.text, QByteArray("255.0.0.0"));
+    QCOMPARE(changes[0].settings.gateway.text, QByteArray("10.0.0.1"));
 }
 
 void TestCtlSettingsFile::listCsv_goesBackUnchanged()
@@ -286,19 +286,19 @@ void TestCtlSettingsFile::listCsv_goesBackUnchanged()
         "100A1B2,00A1B2,\"Hall, \"\"east\"\"\",1,192.168.1.20,255.255.255.0,192.168.1.1,eth0,1,\r\n"
         "100001F,1F,\"two\r\nlines\",0,192.168.001.021,255.255.255.0,192.168.1.1,eth1,1,1f@192.168.1.30%eth1\r\n"
         "1000C0D,0C0D,,0,10.0.0.9,255.0.0.0,0.0.0.0,,0,0c0d@10.0.0.8 0C0D@10.0.0.7%eth0\r\n";
-    const QList<TKorvelDevice> changes = changesOf(list);
+    const QList<SettingsChange> changes = changesOf(list);
     QCOMPARE(changes.size(), 3);
-    QCOMPARE(changes[0].ID, QByteArray("00A1B2"));
-    QVERIFY(changes[0].DHCP);
-    QVERIFY(changes[0].IPv4Address.isEmpty());
-    QCOMPARE(changes[1].ID, QByteArray("1F"));
-    QVERIFY(!changes[1].DHCP);
-    QCOMPARE(changes[1].IPv4Address, QByteArray("192.168.1.21"));
-    QCOMPARE(changes[1].IPv4SubnetMask, QByteArray("255.255.255.0"));
-    QCOMPARE(changes[1].IPv4Gateway, QByteArray("192.168.1.1"));
-    QCOMPARE(changes[2].ID, QByteArray("0C0D"));
-    QCOMPARE(changes[2].IPv4Address, QByteArray("10.0.0.9"));
-    QCOMPARE(changes[2].IPv4Gateway, QByteArray("0.0.0.0"));
+    QCOMPARE(changes[0].id, QByteArray("00A1B2"));
+    QVERIFY(changes[0].settings.dhcp);
+    QVERIFY(changes[0].settings.address.text.isEmpty());
+    QCOMPARE(changes[1].id, QByteArray("1F"));
+    QVERIFY(!changes[1].settings.dhcp);
+    QCOMPARE(changes[1].settings.address.text, QByteArray("192.168.1.21"));
+    QCOMPARE(changes[1].settings.subnetMask.text, QByteArray("255.255.255.0"));
+    QCOMPARE(changes[1].settings.gateway.text, QByteArray("192.168.1.1"));
+    QCOMPARE(changes[2].id, QByteArray("0C0D"));
+    QCOMPARE(changes[2].settings.address.text, QByteArray("10.0.0.9"));
+    QCOMPARE(changes[2].settings.gateway.text, QByteArray("0.0.0.0"));
 }
 
 void TestCtlSettingsFile::cutOffRows_areRefusedUnlessTheyAreToBeSent()
@@ -314,11 +314,11 @@ void TestCtlSettingsFile::cutOffRows_areRefusedUnlessTheyAreToBeSent()
                           "could not reach other networks."}));
 
     const auto sent = readSettingsFile(contents, CutOffSettings::Sent);
-    QVERIFY(std::holds_alternative<QList<TKorvelDevice>>(sent));
-    const QList<TKorvelDevice> changes = std::get<QList<TKorvelDevice>>(sent);
+    QVERIFY(std::holds_alternative<QList<SettingsChange>>(sent));
+    const QList<SettingsChange> changes = std::get<QList<SettingsChange>>(sent);
     QCOMPARE(changes.size(), 4);
-    QCOMPARE(changes[1].IPv4Address, QByteArray("10.77.0.255"));
-    QCOMPARE(changes[3].IPv4Gateway, QByteArray("10.78.0.1"));
+    QCOMPARE(changes[1].settings.address.text, QByteArray("10.77.0.255"));
+    QCOMPARE(changes[3].settings.gateway.text, QByteArray("10.78.0.1"));
 }
 
 void TestCtlSettingsFile::loadSettingsFile_refusesAFileTooLarge()

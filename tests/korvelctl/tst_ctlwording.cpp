@@ -58,7 +58,7 @@ void TestCtlWording::twins()
 
 void TestCtlWording::unconfirmed()
 {
-    QFETCH(TKorvelDevice, sent);
+    QFETCH(SettingsChange, sent);
     QFETCH(SaveOutcome, outcome);
     QFETCH(QString, sentence);
     QCOMPARE(CtlWording::unconfirmed(sent, outcome), sentence);

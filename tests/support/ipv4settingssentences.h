@@ -165,18 +165,12 @@ inline void addTwins()
                           "fe80::1 on kvl1 (as 00a1b2). The new settings would reach them all.");
 }
 
-inline TKorvelDevice sentChange(bool dhcp, const char *address = "", const char *mask = "", const char *gateway = "")
+inline SettingsChange sentChange(bool dhcp, const char *address = "", const char *mask = "", const char *gateway = "")
 {
-    TKorvelDevice device;
-    device.ID = "00a1b2";
-    device.DHCP = dhcp;
-    device.IPv4Address = address;
-    device.IPv4SubnetMask = mask;
-    device.IPv4Gateway = gateway;
-    return device;
+    return {"00a1b2", {dhcp, address, mask, gateway}, {}, {}};
 }
 
-inline SaveOutcome outcomeOf(SaveOutcome::Result result, ReportedSettings reported = {}, QList<DeviceTwin> senders = {})
+inline SaveOutcome outcomeOf(SaveOutcome::Result result, Ipv4Settings reported = {}, QList<DeviceTwin> senders = {})
 {
     SaveOutcome outcome;
     outcome.result = result;
@@ -188,11 +182,11 @@ inline SaveOutcome outcomeOf(SaveOutcome::Result result, ReportedSettings report
 // What was sent, and what the device said instead.
 inline void addUnconfirmed()
 {
-    QTest::addColumn<TKorvelDevice>("sent");
+    QTest::addColumn<SettingsChange>("sent");
     QTest::addColumn<SaveOutcome>("outcome");
     QTest::addColumn<QString>("sentence");
     using Result = SaveOutcome::Result;
-    const TKorvelDevice toStatic = sentChange(false, "192.0.2.50", "255.255.255.0", "192.0.2.1");
+    const SettingsChange toStatic = sentChange(false, "192.0.2.50", "255.255.255.0", "192.0.2.1");
 
     QTest::newRow("other settings")
         << toStatic << outcomeOf(Result::OtherSettings, {true, "192.0.2.5", "255.255.255.0", "192.0.2.1"})
@@ -264,6 +258,7 @@ inline void addLists()
 }
 
 // The proposal both front-ends word.
-inline const AddressProposal Proposal{"10.77.0.251", "255.255.255.0", "10.77.0.254", QStringLiteral("10.77.0.0/24")};
+inline const AddressProposal Proposal{{false, "10.77.0.251", "255.255.255.0", "10.77.0.254"},
+                                      QStringLiteral("10.77.0.0/24")};
 
 } // namespace Ipv4SettingsSentences

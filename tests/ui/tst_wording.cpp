@@ -60,7 +60,7 @@ void TestWording::twins()
 
 void TestWording::unconfirmed()
 {
-    QFETCH(TKorvelDevice, sent);
+    QFETCH(SettingsChange, sent);
     QFETCH(SaveOutcome, outcome);
     QFETCH(QString, sentence);
     QCOMPARE(Wording::saveOutcome(sent, outcome), sentence);
