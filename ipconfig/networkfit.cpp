@@ -2,32 +2,25 @@
 
 #include "ipv4bits.h"
 
-#include <QStringList>
-
 namespace {
 
-QString subnetText(quint32 address, int prefixLength)
+std::optional<LinkMisfit> misfitOn(quint32 address, int prefixLength, const LinkInterface &link)
 {
-    return QStringLiteral("%1/%2").arg(Ipv4::dotted(address)).arg(prefixLength);
-}
-
-std::optional<QString> misfitOn(quint32 address, int prefixLength, const LinkInterface &link)
-{
-    QStringList networks;
+    LinkMisfit misfit{LinkMisfit::Kind::NoNetwork, link.name, address, prefixLength, {}, {}};
     for (const InterfaceNetwork &network : link.networks) {
         if (!QHostAddress(address).isInSubnet(network.address, network.prefixLength)) {
-            networks.append(networkText(network));
+            misfit.kind = LinkMisfit::Kind::OutsideNetworks;
+            misfit.networks.append(network);
             continue;
         }
         if (network.address.isInSubnet(QHostAddress(address), prefixLength))
             return std::nullopt;
-        return QStringLiteral("%1 does not hold the workstation's %2 on %3, where it answered")
-            .arg(subnetText(address, prefixLength), network.address.toString(), link.name);
+        misfit.kind = LinkMisfit::Kind::LeavesWorkstationOut;
+        misfit.networks.clear();
+        misfit.workstation = network.address;
+        return misfit;
     }
-    if (networks.isEmpty())
-        return QStringLiteral("%1, where it answered, holds no IPv4 network of the workstation's").arg(link.name);
-    return QStringLiteral("%1 is outside %2 on %3, where it answered")
-        .arg(subnetText(address, prefixLength), networks.join(QStringLiteral(" and ")), link.name);
+    return misfit;
 }
 
 } // namespace
@@ -39,27 +32,32 @@ QString networkText(const InterfaceNetwork &network)
         .arg(network.prefixLength);
 }
 
-std::optional<QString> misfitReason(const Ipv4Settings &reported, const QList<LinkInterface> &answeredOn)
+std::optional<Misfit> misfitReason(const Ipv4Settings &reported, const QList<LinkInterface> &answeredOn)
 {
     const std::optional<quint32> &address = reported.address.number;
     const std::optional<quint32> &mask = reported.subnetMask.number;
-    const QString shownAddress = QString::fromUtf8(reported.address.text);
-    if (!address)
-        return QStringLiteral("%1 is not an IPv4 address").arg(shownAddress);
-    if (!mask)
-        return QStringLiteral("%1 is not a subnet mask").arg(QString::fromUtf8(reported.subnetMask.text));
-    if (reported.dhcp && (*address >> 16) == 0xA9FE)
-        return QStringLiteral("%1 is a link-local address: no DHCP server answered the device").arg(shownAddress);
+    Misfit misfit{Misfit::Kind::OnEveryLink, reported, {}};
+    if (!address) {
+        misfit.kind = Misfit::Kind::NotAnAddress;
+        return misfit;
+    }
+    if (!mask) {
+        misfit.kind = Misfit::Kind::NotAMask;
+        return misfit;
+    }
+    if (reported.dhcp && (*address >> 16) == 0xA9FE) {
+        misfit.kind = Misfit::Kind::NoDhcpServer;
+        return misfit;
+    }
     // The validator takes only contiguous masks, so the prefix length says all the mask does.
     const int prefixLength = Ipv4::prefixLength(*mask);
-    QStringList reasons;
     for (const LinkInterface &link : answeredOn) {
-        const std::optional<QString> reason = misfitOn(*address, prefixLength, link);
-        if (!reason)
+        const std::optional<LinkMisfit> onLink = misfitOn(*address, prefixLength, link);
+        if (!onLink)
             return std::nullopt;
-        reasons.append(*reason);
+        misfit.links.append(*onLink);
     }
-    if (reasons.isEmpty())
-        return QStringLiteral("%1 answered on no known interface").arg(shownAddress);
-    return reasons.join(QStringLiteral("; "));
+    if (misfit.links.isEmpty())
+        misfit.kind = Misfit::Kind::NoKnownInterface;
+    return misfit;
 }

@@ -9,6 +9,7 @@
 #include "lateclearbutton.h"
 #include "networkfit.h"
 #include "rightendplacement.h"
+#include "wording.h"
 
 #include <QHelpEvent>
 #include <QStringList>
@@ -46,8 +47,8 @@ QString toolTipOf(const TKorvelDevice &device)
         lines << QStringLiteral("Answered on: %1").arg(interfaces.join(QStringLiteral(", ")));
     for (const DeviceTwin &twin : device.twins)
         lines << twinLine(twin);
-    if (const std::optional<QString> misfit = misfitReason(device.reported, device.interfaces))
-        lines << *misfit;
+    if (const std::optional<Misfit> misfit = misfitReason(device.reported, device.interfaces))
+        lines << Wording::misfit(*misfit);
     // Qt takes a tooltip that looks like markup for markup: the lines go in as escaped text.
     for (QString &line : lines)
         line = line.toHtmlEscaped();

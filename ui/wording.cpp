@@ -242,6 +242,45 @@ QString Wording::proposalNote(const AddressProposal &proposal)
              QString::fromLatin1(proposal.settings.gateway.text));
 }
 
+QString Wording::misfit(const Misfit &misfit)
+{
+    const QString address = QString::fromUtf8(misfit.reported.address.text);
+    switch (misfit.kind) {
+    case Misfit::Kind::NotAnAddress:
+        return tr("%1 is not an IPv4 address").arg(address);
+    case Misfit::Kind::NotAMask:
+        return tr("%1 is not a subnet mask").arg(QString::fromUtf8(misfit.reported.subnetMask.text));
+    case Misfit::Kind::NoDhcpServer:
+        return tr("%1 is a link-local address: no DHCP server answered the device").arg(address);
+    case Misfit::Kind::NoKnownInterface:
+        return tr("%1 answered on no known interface").arg(address);
+    case Misfit::Kind::OnEveryLink:
+        break;
+    }
+    QStringList reasons;
+    for (const LinkMisfit &link : misfit.links) {
+        const QString subnet = subnetText(link.address, link.prefixLength);
+        switch (link.kind) {
+        case LinkMisfit::Kind::NoNetwork:
+            reasons << tr("%1, where it answered, holds no IPv4 network of the workstation's").arg(link.link);
+            break;
+        case LinkMisfit::Kind::OutsideNetworks: {
+            QStringList networks;
+            for (const InterfaceNetwork &network : link.networks)
+                networks << networkText(network);
+            reasons
+                << tr("%1 is outside %2 on %3, where it answered").arg(subnet, networks.join(tr(" and ")), link.link);
+            break;
+        }
+        case LinkMisfit::Kind::LeavesWorkstationOut:
+            reasons << tr("%1 does not hold the workstation's %2 on %3, where it answered")
+                           .arg(subnet, link.workstation.toString(), link.link);
+            break;
+        }
+    }
+    return reasons.join(QStringLiteral("; "));
+}
+
 // Search and inspection
 
 namespace {

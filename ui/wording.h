@@ -1,6 +1,7 @@
 #pragma once
 
 #include "freeaddress.h"
+#include "networkfit.h"
 #include "settingssave.h"
 
 #include <QCoreApplication>
@@ -32,6 +33,8 @@ public:
     static QString noProposal(const NoProposal &reason);
     // What was filled in, and what the free-address check cannot rule out.
     static QString proposalNote(const AddressProposal &proposal);
+    // Why the workstation cannot reach the device, for its entry's tooltip.
+    static QString misfit(const Misfit &misfit);
 
     // Search and inspection
 

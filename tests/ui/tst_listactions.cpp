@@ -2,7 +2,6 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
-#include "networkfit.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
@@ -614,11 +613,8 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
 
     const QString fits = "Server room\nID: 0A\nSerial number: 100000A\nIPv4 address: 127.0.0.10\nAnswered on: lo";
     QCOMPARE(toolTipAt(list(), 0), fits);
-    const std::optional<QString> misfit = misfitReason({false, "10.1.2.3", "255.255.255.0", "10.1.2.1"},
-                                                       links.interfaces);
-    QVERIFY(misfit);
-    QCOMPARE(toolTipAt(list(), 1),
-             "<b>elsewhere</b>\nID: 0B\nSerial number: 100000B\nIPv4 address: 10.1.2.3\nAnswered on: lo\n" + *misfit);
+    QCOMPARE(toolTipAt(list(), 1), "<b>elsewhere</b>\nID: 0B\nSerial number: 100000B\nIPv4 address: 10.1.2.3\nAnswered "
+                                   "on: lo\n10.1.2.3/24 is outside 127.0.0.0/8 on lo, where it answered");
 
     // A twin heard after the entry was made, from another loopback address.
     QUdpSocket twin;

@@ -1,6 +1,7 @@
 #include "deviceinspection.h"
 #include "inspectionsentences.h"
 #include "ipv4settingssentences.h"
+#include "misfitsentences.h"
 #include "searchstatus.h"
 #include "wording.h"
 
@@ -29,6 +30,8 @@ private slots:
     void listed();
     void listed_inAnotherLanguage_isTheLocales();
     void proposalNote_namesTheSettingsAndTheCaveat();
+    void misfit_data() { MisfitSentences::addMisfits(); }
+    void misfit();
     void searchStatus_data();
     void searchStatus();
     void webVerdict_data() { InspectionSentences::addWebVerdicts(); }
@@ -199,6 +202,18 @@ void TestWording::addressCoverage()
     QFETCH(QString, sentence);
 
     QCOMPARE(Wording::addressCoverage(coverage), sentence);
+}
+
+void TestWording::misfit()
+{
+    QFETCH(bool, dhcp);
+    QFETCH(QByteArray, address);
+    QFETCH(QByteArray, mask);
+    QFETCH(QList<LinkInterface>, answeredOn);
+    QFETCH(QString, sentence);
+
+    const std::optional<Misfit> misfit = misfitReason({dhcp, address, mask, "0.0.0.0"}, answeredOn);
+    QCOMPARE(misfit ? Wording::misfit(*misfit) : QString(), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestWording)
