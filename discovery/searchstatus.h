@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sendfailure.h"
+
 #include <QString>
 
 #include <optional>
@@ -18,7 +20,7 @@ struct SearchStatus
     };
 
     // The system's reason when the search request could not be sent at all.
-    std::optional<QString> refusal;
+    std::optional<SendFailure> refusal;
     qsizetype listedDevices = 0;
     // How many of them a filter leaves shown; none while no filter is set.
     std::optional<qsizetype> shownDevices;

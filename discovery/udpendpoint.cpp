@@ -37,12 +37,12 @@ QString SendResult::refusalReason() const
     return {};
 }
 
-std::optional<QString> SendResult::failure() const
+std::optional<SendFailure> SendResult::failure() const
 {
     if (noInterface())
-        return QStringLiteral("no network interface can reach the devices");
+        return SendFailure{SendFailure::Kind::NoInterface, {}};
     if (allRefused())
-        return refusalReason();
+        return SendFailure{SendFailure::Kind::Refused, refusalReason()};
     return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "sendfailure.h"
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -33,7 +34,7 @@ struct SendResult
     // The reason the system gave for the first refused copy, or the empty text.
     QString refusalReason() const;
     // Why nothing went out, when nothing did: no interface, or every copy refused.
-    std::optional<QString> failure() const;
+    std::optional<SendFailure> failure() const;
 };
 
 // One datagram taken from the endpoint.

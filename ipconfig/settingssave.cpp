@@ -30,7 +30,7 @@ SaveOutcome::Result resultOf(SettingsConfirmation::Outcome outcome)
     return SaveOutcome::Result::NoReply;
 }
 
-SaveOutcome refused(const QString &refusal)
+SaveOutcome refused(const SendFailure &refusal)
 {
     SaveOutcome outcome;
     outcome.result = SaveOutcome::Result::Refused;

@@ -3,6 +3,7 @@
 #include "cutoffcheck.h"
 #include "devicetimings.h"
 #include "interruption.h"
+#include "sendfailure.h"
 #include "settingsconfirmation.h"
 
 #include <QByteArray>
@@ -61,7 +62,7 @@ struct SaveOutcome
         Twins,         // more than one device answered to its ID: nobody can say which took the settings
     };
     Result result = Result::NoReply;
-    QString refusal;           // Refused: the system's reason, or that there is no interface
+    SendFailure refusal;       // Refused: the system's reason, or that there is no interface
     Ipv4Settings reported;     // Confirmed, OtherSettings: the device's latest reply
     QList<DeviceTwin> senders; // Twins: everyone who answered to the ID
     // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.

@@ -4,6 +4,7 @@
 #include "devicetimings.h"
 #include "interruption.h"
 #include "korveldevice.h"
+#include "sendfailure.h"
 
 #include <QByteArray>
 #include <QList>
@@ -28,9 +29,9 @@ QList<DeviceTwin> twinsReached(const SettingsChange &change);
 // What became of one device's command.
 struct SettingsSend
 {
-    bool sent = false;              // at least one copy went out
-    std::optional<QString> failure; // not sent: the system's reason, or that there is no interface to send on;
-                                    // none when the sends were stopped before its first copy
+    bool sent = false;                  // at least one copy went out
+    std::optional<SendFailure> failure; // not sent: the system's reason, or that there is no interface to send on;
+                                        // none when the sends were stopped before its first copy
 };
 
 // The protocol has no acknowledgement, so each device's command goes out three times, pause apart,

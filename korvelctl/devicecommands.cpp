@@ -347,7 +347,7 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
                               + ", interrupted");
         switch (outcome.result) {
         case SaveOutcome::Result::Refused:
-            return settle(row, SendRefused, "not sent: " + safe(outcome.refusal));
+            return settle(row, SendRefused, "not sent: " + safe(CtlWording::sendFailure(outcome.refusal)));
         case SaveOutcome::Result::Confirmed:
             return settle(row, Success, "confirmed " + describe(changes[index]));
         case SaveOutcome::Result::OtherSettings:

@@ -148,6 +148,13 @@ QString twins(const TwinsReached &twins)
         .arg(QString::number(twins.twins.size()), id, listed(places));
 }
 
+QString sendFailure(const SendFailure &failure)
+{
+    if (failure.kind == SendFailure::Kind::NoInterface)
+        return QStringLiteral("no network interface can reach the devices");
+    return failure.systemReason;
+}
+
 QByteArray progressWord(SaveProgress progress)
 {
     switch (progress) {

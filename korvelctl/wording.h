@@ -27,6 +27,8 @@ QString askReason(const AskReason &reason);
 QString twins(const TwinsReached &twins);
 // How far a stopped change had got: "not sent", "sent", "confirmed", "not yet confirmed".
 QByteArray progressWord(SaveProgress progress);
+// Why nothing of a send went out: the system's reason, or that no interface can reach devices.
+QString sendFailure(const SendFailure &failure);
 // What was sent, and what the device reports, that it has not answered, or who else answers to its ID.
 QString unconfirmed(const SettingsChange &sent, const SaveOutcome &outcome);
 // Why there is no proposal, as a sentence.

@@ -205,7 +205,7 @@ QString Wording::saveOutcome(const SettingsChange &sent, const SaveOutcome &outc
     }
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
-        return tr("The new IP settings could not be sent: %1").arg(outcome.refusal);
+        return tr("The new IP settings could not be sent: %1").arg(sendFailure(outcome.refusal));
     case SaveOutcome::Result::Confirmed:
         return tr("The new IP settings have been saved successfully.");
     case SaveOutcome::Result::Twins:
@@ -240,6 +240,13 @@ QString Wording::proposalNote(const AddressProposal &proposal)
               "pool or to a host that is switched off.")
         .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),
              QString::fromLatin1(proposal.settings.gateway.text));
+}
+
+QString Wording::sendFailure(const SendFailure &failure)
+{
+    if (failure.kind == SendFailure::Kind::NoInterface)
+        return tr("no network interface can reach the devices");
+    return failure.systemReason;
 }
 
 QString Wording::misfit(const Misfit &misfit)
@@ -303,7 +310,8 @@ QString Wording::searchStatus(const SearchStatus &status)
 {
     switch (status.state()) {
     case SearchStatus::State::Refused:
-        return translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1")).arg(*status.refusal);
+        return translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1"))
+            .arg(sendFailure(*status.refusal));
     case SearchStatus::State::Searching:
         return translated(QT_TRANSLATE_NOOP("Wording", "Searching\u2026"));
     case SearchStatus::State::Unanswered:

@@ -33,6 +33,8 @@ public:
     static QString noProposal(const NoProposal &reason);
     // What was filled in, and what the free-address check cannot rule out.
     static QString proposalNote(const AddressProposal &proposal);
+    // Why nothing of a send went out: the system's reason, or that no interface can reach devices.
+    static QString sendFailure(const SendFailure &failure);
     // Why the workstation cannot reach the device, for its entry's tooltip.
     static QString misfit(const Misfit &misfit);
 

@@ -45,7 +45,7 @@ void TestDeviceSearch::startSearch_readsTheLinksAtEverySearch()
     UdpEndpoint endpoint;
 
     const SendResult none = startSearch(endpoint, source);
-    QCOMPARE(none.failure(), QStringLiteral("no network interface can reach the devices"));
+    QCOMPARE(none.failure(), (SendFailure{SendFailure::Kind::NoInterface, {}}));
     QVERIFY(device.idle(100));
 
     // The interface came up since: the next search goes out of it.

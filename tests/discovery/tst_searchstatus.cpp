@@ -45,7 +45,7 @@ void TestSearchStatus::state()
 
     SearchStatus status;
     if (refused)
-        status.refusal = QStringLiteral("Network unreachable");
+        status.refusal = SendFailure{SendFailure::Kind::Refused, QStringLiteral("Network unreachable")};
     status.listedDevices = devices;
     status.answerTimeOver = answerTimeOver;
     if (shown >= 0)

@@ -86,9 +86,8 @@ void TestUdpEndpoint::send_isOneCopyPerInterfaceToTheDestination()
     QCOMPARE(result.noInterface(), interfaces == 0);
     QCOMPARE(result.sentOnSome(), interfaces > 0);
     QVERIFY(!result.allRefused());
-    QCOMPARE(result.failure(), interfaces > 0
-                                   ? std::nullopt
-                                   : std::optional(QStringLiteral("no network interface can reach the devices")));
+    QCOMPARE(result.failure(),
+             interfaces > 0 ? std::nullopt : std::optional(SendFailure{SendFailure::Kind::NoInterface, {}}));
     for (const SendResult::Copy &copy : result.copies) {
         QCOMPARE(copy.link, loopbackInterface());
         QCOMPARE(copy.refusal, std::nullopt);
@@ -132,7 +131,9 @@ void TestUdpEndpoint::send_reportsWhichInterfacesTheSystemRefused()
     QCOMPARE(result.allRefused(), allRefused);
     QCOMPARE(result.sentOnSome(), !allRefused);
     QVERIFY(!result.refusalReason().isEmpty());
-    QCOMPARE(result.failure(), allRefused ? std::optional(result.refusalReason()) : std::nullopt);
+    QCOMPARE(result.failure(), allRefused
+                                   ? std::optional(SendFailure{SendFailure::Kind::Refused, result.refusalReason()})
+                                   : std::nullopt);
     qInfo("The system says: %s", qPrintable(result.refusalReason()));
 
     if (!allRefused)

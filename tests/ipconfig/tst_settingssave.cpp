@@ -187,7 +187,7 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
     const SaveTimings timings{ProgramDeviceTimings.save.sendPause, ShortDeviceTimings.save.confirmation};
     const SaveOutcome outcome = saveSettings(endpoint, SettingsChange::of(sent), timings);
     QCOMPARE(outcome.result, result);
-    QVERIFY(outcome.refusal.isEmpty());
+    QVERIFY(outcome.refusal.systemReason.isEmpty());
     QVERIFY(outcome.senders.isEmpty());
     const Ipv4Settings &latest = outcome.reported;
     const QByteArray heard = latest.address.text.isEmpty()
@@ -214,16 +214,17 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
 void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason_data()
 {
     QTest::addColumn<bool>("withInterface");
-    QTest::addColumn<QString>("refusal");
+    QTest::addColumn<SendFailure>("refusal");
     // The system refuses datagrams to port 0, in its own words rather than Qt's.
-    QTest::newRow("refused by the system") << true << QString::fromLocal8Bit(std::strerror(EINVAL));
-    QTest::newRow("no interface to send on") << false << QStringLiteral("no network interface can reach the devices");
+    QTest::newRow("refused by the system")
+        << true << SendFailure{SendFailure::Kind::Refused, QString::fromLocal8Bit(std::strerror(EINVAL))};
+    QTest::newRow("no interface to send on") << false << SendFailure{SendFailure::Kind::NoInterface, {}};
 }
 
 void TestSettingsSave::saveSettings_thatCannotSend_givesTheReason()
 {
     QFETCH(bool, withInterface);
-    QFETCH(QString, refusal);
+    QFETCH(SendFailure, refusal);
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();

@@ -12,6 +12,8 @@ class TestCtlWording : public QObject
     Q_OBJECT
 
 private slots:
+    void sendFailure_data();
+    void sendFailure();
     void cutOff_data() { Ipv4SettingsSentences::addCutOffs(); }
     void cutOff();
     void invalidValue_data() { Ipv4SettingsSentences::addInvalidValues(); }
@@ -140,6 +142,26 @@ void TestCtlWording::csvRefusal()
     QFETCH(QByteArray, line);
 
     QCOMPARE(CtlWording::csvRefusal(refusal), line);
+}
+
+void TestCtlWording::sendFailure_data()
+{
+    QTest::addColumn<SendFailure>("failure");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("no interface") << SendFailure{SendFailure::Kind::NoInterface, {}}
+                                  << QStringLiteral("no network interface can reach the devices");
+    QTest::newRow("the system's reason, as it gave it")
+        << SendFailure{SendFailure::Kind::Refused, QStringLiteral("Network is unreachable")}
+        << QStringLiteral("Network is unreachable");
+}
+
+void TestCtlWording::sendFailure()
+{
+    QFETCH(SendFailure, failure);
+    QFETCH(QString, sentence);
+
+    QCOMPARE(CtlWording::sendFailure(failure), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestCtlWording)

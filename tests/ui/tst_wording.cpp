@@ -14,6 +14,8 @@ class TestWording : public QObject
     Q_OBJECT
 
 private slots:
+    void sendFailure_data();
+    void sendFailure();
     void cutOff_data() { Ipv4SettingsSentences::addCutOffs(); }
     void cutOff();
     void invalidValue_data() { Ipv4SettingsSentences::addInvalidValues(); }
@@ -81,7 +83,7 @@ void TestWording::saveOutcome_data()
         return outcome;
     };
     SaveOutcome refused = outcomeOf(Result::Refused);
-    refused.refusal = QStringLiteral("Invalid argument");
+    refused.refusal = SendFailure{SendFailure::Kind::Refused, QStringLiteral("Invalid argument")};
 
     QTest::newRow("confirmed") << outcomeOf(Result::Confirmed, {true, "192.0.2.5", "255.255.255.0", "192.0.2.1"})
                                << QStringLiteral("The new IP settings have been saved successfully.");
@@ -180,7 +182,7 @@ void TestWording::searchStatus()
 
     SearchStatus status;
     if (refused)
-        status.refusal = QStringLiteral("Network unreachable");
+        status.refusal = SendFailure{SendFailure::Kind::Refused, QStringLiteral("Network unreachable")};
     status.listedDevices = devices;
     status.answerTimeOver = answerTimeOver;
     if (shown >= 0)
@@ -214,6 +216,26 @@ void TestWording::misfit()
 
     const std::optional<Misfit> misfit = misfitReason({dhcp, address, mask, "0.0.0.0"}, answeredOn);
     QCOMPARE(misfit ? Wording::misfit(*misfit) : QString(), sentence);
+}
+
+void TestWording::sendFailure_data()
+{
+    QTest::addColumn<SendFailure>("failure");
+    QTest::addColumn<QString>("sentence");
+
+    QTest::newRow("no interface") << SendFailure{SendFailure::Kind::NoInterface, {}}
+                                  << QStringLiteral("no network interface can reach the devices");
+    QTest::newRow("the system's reason, as it gave it")
+        << SendFailure{SendFailure::Kind::Refused, QStringLiteral("Network is unreachable")}
+        << QStringLiteral("Network is unreachable");
+}
+
+void TestWording::sendFailure()
+{
+    QFETCH(SendFailure, failure);
+    QFETCH(QString, sentence);
+
+    QCOMPARE(Wording::sendFailure(failure), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestWording)
