@@ -11,6 +11,8 @@
 namespace {
 
 constexpr int StartLimitMs = 5000;
+// How often a wait reads the log again: a loopback datagram is logged well within this.
+constexpr int LogPollMs = 2;
 
 } // namespace
 
@@ -92,7 +94,7 @@ bool SimulatorProcess::waitForReceived(qsizetype count, int ms)
     QElapsedTimer timer;
     timer.start();
     while (received().size() < count && timer.elapsed() < ms)
-        QThread::msleep(20);
+        QThread::msleep(LogPollMs);
     return received().size() >= count;
 }
 
@@ -101,7 +103,7 @@ QByteArrayList SimulatorProcess::waitForLinesStartingWith(const QByteArray &pref
     QElapsedTimer timer;
     timer.start();
     while (linesStartingWith(prefix).size() < count && timer.elapsed() < ms)
-        QThread::msleep(10);
+        QThread::msleep(LogPollMs);
     return linesStartingWith(prefix);
 }
 
@@ -118,7 +120,7 @@ QByteArray SimulatorProcess::nextLine()
     timer.start();
     for (pending += logReader.readAll(); !pending.contains('\n') && timer.elapsed() < StartLimitMs;
          pending += logReader.readAll())
-        QThread::msleep(10);
+        QThread::msleep(LogPollMs);
     return takeLine();
 }
 
