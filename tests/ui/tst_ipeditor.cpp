@@ -41,9 +41,16 @@ QByteArray withZero(const QByteArray &text)
 
 // No simulator here answers the IPv6 query, and no test looks at what the window makes of a reply: each
 // click on a device would otherwise sit out the whole wait for it.
-constexpr DeviceTimings EditorTimings{ShortDeviceTimings.save,
-                                      {ShortDeviceTimings.inspection.bound, std::chrono::milliseconds(1)},
+constexpr InspectionTimings NoIPv6Reply{ShortDeviceTimings.inspection.bound, std::chrono::milliseconds(1)};
+
+// A device here confirms with a single reply: the copies need no spacing, nor the reply a wait for a second
+// one after it, but where a twin answers too.
+constexpr DeviceTimings EditorTimings{{std::chrono::milliseconds(1),
+                                       {ShortDeviceTimings.save.confirmation.round,
+                                        ShortDeviceTimings.save.confirmation.rounds, std::chrono::milliseconds(5)}},
+                                      NoIPv6Reply,
                                       ShortDeviceTimings.twinGrace};
+constexpr DeviceTimings TwinTimings{ShortDeviceTimings.save, NoIPv6Reply, ShortDeviceTimings.twinGrace};
 
 // Where nothing can confirm, the window asks every round until the last: the same rounds, shorter.
 constexpr DeviceTimings UnconfirmedTimings{
@@ -326,7 +333,7 @@ void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
     const QHostAddress address(QString::fromLatin1(window.left(window.lastIndexOf(':'))));
     LoopbackDevice other;
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
-    QTest::qWait(ticksMs(3)); // a tick reads it
+    QTest::qWait(int(5 * QuickListTimings.pollInterval.count())); // a tick reads it
     save();
     SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
@@ -356,7 +363,7 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"
                                 : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, UnconfirmedTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, UnconfirmedTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     SOON_COMPARE(list()->count(), 1, 3000);
@@ -379,7 +386,7 @@ void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()
 {
     simulator = std::make_unique<SimulatorProcess>(
         QStringList{"--device", "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "--apply-late", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, EditorTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, EditorTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     SOON_COMPARE(list()->count(), 1, 3000);
@@ -398,7 +405,7 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
 {
     // Played in-process, the device cannot answer while Save holds the window.
     LoopbackDevice device;
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, ShortSearchTimings,
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, QuickListTimings,
                                          UnconfirmedTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
@@ -458,8 +465,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, ShortSearchTimings,
-                                         EditorTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, QuickListTimings, EditorTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every
@@ -697,7 +703,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QFETCH(QString, warning);
 
     simulator = std::make_unique<SimulatorProcess>(devices);
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, EditorTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, TwinTimings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     SOON_COMPARE(list()->count(), 1, 3000);
