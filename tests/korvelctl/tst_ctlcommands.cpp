@@ -24,13 +24,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The copies of a command need no spacing on loopback, and a device that ignores one is asked as often, in
-// shorter rounds. The burst after a reply, the twins' grace and the wait for an IPv6 reply stay: twins and
-// the IPv6 tests need them.
-constexpr DeviceTimings CtlTimings{
-    {1ms, {50ms, ShortDeviceTimings.save.confirmation.rounds, ShortDeviceTimings.save.confirmation.burst}},
-    ShortDeviceTimings.inspection,
-    ShortDeviceTimings.twinGrace};
+// The copies of a command need no spacing on loopback, a device that ignores one is asked as often, in
+// shorter rounds, and the simulator sends its replies to one request back to back. The twins' grace and
+// the wait for an IPv6 reply stay: the twin and IPv6 tests need them.
+constexpr DeviceTimings CtlTimings{{1ms, {50ms, ShortDeviceTimings.save.confirmation.rounds, 10ms}},
+                                   ShortDeviceTimings.inspection,
+                                   ShortDeviceTimings.twinGrace};
 
 // As runKorvelctl, with these timings.
 CtlRun runCtl(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
