@@ -11,7 +11,7 @@
 namespace {
 
 constexpr int StartLimitMs = 5000;
-// How often a wait reads the log again: a loopback datagram is logged well within this.
+// A wait reads the log again this often: what it waits for is mostly logged within a few milliseconds.
 constexpr int LogPollMs = 2;
 
 } // namespace
