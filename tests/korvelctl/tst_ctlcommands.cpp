@@ -24,12 +24,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The copies of a command need no spacing on loopback, a device that ignores one is asked as often, in
-// shorter rounds, and the simulator sends its replies to one request back to back. The twins' grace and
-// the wait for an IPv6 reply stay: the twin and IPv6 tests need them.
-constexpr DeviceTimings CtlTimings{{1ms, {50ms, ShortDeviceTimings.save.confirmation.rounds, 10ms}},
-                                   ShortDeviceTimings.inspection,
-                                   ShortDeviceTimings.twinGrace};
+// The copies of a command need no spacing on loopback, and the simulator sends its replies to one request
+// back to back: a twin's reply comes right after the device's, a confirmation soon after the request, and a
+// device that ignores a command is asked as often, in shorter rounds. The wait for an IPv6 reply stays: the
+// IPv6 tests need it.
+constexpr DeviceTimings CtlTimings{
+    {1ms, {30ms, ShortDeviceTimings.save.confirmation.rounds, 10ms}}, ShortDeviceTimings.inspection, 10ms};
 
 // As runKorvelctl, with these timings.
 CtlRun runCtl(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
@@ -516,8 +516,8 @@ void TestCtlCommands::show_countsTheAddressesLeftUntried()
     const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
     const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
     // What is counted is the attempts that hang, not how long: a bound that still lets loopback accept.
-    DeviceTimings timings = ShortDeviceTimings;
-    timings.inspection.bound = std::chrono::milliseconds(250);
+    DeviceTimings timings = CtlTimings;
+    timings.inspection.bound = 150ms;
     CtlProgram program([links = simulator.links()] { return links; }, web.port(),
                        [=](const QHostAddress &reported) {
                            return reported.isInSubnet(hanging) ? unanswering : LoopbackRoute::target(reported);
