@@ -55,7 +55,7 @@ constexpr DeviceTimings TwinTimings{ShortDeviceTimings.save, NoIPv6Reply, ShortD
 // Where nothing can confirm, the window asks every round until the last: the same rounds, shorter.
 constexpr DeviceTimings UnconfirmedTimings{
     {EditorTimings.save.sendPause,
-     {std::chrono::milliseconds(50), EditorTimings.save.confirmation.rounds, EditorTimings.save.confirmation.burst}},
+     {std::chrono::milliseconds(30), EditorTimings.save.confirmation.rounds, EditorTimings.save.confirmation.burst}},
     EditorTimings.inspection,
     EditorTimings.twinGrace};
 
@@ -703,7 +703,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QFETCH(QString, warning);
 
     simulator = std::make_unique<SimulatorProcess>(devices);
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, TwinTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, TwinTimings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     SOON_COMPARE(list()->count(), 1, 3000);
