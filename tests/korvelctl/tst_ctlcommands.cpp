@@ -25,6 +25,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The copies of a command need no spacing on loopback, and the simulator sends its replies to one request
+// back to back: a twin's reply comes right after the device's, a confirmation soon after the request, and a
+// device that ignores a command is asked as often, in shorter rounds. The wait for an IPv6 reply stays: the
+// IPv6 tests need it.
+constexpr DeviceTimings CtlTimings{
+    {1ms, {30ms, ShortDeviceTimings.save.confirmation.rounds, 10ms}}, ShortDeviceTimings.inspection, 10ms};
+
+// As runKorvelctl, with these timings.
+CtlRun runCtl(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)
+{
+    return CtlProgram([links] { return links; }, webPort, LoopbackRoute::target, CtlTimings).run(arguments);
+}
+
 QByteArray device(int index)
 {
     return QByteArray::number(0xB000 + index, 16).toUpper() + ",0,192.0.2." + QByteArray::number(index % 200 + 1)
@@ -129,7 +142,7 @@ void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
                                 QByteArray("12G4 0 192.0.2.8 255.0.0.0 192.0.2.1 Bad ID").toHex(), "--raw-reply",
                                 QByteArray("3D 0 192.0.2.9 255.0.0.0 192.0.2.1 Last").toHex()});
 
-    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.1"});
+    const CtlRun result = runCtl(simulator.links(), {"list", "--format", "json", "--wait", "0.05"});
     QCOMPARE(result.status, int(Success));
     QCOMPARE(simulator.received(), QByteArrayList{"0 1 "});
     const QJsonArray devices = listed(result);
@@ -153,7 +166,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
                                 "1F,0,192.0.2.6,255.255.255.0,192.0.2.1,Hall", "--device",
                                 "00a1b2,0,192.0.2.7,255.255.255.0,192.0.2.1,Twin"});
 
-    const CtlRun json = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.1"});
+    const CtlRun json = runCtl(simulator.links(), {"list", "--format", "json", "--wait", "0.05"});
     QCOMPARE(json.status, int(Success));
     const QJsonArray devices = listed(json);
     QCOMPARE(devices.size(), 2);
@@ -164,7 +177,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
     QCOMPARE(twins[0].toObject().value(u"interface").toString(), u"lo"_s);
     QCOMPARE(devices[1].toObject().value(u"twins").toArray(), QJsonArray());
 
-    const CtlRun csv = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.1"});
+    const CtlRun csv = runCtl(simulator.links(), {"list", "--format", "csv", "--wait", "0.05"});
     QCOMPARE(csv.status, int(Success));
     QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
                                    "100A1B2,00A1B2,Reception,1,192.0.2.5,255.255.255.0,192.0.2.1,lo,0,"
@@ -172,7 +185,7 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
                                    "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,\r\n"),
              csv.output.constData());
 
-    const CtlRun table = runKorvelctl(simulator.links(), {"list", "--wait", "0.1"});
+    const CtlRun table = runCtl(simulator.links(), {"list", "--wait", "0.05"});
     QCOMPARE(table.status, int(Success));
     const QList<QByteArray> lines = table.output.split('\n');
     QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
@@ -188,7 +201,7 @@ void TestCtlCommands::list_readsEveryReplyWithoutPacing()
         arguments << "--device" << QString::fromLatin1(device(i));
     SimulatorProcess simulator(arguments);
 
-    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.2"});
+    const CtlRun result = runCtl(simulator.links(), {"list", "--format", "csv", "--wait", "0.2"});
     QCOMPARE(result.status, int(Success));
     const QList<QByteArray> rows = result.output.split('\n');
     QCOMPARE(rows.size(), Devices + 2); // header, rows, and the empty text after the last line end
@@ -203,7 +216,7 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
     DeviceLinks links = simulator.links();
     links.interfaces.clear();
 
-    const CtlRun result = runKorvelctl(links, {"list", "--wait", "0.2"});
+    const CtlRun result = runCtl(links, {"list", "--wait", "0.2"});
     QCOMPARE(result.status, int(SendRefused));
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith("korvelctl: no network interface can reach devices"), result.errors.constData());
@@ -213,7 +226,7 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
 void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
 {
     SimulatorProcess simulator({});
-    const CtlRun result = runKorvelctl(simulator.links(), {"list", "--format", "json", "--wait", "0.3"});
+    const CtlRun result = runCtl(simulator.links(), {"list", "--format", "json", "--wait", "0.3"});
     QCOMPARE(result.status, int(Success));
     QCOMPARE(result.output, QByteArray("[]\n"));
     QCOMPARE(result.errors, QByteArray("korvelctl: no device answered within 0.3 s\n"));
@@ -226,10 +239,12 @@ void TestCtlCommands::everyCommand_readsTheLinksAnew()
     DeviceLinks links = simulator.links();
     links.interfaces.clear();
     int reads = 0;
-    CtlProgram program([&] {
-        ++reads;
-        return links;
-    });
+    CtlProgram program(
+        [&] {
+            ++reads;
+            return links;
+        },
+        80, LoopbackRoute::target, CtlTimings);
 
     const CtlRun before = program.run({"list", "--format", "csv", "--wait", "0.2"});
     QCOMPARE(before.status, int(SendRefused));
@@ -237,7 +252,7 @@ void TestCtlCommands::everyCommand_readsTheLinksAnew()
 
     // The interface comes up between two commands of the same program.
     links = simulator.links();
-    const CtlRun after = program.run({"list", "--format", "csv", "--wait", "0.1"});
+    const CtlRun after = program.run({"list", "--format", "csv", "--wait", "0.05"});
     QCOMPARE(after.status, int(Success));
     QVERIFY2(after.output.contains("\r\n100000A,0A,Reception,1,"), after.output.constData());
     const CtlRun set = program.run({"set", "0A", "--dhcp"});
@@ -305,7 +320,7 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
     QFETCH(QByteArray, errors);
 
     SimulatorProcess devices(simulator);
-    const CtlRun result = runKorvelctl(devices.links(), arguments);
+    const CtlRun result = runCtl(devices.links(), arguments);
     QCOMPARE(result.status, status);
     QVERIFY2(result.output.startsWith(output), result.output.constData());
     if (status == InvalidArguments)
@@ -334,7 +349,7 @@ void TestCtlCommands::setFrom_configuresEveryDeviceInOnePass()
                "192.0.2.1\n0C,1,,,\n0D,1,,,\n");
     file.close();
 
-    const CtlRun result = runKorvelctl(simulator.links(), {"set", "--from", file.fileName(), "--wait", "0.5"});
+    const CtlRun result = runCtl(simulator.links(), {"set", "--from", file.fileName(), "--wait", "0.5"});
     QCOMPARE(result.status, int(NoConfirmation));
     const QList<QByteArray> lines = result.output.split('\n');
     QCOMPARE(lines.size(), 6);
@@ -384,7 +399,7 @@ void TestCtlCommands::set_cutOffSettings_goOutOnlyWithForce()
     QFETCH(QByteArray, reason);
     SimulatorProcess devices({"--device", "00A1B2,0,10.77.0.5,255.255.255.0,10.77.0.1,Lab"});
 
-    const CtlRun result = runKorvelctl(devices.links(), arguments);
+    const CtlRun result = runCtl(devices.links(), arguments);
     const QStringList values = arguments.mid(arguments.indexOf(u"--static"_s) + 1, 3);
     const QByteArray settings = values.join(u' ').toLatin1();
     if (!reason.isEmpty()) {
@@ -413,7 +428,7 @@ void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
                "0B,0,127.0.0.1,255.0.0.0,127.0.0.2\n");
     file.close();
 
-    const CtlRun refused = runKorvelctl(simulator.links(), {"set", "--from", file.fileName()});
+    const CtlRun refused = runCtl(simulator.links(), {"set", "--from", file.fileName()});
     QCOMPARE(refused.status, int(InvalidArguments));
     QVERIFY(refused.output.isEmpty());
     QCOMPARE(refused.errors, "korvelctl: " + file.fileName().toUtf8()
@@ -421,7 +436,7 @@ void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
                                    "off the network.\nNothing was sent.\n");
     QCOMPARE(simulator.received(), QByteArrayList());
 
-    const CtlRun forced = runKorvelctl(simulator.links(), {"set", "--from", file.fileName(), "--force"});
+    const CtlRun forced = runCtl(simulator.links(), {"set", "--from", file.fileName(), "--force"});
     QCOMPARE(forced.status, int(Success));
     QCOMPARE(forced.output, QByteArray("[1/2] 0A: confirmed static 10.77.0.15 255.255.255.0 10.77.0.1\n"
                                        "[2/2] 0B: confirmed static 127.0.0.1 255.0.0.0 127.0.0.2\n"
@@ -442,7 +457,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                 "00a1b2=2001:db8::6,2001:db8::7,::1", "--device",
                                 "00A1B2,0,192.0.2.8,255.255.255.0,192.0.2.1,Twin"});
 
-    const CtlRun text = runKorvelctl(simulator.links(), {"show", "00A1B2"}, web.port());
+    const CtlRun text = runCtl(simulator.links(), {"show", "00A1B2"}, web.port());
     QCOMPARE(text.status, int(Success));
     QCOMPARE(text.output, QByteArray("Serial number:    100A1B2\n"
                                      "ID:               00a1b2\n"
@@ -462,7 +477,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                      "IPv6 web link:    http://[2001:db8::7]\n"));
     QVERIFY(simulator.received().contains("00a1b2 6 IPv6"));
 
-    const CtlRun json = runKorvelctl(simulator.links(), {"show", "00A1B2", "--format", "json"}, web.port());
+    const CtlRun json = runCtl(simulator.links(), {"show", "00A1B2", "--format", "json"}, web.port());
     QCOMPARE(json.status, int(Success));
     const QJsonObject object = QJsonDocument::fromJson(json.output).object();
     QCOMPARE(object.value(u"id").toString(), QStringLiteral("00a1b2"));
@@ -479,7 +494,7 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
 void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()
 {
     SimulatorProcess simulator({"--device", QString::fromLatin1(device(1))});
-    const CtlRun result = runKorvelctl(simulator.links(), {"show", "0C", "--wait", "0.3"});
+    const CtlRun result = runCtl(simulator.links(), {"show", "0C", "--wait", "0.3"});
     QCOMPARE(result.status, int(NoConfirmation));
     QVERIFY(result.output.isEmpty());
     QCOMPARE(result.errors, QByteArray("korvelctl: no device with the ID 0C answered within 0.3 s\n"));
@@ -502,8 +517,8 @@ void TestCtlCommands::show_countsTheAddressesLeftUntried()
     const QHostAddress unanswering = LoopbackRoute::listenerFor(QHostAddress(QStringLiteral("192.0.2.3")));
     const auto hanging = QHostAddress::parseSubnet(QStringLiteral("2001:db8:1::/48"));
     // What is counted is the attempts that hang, not how long: a bound that still lets loopback accept.
-    DeviceTimings timings = ShortDeviceTimings;
-    timings.inspection.bound = std::chrono::milliseconds(250);
+    DeviceTimings timings = CtlTimings;
+    timings.inspection.bound = 150ms;
     CtlProgram program([links = simulator.links()] { return links; }, web.port(),
                        [=](const QHostAddress &reported) {
                            return reported.isInSubnet(hanging) ? unanswering : LoopbackRoute::target(reported);
@@ -557,10 +572,10 @@ void TestCtlCommands::interface_limitsTheSearchAndTheSends_data()
 
     const QByteArray search = "0 1 ";
     const QByteArray dhcp = QByteArray("0A 5 1") + '\0';
-    const QStringList list{"list", "--format", "csv", "--wait", "0.1"};
+    const QStringList list{"list", "--format", "csv", "--wait", "0.05"};
     QTest::newRow("list on every interface") << list << search << 2;
     QTest::newRow("list on lo") << list + QStringList{"--interface", "lo"} << search << 1;
-    QTest::newRow("list on twin") << QStringList{"list", "--interface=twin", "--wait", "0.1"} << search << 1;
+    QTest::newRow("list on twin") << QStringList{"list", "--interface=twin", "--wait", "0.05"} << search << 1;
     QTest::newRow("list on both, one of them twice")
         << list + QStringList{"--interface", "twin", "--interface", "lo", "--interface", "lo"} << search << 2;
     QTest::newRow("show on twin") << QStringList{"show", "0A", "--interface", "twin"} << search << 1;
@@ -575,7 +590,7 @@ void TestCtlCommands::interface_limitsTheSearchAndTheSends()
     QFETCH(int, copies);
     SimulatorProcess simulator({"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception"});
 
-    const CtlRun result = runKorvelctl(twoNamesForLoopback(simulator), arguments);
+    const CtlRun result = runCtl(twoNamesForLoopback(simulator), arguments);
     QCOMPARE(result.status, int(Success));
     QVERIFY2(result.output.contains("0A"), result.output.constData());
     QCOMPARE(simulator.received().count(payload), copies);
@@ -618,7 +633,7 @@ void TestCtlCommands::interface_thatCannotReachDevices_isRefusedBeforeAnythingIs
     if (!anyInterface)
         links.interfaces.clear();
 
-    const CtlRun result = runKorvelctl(links, arguments);
+    const CtlRun result = runCtl(links, arguments);
     QCOMPARE(result.status, int(InvalidArguments));
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith(errors), result.errors.constData());
@@ -655,7 +670,7 @@ void TestCtlCommands::links_printsTheHandedInLinksAndSendsNothing()
     DeviceLinks links = twoNamesForLoopback(simulator);
     links.interfaces += interfaces;
 
-    const CtlRun result = runKorvelctl(links, arguments);
+    const CtlRun result = runCtl(links, arguments);
     QCOMPARE(result.status, int(Success));
     QCOMPARE(result.output, output);
     QCOMPARE(result.errors, QByteArray());
@@ -674,7 +689,7 @@ void TestCtlCommands::links_withNoLinks_printsNothing()
     DeviceLinks links = simulator.links();
     links.interfaces.clear();
 
-    const CtlRun result = runKorvelctl(links, {"links"});
+    const CtlRun result = runCtl(links, {"links"});
     QCOMPARE(result.status, int(Success));
     QCOMPARE(result.output, QByteArray());
     QCOMPARE(result.errors, QByteArray());
@@ -702,11 +717,11 @@ void TestCtlCommands::listSort_ordersTheRows()
                                 "1F,0,192.0.2.9,255.255.255.0,192.0.2.1,Alpha", "--raw-reply",
                                 QByteArray("2 0 192.0.2.300 255.255.255.0 192.0.2.1 alpha").toHex(), "--raw-reply",
                                 QByteArray("00010 0 192.0.2.010 255.255.255.0 192.0.2.1 Gamma").toHex()});
-    QStringList arguments{"list", "--format", "json", "--wait", "0.1"};
+    QStringList arguments{"list", "--format", "json", "--wait", "0.05"};
     if (!order.isEmpty())
         arguments << "--sort" << order;
 
-    const CtlRun result = runKorvelctl(simulator.links(), arguments);
+    const CtlRun result = runCtl(simulator.links(), arguments);
     QCOMPARE(result.status, int(Success));
     QByteArrayList listedIds;
     for (const QJsonValue &device : listed(result))
@@ -719,7 +734,7 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\"", "--device",
                                 "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
                                 "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,=cmd|' /C calc'!A0\x1b]0;x\x07"});
-    const CtlRun list = runKorvelctl(simulator.links(), {"list", "--format", "csv", "--wait", "0.1"});
+    const CtlRun list = runCtl(simulator.links(), {"list", "--format", "csv", "--wait", "0.05"});
     QCOMPARE(list.status, int(Success));
     QVERIFY2(list.output.contains(",192.0.2.6,"), list.output.constData());
     QVERIFY2(list.output.contains(",0C,'=cmd|' /C calc'!A0\\x1b]0;x\\x07,0,"), list.output.constData());
@@ -730,7 +745,7 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     file.write(edited);
     file.close();
 
-    const CtlRun restored = runKorvelctl(simulator.links(), {"set", "--from", file.fileName()});
+    const CtlRun restored = runCtl(simulator.links(), {"set", "--from", file.fileName()});
     QCOMPARE(restored.status, int(Success));
     QCOMPARE(restored.output, QByteArray("[1/3] 0A: confirmed DHCP\n"
                                          "[2/3] 000B: confirmed static 192.0.2.60 255.255.255.0 192.0.2.1\n"
@@ -748,7 +763,7 @@ void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason_data()
     QTest::addColumn<Sink>("errors");
     QTest::addColumn<QByteArray>("said");
 
-    const QStringList list{"list", "--format", "csv", "--wait", "0.1"};
+    const QStringList list{"list", "--format", "csv", "--wait", "0.05"};
     const QByteArray full = "korvelctl: the output could not be written: No space left on device\n";
     QTest::newRow("list into the full device") << list << Sink::FullDevice << Sink::Buffer << full;
     QTest::newRow("list into a pipe nobody reads")
@@ -758,7 +773,7 @@ void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason_data()
         << QStringList{"set", "0A", "--dhcp", "--wait", "0.1"} << Sink::FullDevice << Sink::Buffer << full;
     // Nobody answers to 0C: the complaint is the write that fails, and nothing can say so.
     QTest::newRow("standard error into the full device")
-        << QStringList{"show", "0C", "--wait", "0.1"} << Sink::Buffer << Sink::FullDevice << QByteArray();
+        << QStringList{"show", "0C", "--wait", "0.05"} << Sink::Buffer << Sink::FullDevice << QByteArray();
 }
 
 void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason()
@@ -773,7 +788,7 @@ void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason()
     const auto invocation = readCommandLine(arguments);
     QVERIFY(std::holds_alternative<Invocation>(invocation));
 
-    DeviceCommands commands([links = simulator.links()] { return links; }, *out, *err, ShortDeviceTimings);
+    DeviceCommands commands([links = simulator.links()] { return links; }, *out, *err, CtlTimings);
     QCOMPARE(commands.run(std::get<Invocation>(invocation)), int(WriteFailed));
     if (auto *buffer = qobject_cast<QBuffer *>(err.get()))
         QCOMPARE(buffer->data(), said);

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr int StartLimitMs = 5000;
+// A wait reads the log again this often: what it waits for is mostly logged within a few milliseconds.
+constexpr int LogPollMs = 2;
 
 } // namespace
 
@@ -97,7 +99,7 @@ bool SimulatorProcess::waitForReceived(qsizetype count, int ms)
     QElapsedTimer timer;
     timer.start();
     while (received().size() < count && timer.elapsed() < ms)
-        QThread::msleep(20);
+        QThread::msleep(LogPollMs);
     return received().size() >= count;
 }
 
@@ -106,7 +108,7 @@ QByteArrayList SimulatorProcess::waitForLinesStartingWith(const QByteArray &pref
     QElapsedTimer timer;
     timer.start();
     while (linesStartingWith(prefix).size() < count && timer.elapsed() < ms)
-        QThread::msleep(10);
+        QThread::msleep(LogPollMs);
     return linesStartingWith(prefix);
 }
 
@@ -123,7 +125,7 @@ QByteArray SimulatorProcess::nextLine()
     timer.start();
     for (pending += logReader.readAll(); !pending.contains('\n') && timer.elapsed() < StartLimitMs;
          pending += logReader.readAll())
-        QThread::msleep(10);
+        QThread::msleep(LogPollMs);
     return takeLine();
 }
 

@@ -19,12 +19,45 @@
 
 using namespace WindowControls;
 
+// As QTRY_COMPARE and QTRY_VERIFY, but looking again every few milliseconds instead of every 50: what these
+// tests wait for mostly comes within one such step, and every row waits for several things.
+#define SOON_COMPARE(actual, expected, ms)                                                                             \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&] { return (actual) == (expected); }, ms);                                             \
+        QCOMPARE(actual, expected);                                                                                    \
+    } while (false)
+#define SOON_VERIFY(condition, ms)                                                                                     \
+    do {                                                                                                               \
+        (void)QTest::qWaitFor([&] { return bool(condition); }, ms);                                                    \
+        QVERIFY(condition);                                                                                            \
+    } while (false)
+
 namespace {
 
 QByteArray withZero(const QByteArray &text)
 {
     return QByteArray(text).append('\0');
 }
+
+// No simulator here answers the IPv6 query, and no test looks at what the window makes of a reply: each
+// click on a device would otherwise sit out the whole wait for it.
+constexpr InspectionTimings NoIPv6Reply{ShortDeviceTimings.inspection.bound, std::chrono::milliseconds(1)};
+
+// A device here confirms with a single reply: the copies need no spacing, nor the reply a wait for a second
+// one after it, but where a twin answers too.
+constexpr DeviceTimings EditorTimings{{std::chrono::milliseconds(1),
+                                       {ShortDeviceTimings.save.confirmation.round,
+                                        ShortDeviceTimings.save.confirmation.rounds, std::chrono::milliseconds(5)}},
+                                      NoIPv6Reply,
+                                      ShortDeviceTimings.twinGrace};
+constexpr DeviceTimings TwinTimings{ShortDeviceTimings.save, NoIPv6Reply, ShortDeviceTimings.twinGrace};
+
+// Where nothing can confirm, the window asks every round until the last: the same rounds, shorter.
+constexpr DeviceTimings UnconfirmedTimings{
+    {EditorTimings.save.sendPause,
+     {std::chrono::milliseconds(30), EditorTimings.save.confirmation.rounds, EditorTimings.save.confirmation.burst}},
+    EditorTimings.inspection,
+    EditorTimings.twinGrace};
 
 } // namespace
 
@@ -61,7 +94,7 @@ private slots:
 private:
     void startWindow(const QStringList &devices);
     void startWindow(const QStringList &devices, QMessageBox::StandardButton answer,
-                     const DeviceTimings &timings = ShortDeviceTimings);
+                     const DeviceTimings &timings = EditorTimings);
     void clickDevice(int row);
     void retype(const char *edit, const QString &text);
     void save();
@@ -69,6 +102,7 @@ private:
     QPushButton *saveButton() const { return window->findChild<QPushButton *>("IPv4Save_BTN"); }
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
     QByteArrayList receivedCommands();
+    void readEverythingSent();
 
     std::unique_ptr<SimulatorProcess> simulator;
     std::unique_ptr<TMain_Dlg> window;
@@ -101,7 +135,7 @@ void TestIPv4Editor::startWindow(const QStringList &devices, QMessageBox::Standa
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
     QVERIFY(simulator->waitForReceived(1));
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), int(devices.size()), ticksMs(int(devices.size())) + 3000);
+    SOON_COMPARE(list()->count(), int(devices.size()), ticksMs(int(devices.size())) + 3000);
 }
 
 void TestIPv4Editor::clickDevice(int row)
@@ -134,6 +168,15 @@ QByteArrayList TestIPv4Editor::receivedCommands()
         if (payload.contains(" 5 "))
             commands << payload;
     return commands;
+}
+
+// Save has returned, so all it sent is queued at the simulator before a datagram sent now: once the
+// simulator has read that one, its log holds everything the window sent.
+void TestIPv4Editor::readEverythingSent()
+{
+    LoopbackDevice marker;
+    QCOMPARE(marker.socket.writeDatagram("after save", QHostAddress::LocalHost, simulator->port()), 10);
+    SOON_VERIFY(simulator->received().contains("after save"), 3000);
 }
 
 void TestIPv4Editor::typing_normalisesIntoTheEditAndTheRecord()
@@ -200,12 +243,12 @@ void TestIPv4Editor::dhcpPair_flipsTheRecordAndTheCommand()
     QVERIFY(no->isChecked());
     QVERIFY(panel->isEnabled());
     save();
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
 
     QTest::mouseClick(yes, Qt::LeftButton);
     QVERIFY(!panel->isEnabled());
     save();
-    QTRY_COMPARE(boxes->reports().size(), 2);
+    SOON_COMPARE(boxes->reports().size(), 2, 5000);
 
     QVERIFY(simulator->waitForReceived(8));
     const QByteArrayList commands = receivedCommands();
@@ -232,13 +275,13 @@ void TestIPv4Editor::panel_followsTheShownDevicesDhcpFlag()
 void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
 {
     // The program's pause between the copies, to see it kept.
-    DeviceTimings timings = ShortDeviceTimings;
+    DeviceTimings timings = EditorTimings;
     timings.save.sendPause = ProgramDeviceTimings.save.sendPause;
     startWindow({"00a1b2,0,127.0.0.5,255.255.255.0,127.0.0.1,x"}, QMessageBox::Yes, timings);
     clickDevice(0);
     save();
 
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Information);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
     QCOMPARE(boxes->reports()[0].buttons, 1);
@@ -274,7 +317,7 @@ void TestIPv4Editor::save_withoutSelection_doesNothing()
     // The page is disabled after a search; force the button's way in anyway.
     window->findChild<QTabWidget *>("PageControl1")->setEnabled(true);
     save();
-    QTest::qWait(ticksMs(2)); // a save sends at once; on loopback its commands arrive well within this
+    readEverythingSent();
     QVERIFY(receivedCommands().isEmpty());
     QVERIFY(boxes->reports().isEmpty());
 }
@@ -290,9 +333,9 @@ void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
     const QHostAddress address(QString::fromLatin1(window.left(window.lastIndexOf(':'))));
     LoopbackDevice other;
     other.socket.writeDatagram("not a device", address, window.mid(window.lastIndexOf(':') + 1).toUShort());
-    QTest::qWait(ticksMs(3)); // a tick reads it
+    QTest::qWait(int(5 * QuickListTimings.pollInterval.count())); // a tick reads it
     save();
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
     QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("0A 5 1")));
     QVERIFY(other.idle());
@@ -320,38 +363,38 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     const QString device = dhcp ? "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x"
                                 : "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x";
     simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, UnconfirmedTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    SOON_COMPARE(list()->count(), 1, 3000);
     clickDevice(0);
     QTest::mouseClick(window->findChild<QRadioButton *>(dhcp ? "IPv4DHCPYes_RB" : "IPv4DHCPNo_RB"), Qt::LeftButton);
     if (!dhcp)
         retype("IPv4Address_ED", "127.0.0.66");
     save();
 
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes->reports()[0].text, warning);
     QCOMPARE(boxes->reports()[0].buttons, 1);
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // Asked again every round until the last.
-    QCOMPARE(simulator->received().count("0 1 "), 1 + ShortDeviceTimings.save.confirmation.rounds);
+    QCOMPARE(simulator->received().count("0 1 "), 1 + UnconfirmedTimings.save.confirmation.rounds);
 }
 
 void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()
 {
     simulator = std::make_unique<SimulatorProcess>(
         QStringList{"--device", "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x", "--apply-late", "0A"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, EditorTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    SOON_COMPARE(list()->count(), 1, 3000);
     clickDevice(0);
     QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
     save();
 
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Information);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
     // The first request got the old settings, the second the new ones.
@@ -362,17 +405,17 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
 {
     // Played in-process, the device cannot answer while Save holds the window.
     LoopbackDevice device;
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, ShortSearchTimings,
-                                         ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{device.network().links, 9}, QuickListTimings,
+                                         UnconfirmedTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     QCOMPARE(device.take().data(), QByteArray("0 1 "));
     device.answer("0A 1 127.0.0.5 255.255.255.0 127.0.0.1 x");
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    SOON_COMPARE(list()->count(), 1, 3000);
     clickDevice(0);
     save();
 
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes->reports()[0].text,
              QStringLiteral("The new IP settings were sent (DHCP), but the device has not confirmed them yet. "
@@ -382,7 +425,7 @@ void TestIPv4Editor::save_warnsWhenNoReplyConfirms()
     while (!device.idle(0))
         received << device.take().data();
     QByteArrayList expected{"0A 6 IPv6", withZero("0A 5 1"), withZero("0A 5 1"), withZero("0A 5 1")};
-    for (int round = 0; round < ShortDeviceTimings.save.confirmation.rounds; ++round)
+    for (int round = 0; round < UnconfirmedTimings.save.confirmation.rounds; ++round)
         expected << "0 1 ";
     QCOMPARE(received, expected);
 }
@@ -394,10 +437,10 @@ void TestIPv4Editor::savedSettings_showInTheNextSearch()
     QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPNo_RB"), Qt::LeftButton);
     retype("IPv4Address_ED", "127.0.0.66");
     save();
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
 
     QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
+    SOON_COMPARE(list()->count(), 2, 3000);
     clickDevice(1);
     QCOMPARE(window->findChild<QLabel *>("IPv4DHCP_ST")->text(), QStringLiteral("NO"));
     QCOMPARE(window->findChild<QLabel *>("IPv4Address_ST")->text(), QStringLiteral("127.0.0.66"));
@@ -422,8 +465,7 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     DeviceLinks links = loopbackLinks(0);
     if (!withInterface)
         links.interfaces.clear();
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, ShortSearchTimings,
-                                         ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }, 9}, QuickListTimings, EditorTimings);
     boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
     window->show();
     // The window's socket is the only one of this process bound to every
@@ -432,11 +474,11 @@ void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess()
     QVERIFY(port != 0);
     LoopbackDevice device;
     device.socket.writeDatagram("0A 1 127.0.0.5 255.255.255.0 127.0.0.1 x", QHostAddress::LocalHost, port);
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    SOON_COMPARE(list()->count(), 1, 3000);
 
     clickDevice(0); // renews the endpoint: aimed at port 0 again, and nobody answers
     save();
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Critical);
     QCOMPARE(boxes->reports()[0].textFormat, Qt::PlainText);
     QVERIFY2(boxes->reports()[0].text.startsWith("The new IP settings could not be sent: "),
@@ -509,7 +551,7 @@ void TestIPv4Editor::midTextEdit_givesWhatWasTyped()
     QCOMPARE(address->cursorPosition(), caret);
 
     save();
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QVERIFY(simulator->waitForReceived(5));
     QCOMPARE(receivedCommands().value(0), withZero(("0A 5 0 " + text + " 255.255.255.0 10.77.0.1").toLatin1()));
 }
@@ -598,10 +640,10 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving()
     save();
 
     if (question.isEmpty()) {
-        QTRY_COMPARE(boxes->seen.size(), 1);
+        SOON_COMPARE(boxes->seen.size(), 1, 5000);
         QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
     } else {
-        QTRY_COMPARE(boxes->seen.size(), sent ? 2 : 1);
+        SOON_COMPARE(boxes->seen.size(), sent ? 2 : 1, 5000);
         QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
         QCOMPARE(boxes->seen[0].text, question);
         QCOMPARE(boxes->seen[0].textFormat, Qt::PlainText);
@@ -613,7 +655,7 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving()
         const QByteArray command = dhcp ? "0A 5 1" : ("0A 5 0 " + address + " " + mask + " " + gateway).toLatin1();
         QCOMPARE(receivedCommands(), QByteArrayList(3, withZero(command)));
     } else {
-        QTest::qWait(ticksMs(2)); // as in save_withoutSelection_doesNothing
+        readEverythingSent();
         QVERIFY(receivedCommands().isEmpty());
         QCOMPARE(boxes->seen.size(), 1);
     }
@@ -661,32 +703,32 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QFETCH(QString, warning);
 
     simulator = std::make_unique<SimulatorProcess>(devices);
-    window = std::make_unique<TMain_Dlg>(simulator->network(9), ShortSearchTimings, ShortDeviceTimings);
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, TwinTimings);
     boxes = std::make_unique<MessageBoxWatcher>(answer);
     window->show();
-    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    SOON_COMPARE(list()->count(), 1, 3000);
     // The twin's reply is read on a later tick than the device's: its entry's tooltip names it then.
-    QTRY_VERIFY_WITH_TIMEOUT(toolTipAt(list(), 0).contains("Another device answers to ID"), 3000);
+    SOON_VERIFY(toolTipAt(list(), 0).contains("Another device answers to ID"), 3000);
     QToolTip::hideText();
     clickDevice(0);
     // DHCP: no settings that would cut the device off, so the twin is the only question.
     QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
     save();
 
-    QTRY_VERIFY(!boxes->seen.isEmpty());
+    SOON_VERIFY(!boxes->seen.isEmpty(), 5000);
     QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
     QCOMPARE(boxes->seen[0].text, question);
     QCOMPARE(boxes->seen[0].textFormat, Qt::PlainText);
     QCOMPARE(boxes->seen[0].buttons, 2);
     QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
     if (answer == QMessageBox::No) {
-        // Save has returned: anything it sent would be logged by now; give the log time to say so.
-        QVERIFY(simulator->waitForLinesStartingWith("applied", 1, 300).isEmpty());
+        readEverythingSent();
+        QVERIFY(simulator->linesStartingWith("applied").isEmpty());
         QCOMPARE(receivedCommands(), QByteArrayList());
         QCOMPARE(boxes->seen.size(), 1);
         return;
     }
-    QTRY_COMPARE(boxes->reports().size(), 1);
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
     QCOMPARE(boxes->reports()[0].text, warning);
     QCOMPARE(boxes->reports()[0].textFormat, Qt::PlainText);
