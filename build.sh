@@ -39,7 +39,7 @@ Times are for a first run on a 16-core machine, packages already installed.
                      UndefinedBehaviorSanitizer and the libraries' suites
                      under ThreadSanitizer, while each fuzz target runs
                      FUZZ_SECONDS seconds (now $FUZZ_SECONDS), all at once.
-                     About 4 minutes.
+                     About 3 minutes.
                      The end-to-end tests need root; without it they are
                      skipped, and the summary names each skipped test and why.
                      $(wrap Also installs: "${TEST_PACKAGES[@]}")
