@@ -2,13 +2,12 @@
 
 #include <chrono>
 
-// How the confirmation of sent settings asks: a DiscoveryRequest every round, for at most rounds of them. A
-// device that confirms with no twin heard on its links settles once the burst of replies to a request is over.
+// How the confirmation of sent settings asks: a DiscoveryRequest every round, for at most rounds of them. Each
+// round is heard to its end, so a round is as long as the slowest device takes to answer.
 struct ConfirmationTimings
 {
     std::chrono::milliseconds round;
     int rounds;
-    std::chrono::milliseconds burst;
 };
 
 // A save: the copies of a command this far apart, then the confirmation.
@@ -39,6 +38,6 @@ struct DeviceTimings
 // The programs' own: three copies 50 ms apart, a request every 500 ms for 2 s; the 3 s a single web attempt
 // was given and the 250 ms wait for the IPv6Reply; 100 ms for a twin's reply.
 inline constexpr DeviceTimings ProgramDeviceTimings{
-    {std::chrono::milliseconds(50), {std::chrono::milliseconds(500), 4, std::chrono::milliseconds(100)}},
+    {std::chrono::milliseconds(50), {std::chrono::milliseconds(500), 4}},
     {std::chrono::milliseconds(3250), std::chrono::milliseconds(250)},
     std::chrono::milliseconds(100)};

@@ -8,7 +8,7 @@
 
 #include <QElapsedTimer>
 
-#include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -20,14 +20,12 @@ bool reportsWhatWasSent(const Ipv4Settings &reported, const Ipv4Settings &sent)
 
 } // namespace
 
-ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent,
-                                         std::chrono::milliseconds burst, Settled settled)
+ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent, Settled settled)
     : sent(sent)
-    , burstMs(burst.count())
     , settled(std::move(settled))
 {
     for (qsizetype i = 0; i < sent.size(); ++i) {
-        rows.append({interfacesOf(sent[i], links), !twinsReached(sent[i]).isEmpty(), {}, {}, std::nullopt, false});
+        rows.append({interfacesOf(sent[i], links), {}, {}, {}, false});
         byFoldedId.insert(DeviceProtocol::foldedId(sent[i].id), i);
     }
     openRows = rows.size();
@@ -45,6 +43,14 @@ QList<LinkInterface> ConfirmationReplies::interfaces() const
     return all;
 }
 
+std::optional<qsizetype> ConfirmationReplies::rowNamed(const QByteArray &id) const
+{
+    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(id));
+    if (found == byFoldedId.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 void ConfirmationReplies::settle(qsizetype i)
 {
     rows[i].settled = true;
@@ -53,81 +59,68 @@ void ConfirmationReplies::settle(qsizetype i)
         settled(i, rows[i].confirmation);
 }
 
-void ConfirmationReplies::dropSettled()
-{
-    while (!due.empty() && rows[due.top().second].settled)
-        due.pop();
-}
-
-void ConfirmationReplies::settleConfirmed(qint64 now)
-{
-    for (dropSettled(); !due.empty() && due.top().first <= now; dropSettled()) {
-        const qsizetype i = due.top().second;
-        due.pop();
-        settle(i);
-    }
-}
-
-qint64 ConfirmationReplies::waitEnd(qint64 roundEnd)
-{
-    dropSettled();
-    return due.empty() ? roundEnd : std::min(roundEnd, due.top().first);
-}
-
-void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qint64 roundEnd)
+void ConfirmationReplies::read(const ReceivedDatagram &datagram)
 {
     const std::optional<DeviceProtocol::DiscoveryReply> reply = DeviceProtocol::parseDiscoveryReply(datagram.payload);
     if (!reply)
         return;
-    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(reply->id));
-    if (found == byFoldedId.constEnd())
+    const std::optional<qsizetype> i = rowNamed(reply->id);
+    if (!i)
         return;
-    const qsizetype i = *found;
-    Row &row = rows[i];
+    Row &row = rows[*i];
     // The system may not say where a datagram arrived; then it cannot be told apart.
     if (row.settled || (datagram.interfaceIndex > 0 && !findLink(row.interfaces, datagram.interfaceIndex)))
         return;
 
     const DeviceTwin sender{reply->id, datagram.sender, linkOf(row.interfaces, datagram.interfaceIndex)};
-    // A device heard on two links answers once on each.
-    const bool known = std::any_of(row.roundSenders.begin(), row.roundSenders.end(),
-                                   [&](const DeviceTwin &s) { return s.sameSender(sender.id, sender.source); });
-    if (!known)
-        row.roundSenders.append(sender);
-    if (row.roundSenders.size() > 1) {
-        row.confirmation.outcome = SettingsConfirmation::Outcome::Twins;
-        row.confirmation.senders = row.roundSenders;
-        settle(i);
-        return;
+    const Ipv4Settings said = reply->settings();
+    // A device heard on two links answers once on each, the same on both.
+    for (qsizetype heard = 0; heard < row.roundSenders.size(); ++heard) {
+        if (row.roundSenders[heard].sameSender(sender.id, sender.source) && row.roundSaid[heard] == said)
+            return;
     }
-    row.confirmation.reported = reply->settings();
-    if (reportsWhatWasSent(row.confirmation.reported, sent[i].settings)) {
-        row.confirmation.outcome = SettingsConfirmation::Outcome::Confirmed;
-        // Twins heard in the search may answer any time in the round.
-        if (!row.settlesAt) {
-            row.settlesAt = row.twinsReached ? roundEnd : std::min(roundEnd, now + burstMs);
-            due.push({*row.settlesAt, i});
-        }
-    } else if (!row.settlesAt) {
-        row.confirmation.outcome = SettingsConfirmation::Outcome::OtherSettings;
-    }
+    row.roundSenders.append(sender);
+    row.roundSaid.append(said);
 }
 
-void ConfirmationReplies::endRound(qint64 roundEnd)
+bool ConfirmationReplies::judgeRound(qsizetype i)
 {
-    settleConfirmed(roundEnd);
-    for (Row &row : rows)
-        row.roundSenders.clear();
+    Row &row = rows[i];
+    SettingsConfirmation &confirmation = row.confirmation;
+    if (row.roundSenders.size() > 1) {
+        confirmation.outcome = SettingsConfirmation::Outcome::Twins;
+        confirmation.senders = row.roundSenders;
+        confirmation.said = row.roundSaid;
+    } else if (row.roundSenders.size() == 1) {
+        confirmation.reported = row.roundSaid.constFirst();
+        confirmation.outcome = reportsWhatWasSent(confirmation.reported, sent[i].settings)
+                                   ? SettingsConfirmation::Outcome::Confirmed
+                                   : SettingsConfirmation::Outcome::OtherSettings;
+    }
+    row.roundSenders.clear();
+    row.roundSaid.clear();
+    return confirmation.outcome == SettingsConfirmation::Outcome::Twins
+           || confirmation.outcome == SettingsConfirmation::Outcome::Confirmed;
+}
+
+void ConfirmationReplies::endRound()
+{
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (!rows[i].settled && judgeRound(i))
+            settle(i);
+    }
 }
 
 QList<SettingsConfirmation> ConfirmationReplies::finish(bool stopped)
 {
     QList<SettingsConfirmation> confirmations;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (stopped && !rows[i].settled)
+        if (stopped && !rows[i].settled) {
+            judgeRound(i);
             rows[i].confirmation.stopped = true;
-        else if (!rows[i].settled)
+        } else if (!rows[i].settled) {
             settle(i);
+        }
         confirmations.append(rows[i].confirmation);
     }
     return confirmations;
@@ -138,7 +131,7 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
                                             const std::function<void(qsizetype, const SettingsConfirmation &)> &settled,
                                             const Interruption &interruption)
 {
-    ConfirmationReplies replies(links, sent, timings.burst, settled);
+    ConfirmationReplies replies(links, sent, settled);
     UdpEndpoint endpoint(DeviceLinks(links.destination, replies.interfaces()));
     endpoint.renew();
     QElapsedTimer clock;
@@ -151,17 +144,13 @@ QList<SettingsConfirmation> confirmSettings(const DeviceLinks &links, const QLis
     for (int round = 1; round <= timings.rounds && replies.open() > 0 && goOn(); ++round) {
         endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
         const qint64 roundEnd = qint64(round) * timings.round.count();
-        while (replies.open() > 0 && clock.elapsed() < roundEnd && goOn()) {
-            replies.settleConfirmed(clock.elapsed());
-            const qint64 left = replies.waitEnd(roundEnd) - clock.elapsed();
-            if (replies.open() == 0 || left <= 0)
-                continue;
+        for (qint64 left = roundEnd - clock.elapsed(); left > 0 && goOn(); left = roundEnd - clock.elapsed()) {
             if (const std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(int(left)))
-                replies.read(*datagram, clock.elapsed(), roundEnd);
+                replies.read(*datagram);
         }
         if (stopped)
             break;
-        replies.endRound(roundEnd);
+        replies.endRound();
     }
     return replies.finish(stopped);
 }

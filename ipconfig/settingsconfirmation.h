@@ -12,9 +12,6 @@
 
 #include <functional>
 #include <optional>
-#include <queue>
-#include <utility>
-#include <vector>
 
 struct ReceivedDatagram;
 
@@ -24,9 +21,11 @@ struct SettingsConfirmation
     enum class Outcome { Confirmed, OtherSettings, NoReply, Twins };
     Outcome outcome = Outcome::NoReply;
     Ipv4Settings reported; // its latest reply, unless NoReply
-    // Twins: everyone who answered to the ID in one round, first heard first. The command carries
-    // only the ID, so any of them may have taken it.
+    // Twins: every reply to the ID in one round that differs from the others in its sender or in what it
+    // reports, first heard first. The command carries only the ID, so any of them may have taken it; one
+    // sender that reports two settings in one round speaks for two devices.
     QList<DeviceTwin> senders;
+    QList<Ipv4Settings> said; // Twins: what each of senders reported, in step with it
     // The wait was stopped before the outcome was final: Confirmed or OtherSettings/NoReply as it stood then.
     bool stopped = false;
 };
@@ -36,66 +35,59 @@ struct SettingsConfirmation
 // interfaces, again every round for at most all of them, until each device's reply (ID in any letter case,
 // arriving on one of its interfaces) reports the settings sent; under DHCP, the DHCP flag. A device
 // may answer once more with its old settings before it applies the new ones, and a later round
-// from its new address. Replies to one ID from two senders in one round are Twins, whatever they
-// report; a device with twins on its links is confirmed only at the end of its round, so that
-// their answers are heard too. settled() is told each device's index as its outcome becomes
-// final, with that outcome. One entry per device, in order. Blocks meanwhile; the interruption is
-// asked between requests and replies (so within one round's wait at most): once it says stop, the
-// devices not settled yet are returned as they stand, marked stopped, and settled() is not told.
+// from its new address. A round is heard to its end, the next request or the confirmation's end,
+// before it counts: a device answers each request once, so replies to one ID that differ in their
+// sender or in what they report within one round are Twins, however late the second comes. settled()
+// is told each device's index as its outcome becomes final, at the end of a round, with that outcome.
+// One entry per device, in order. Blocks meanwhile; the interruption is asked between requests and
+// replies (so within one round's wait at most): once it says stop, the devices not settled yet are
+// returned as they stand, marked stopped, and settled() is not told.
 QList<SettingsConfirmation> confirmSettings(
     const DeviceLinks &links, const QList<SettingsChange> &sent, const ConfirmationTimings &timings,
     const std::function<void(qsizetype, const SettingsConfirmation &)> &settled = {},
     const Interruption &interruption = {});
 
 // What the replies heard so far make of each device's confirmation, for confirmSettings(): it hands
-// over each datagram it receives with the time it was read (milliseconds since the first request) and
-// the end of the round it came in.
+// over each datagram it receives, and says when a round's listening time has ended.
 class ConfirmationReplies
 {
 public:
     using Settled = std::function<void(qsizetype, const SettingsConfirmation &)>;
 
-    // Replies to one request come in a burst: a twin nobody heard before answers within it, so a device
-    // confirmed with no twin heard on its links settles burst after its reply.
-    ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent, std::chrono::milliseconds burst,
-                        Settled settled = {});
+    ConfirmationReplies(const DeviceLinks &links, const QList<SettingsChange> &sent, Settled settled = {});
 
     // Every interface of the devices, each once: where the requests go out.
     QList<LinkInterface> interfaces() const;
     // How many devices have no final outcome yet.
     qsizetype open() const { return openRows; }
 
-    void read(const ReceivedDatagram &datagram, qint64 now, qint64 roundEnd);
-    // Settles the confirmed devices whose time has come.
-    void settleConfirmed(qint64 now);
-    // When the wait for the next datagram ends: at the round's end, or earlier when a confirmed device settles.
-    qint64 waitEnd(qint64 roundEnd);
-    void endRound(qint64 roundEnd);
-    // Settles the devices left open, or when stopped marks them so as they stand; one entry per device, in order.
+    void read(const ReceivedDatagram &datagram);
+    // Settles the devices whose round was confirmed or heard twins, in row order.
+    void endRound();
+    // Settles the devices left open, or when stopped marks them so as they stand, the unfinished round
+    // included; one entry per device, in order.
     QList<SettingsConfirmation> finish(bool stopped = false);
 
 private:
     struct Row
     {
         QList<LinkInterface> interfaces;
-        bool twinsReached = false;
         SettingsConfirmation confirmation;
+        // This round's replies, each sender with each report once.
         QList<DeviceTwin> roundSenders;
-        std::optional<qint64> settlesAt; // confirmed: when no other answer can change that any more
+        QList<Ipv4Settings> roundSaid;
         bool settled = false;
     };
-    // Confirmed rows by when they settle, soonest first, ties in row order.
-    using Due = std::pair<qint64, qsizetype>;
 
+    // The row a reply's ID names; the one place the IDs are compared.
+    std::optional<qsizetype> rowNamed(const QByteArray &id) const;
+    // Takes the round heard so far into the row's outcome; true when that outcome is final.
+    bool judgeRound(qsizetype i);
     void settle(qsizetype i);
-    // Drops the rows settled since as Twins from the front of due.
-    void dropSettled();
 
     QList<SettingsChange> sent;
-    qint64 burstMs;
     Settled settled;
     QList<Row> rows;
     QHash<QByteArray, qsizetype> byFoldedId;
     qsizetype openRows = 0;
-    std::priority_queue<Due, std::vector<Due>, std::greater<>> due;
 };

@@ -58,6 +58,7 @@ SaveOutcome confirmed(const SettingsConfirmation &confirmation)
     outcome.result = resultOf(confirmation.outcome);
     outcome.reported = confirmation.reported;
     outcome.senders = confirmation.senders;
+    outcome.said = confirmation.said;
     return outcome;
 }
 

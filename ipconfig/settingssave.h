@@ -65,6 +65,7 @@ struct SaveOutcome
     SendFailure refusal;       // Refused: the system's reason, or that there is no interface
     Ipv4Settings reported;     // Confirmed, OtherSettings: the device's latest reply
     QList<DeviceTwin> senders; // Twins: everyone who answered to the ID
+    QList<Ipv4Settings> said;  // Twins: what each of senders reported, in step with it
     // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.
     std::optional<SaveProgress> stopped;
 };

@@ -106,13 +106,45 @@ QString howMany(qsizetype count)
     return QString::number(count);
 }
 
-QString twinsAnswered(const SettingsChange &sent, const QList<DeviceTwin> &senders)
+// What one sender said in a round in which it said more than one thing: the addresses where they tell its
+// replies apart, else the whole settings.
+QString answeredWith(const QList<Ipv4Settings> &said)
 {
+    QStringList addresses;
+    for (const Ipv4Settings &one : said) {
+        if (!addresses.contains(QString::fromUtf8(one.address.text)))
+            addresses.append(QString::fromUtf8(one.address.text));
+    }
+    QStringList answers;
+    for (qsizetype i = 0; i < said.size(); ++i)
+        answers.append(QStringLiteral("with ")
+                       + (addresses.size() == said.size() ? addresses[i] : reportedSettings(said[i])));
+    return QStringLiteral(" (which answers %1)").arg(listed(answers));
+}
+
+QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
+{
+    const QList<DeviceTwin> &senders = outcome.senders;
     QStringList where;
-    for (const DeviceTwin &sender : senders) {
+    for (qsizetype i = 0; i < senders.size(); ++i) {
+        const DeviceTwin &sender = senders[i];
+        // A sender that reported two settings in one round is named once, with both.
+        QList<Ipv4Settings> said;
+        bool namedBefore = false;
+        for (qsizetype j = 0; j < senders.size(); ++j) {
+            if (!senders[j].sameSender(sender.id, sender.source))
+                continue;
+            namedBefore = namedBefore || j < i;
+            if (j < outcome.said.size())
+                said.append(outcome.said[j]);
+        }
+        if (namedBefore)
+            continue;
         QString place = addressText(sender.source);
         if (sender.id != sent.id)
             place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
+        if (said.size() > 1)
+            place += answeredWith(said);
         where.append(place);
     }
     return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
@@ -174,7 +206,7 @@ QString unconfirmed(const SettingsChange &sent, const SaveOutcome &outcome)
 {
     switch (outcome.result) {
     case SaveOutcome::Result::Twins:
-        return twinsAnswered(sent, outcome.senders);
+        return twinsAnswered(sent, outcome);
     case SaveOutcome::Result::OtherSettings:
         return QStringLiteral("The new IP settings were sent (%1), but the device still reports %2.")
             .arg(sentSettings(sent), reportedSettings(outcome.reported));

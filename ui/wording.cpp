@@ -141,13 +141,46 @@ QString howMany(qsizetype count)
     return QLocale().toString(count);
 }
 
-QString twinsAnswered(const SettingsChange &sent, const QList<DeviceTwin> &senders)
+// What one sender said in a round in which it said more than one thing: the addresses where they tell its
+// replies apart, else the whole settings.
+QString answeredWith(const QList<Ipv4Settings> &said)
 {
+    QStringList addresses;
+    for (const Ipv4Settings &one : said) {
+        if (!addresses.contains(QString::fromUtf8(one.address.text)))
+            addresses.append(QString::fromUtf8(one.address.text));
+    }
+    QStringList answers;
+    for (qsizetype i = 0; i < said.size(); ++i)
+        answers.append(
+            Wording::tr("with %1").arg(addresses.size() == said.size() ? addresses[i] : reportedSettings(said[i])));
+    return Wording::listed(answers);
+}
+
+QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
+{
+    const QList<DeviceTwin> &senders = outcome.senders;
     QStringList where;
-    for (const DeviceTwin &sender : senders) {
+    for (qsizetype i = 0; i < senders.size(); ++i) {
+        const DeviceTwin &sender = senders[i];
+        // A sender that reported two settings in one round is named once, with both.
+        QList<Ipv4Settings> said;
+        bool namedBefore = false;
+        for (qsizetype j = 0; j < senders.size(); ++j) {
+            if (!senders[j].sameSender(sender.id, sender.source))
+                continue;
+            namedBefore = namedBefore || j < i;
+            if (j < outcome.said.size())
+                said.append(outcome.said[j]);
+        }
+        if (namedBefore)
+            continue;
         const QString source = addressText(sender.source);
-        where.append(sender.id != sent.id ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
-                                          : source);
+        QString place = sender.id != sent.id ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
+                                             : source;
+        if (said.size() > 1)
+            place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(said));
+        where.append(place);
     }
     return Wording::tr("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
         .arg(howMany(senders.size()), QString::fromUtf8(sent.id), Wording::listed(where));
@@ -209,7 +242,7 @@ QString Wording::saveOutcome(const SettingsChange &sent, const SaveOutcome &outc
     case SaveOutcome::Result::Confirmed:
         return tr("The new IP settings have been saved successfully.");
     case SaveOutcome::Result::Twins:
-        return twinsAnswered(sent, outcome.senders);
+        return twinsAnswered(sent, outcome);
     case SaveOutcome::Result::OtherSettings:
         return tr("The new IP settings were sent (%1), but the device still reports %2.")
             .arg(sentSettings(sent), reportedSettings(outcome.reported));

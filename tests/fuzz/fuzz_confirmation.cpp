@@ -93,7 +93,7 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
         FUZZ_CHECK(confirmation.senders.isEmpty());
     }
     if (confirmation.outcome == Outcome::Twins) {
-        FUZZ_CHECK(confirmation.senders.size() >= 2);
+        FUZZ_CHECK(confirmation.senders.size() >= 2 && confirmation.said.size() == confirmation.senders.size());
         for (qsizetype a = 0; a < confirmation.senders.size(); ++a) {
             const DeviceTwin &sender = confirmation.senders[a];
             FUZZ_CHECK(DeviceProtocol::sameId(sender.id, sent.ID));
@@ -101,8 +101,10 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
                 return one.sender.id == sender.id && one.sender.source == sender.source
                        && one.sender.link.index == sender.link.index;
             }));
+            // Each sender once with each report: one that said two things is there twice.
             for (qsizetype b = a + 1; b < confirmation.senders.size(); ++b)
-                FUZZ_CHECK(sender.id != confirmation.senders[b].id || sender.source != confirmation.senders[b].source);
+                FUZZ_CHECK(sender.id != confirmation.senders[b].id || sender.source != confirmation.senders[b].source
+                           || !sameReport(confirmation.said[a], confirmation.said[b]));
         }
     }
     // korvelctl's line names what was sent, and what the device reports or who answered, whatever their texts.
@@ -113,6 +115,7 @@ void checkConfirmation(const TKorvelDevice &sent, const SettingsConfirmation &co
                                                                       : SaveOutcome::Result::NoReply;
     outcome.reported = confirmation.reported;
     outcome.senders = confirmation.senders;
+    outcome.said = confirmation.said;
     const QString message = CtlWording::unconfirmed(SettingsChange::of(sent), outcome);
     if (confirmation.outcome == Outcome::Twins) {
         FUZZ_CHECK(message.contains(QString::fromLatin1(sent.ID)));
@@ -137,11 +140,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     std::vector<int> timesSettled(std::size_t(sent.size()), 0);
     QList<SettingsConfirmation> told(sent.size());
-    ConfirmationReplies replies(links, changes, Timings.burst,
-                                [&](qsizetype i, const SettingsConfirmation &confirmation) {
-                                    ++timesSettled[std::size_t(i)];
-                                    told[i] = confirmation;
-                                });
+    ConfirmationReplies replies(links, changes, [&](qsizetype i, const SettingsConfirmation &confirmation) {
+        ++timesSettled[std::size_t(i)];
+        told[i] = confirmation;
+    });
     std::vector<std::vector<Heard>> heard(std::size_t(sent.size()));
 
     qint64 now = 0;
@@ -149,13 +151,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (!input.atEnd() && replies.open() > 0) {
         now += input.byte();
         for (; round <= Rounds && now >= qint64(round) * RoundMs; ++round)
-            replies.endRound(qint64(round) * RoundMs);
+            replies.endRound();
         if (round > Rounds)
             break;
         const ReceivedDatagram datagram = input.datagram();
         if (datagram.payload.isEmpty())
             continue;
-        replies.settleConfirmed(now);
         const QByteArrayList tokens = DeviceProtocol::splitTokens(datagram.payload);
         for (qsizetype i = 0; i < sent.size() && tokens.size() >= ReplyTokens; ++i) {
             const QList<LinkInterface> interfaces = interfacesOf(changes[i], links);
@@ -164,10 +165,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 heard[std::size_t(i)].push_back({{tokens[1] == "1", tokens[2], tokens[3], tokens[4]},
                                                  {tokens[0], datagram.sender, LinkInterface(datagram.interfaceIndex)}});
         }
-        replies.read(datagram, now, qint64(round) * RoundMs);
+        replies.read(datagram);
     }
     for (; round <= Rounds && replies.open() > 0; ++round)
-        replies.endRound(qint64(round) * RoundMs);
+        replies.endRound();
     const QList<SettingsConfirmation> confirmations = replies.finish();
 
     FUZZ_CHECK(replies.open() == 0 && confirmations.size() == sent.size());

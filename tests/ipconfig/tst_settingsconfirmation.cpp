@@ -121,8 +121,8 @@ void TestSettingsConfirmation::confirmSettings_waitsForTheDeviceToReportWhatWasS
     QTest::newRow("old settings once, then the new")
         << sentStatic() << QList<QByteArrayList>{{oldSettings}, {newSettings}} << Outcome::Confirmed
         << QByteArray("10.0.0.9") << 2;
-    QTest::newRow("old settings, then the new in the same round")
-        << sentStatic() << QList<QByteArrayList>{{oldSettings, newSettings}} << Outcome::Confirmed
+    QTest::newRow("the new settings twice in one round, as heard on two links")
+        << sentStatic() << QList<QByteArrayList>{{newSettings, newSettings}} << Outcome::Confirmed
         << QByteArray("10.0.0.9") << 1;
     QTest::newRow("old settings in every round") << sentStatic() << QList<QByteArrayList>{{oldSettings}}
                                                  << Outcome::OtherSettings << QByteArray("192.168.5.5") << Short.rounds;
@@ -168,30 +168,49 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart_data()
     QTest::addColumn<bool>("twinHeardInTheSearch");
     QTest::addColumn<Outcome>("outcome");
     QTest::addColumn<QStringList>("senders"); // each's address and ID as sent; empty: confirmed
+    QTest::addColumn<QByteArrayList>("said"); // the address each sender reported
 
     const QByteArray newSettings = "00a1b2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab";
     const QByteArray oldSettings = "00a1b2 1 192.168.5.5 255.255.255.0 192.168.5.1 Lab";
     const QStringList bothAnswer{QStringLiteral("127.0.0.1 00a1b2"), QStringLiteral("127.0.0.2 00a1b2")};
+    const QStringList oneAddress{QStringLiteral("127.0.0.1 00a1b2"), QStringLiteral("127.0.0.1 00a1b2")};
+    const QByteArrayList newAndOld{"10.0.0.9", "192.168.5.5"};
     QTest::newRow("both took the settings")
         << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 0 << false << Outcome::Twins
-        << bothAnswer;
+        << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
     QTest::newRow("the twin took them, the device did not")
         << QList<QByteArrayList>{{oldSettings}} << QList<QByteArrayList>{{newSettings}} << 0 << false << Outcome::Twins
-        << bothAnswer;
+        << bothAnswer << QByteArrayList{"192.168.5.5", "10.0.0.9"};
     QTest::newRow("an ID in other letter case from the same address")
         << QList<QByteArrayList>{{newSettings, "00A1B2 0 10.0.0.9 255.255.255.0 10.0.0.1 Lab"}}
         << QList<QByteArrayList>{} << 0 << false << Outcome::Twins
-        << QStringList{QStringLiteral("127.0.0.1 00a1b2"), QStringLiteral("127.0.0.1 00A1B2")};
+        << QStringList{QStringLiteral("127.0.0.1 00a1b2"), QStringLiteral("127.0.0.1 00A1B2")}
+        << QByteArrayList{"10.0.0.9", "10.0.0.9"};
     QTest::newRow("old address one round, the new one the next")
         << QList<QByteArrayList>{{oldSettings}, {}} << QList<QByteArrayList>{{}, {newSettings}} << 0 << false
-        << Outcome::Confirmed << QStringList();
+        << Outcome::Confirmed << QStringList() << QByteArrayList();
     QTest::newRow("a known twin late in the round is waited for")
         << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << true << Outcome::Twins
-        << bothAnswer;
-    // Without a twin heard before, the first confirming reply ends the wait.
-    QTest::newRow("an unknown twin late in the round is missed")
+        << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
+    // A host that answers with the new settings at once, before the device's own late reply with its old ones:
+    // the round is heard to its end, whether or not the search heard a twin.
+    QTest::newRow("an unknown host with the new settings, then the device late in the round")
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{oldSettings}} << 200 << false
+        << Outcome::Twins << bothAnswer << newAndOld;
+    QTest::newRow("an unknown twin with the same settings late in the round")
         << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << false
-        << Outcome::Confirmed << QStringList();
+        << Outcome::Twins << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
+    // A device answers each request once: one address reporting two settings in one round is a second host
+    // sending from it.
+    QTest::newRow("one address, the new settings and the old in one round")
+        << QList<QByteArrayList>{{newSettings, oldSettings}} << QList<QByteArrayList>{} << 0 << false << Outcome::Twins
+        << oneAddress << newAndOld;
+    QTest::newRow("one address, the old settings and the new in one round")
+        << QList<QByteArrayList>{{oldSettings, newSettings}} << QList<QByteArrayList>{} << 0 << false << Outcome::Twins
+        << oneAddress << QByteArrayList{"192.168.5.5", "10.0.0.9"};
+    QTest::newRow("one address, the new settings, then the old in a later round")
+        << QList<QByteArrayList>{{newSettings}, {oldSettings}} << QList<QByteArrayList>{} << 0 << false
+        << Outcome::Confirmed << QStringList() << QByteArrayList();
 }
 
 void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
@@ -202,13 +221,14 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
     QFETCH(bool, twinHeardInTheSearch);
     QFETCH(Outcome, outcome);
     QFETCH(QStringList, senders);
+    QFETCH(QByteArrayList, said);
     ScriptedDevice device(script, twinScript, twinDelayMs);
     TKorvelDevice sent = sentStatic();
     sent.interfaces = {loopbackInterface()};
     if (twinHeardInTheSearch)
         sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface()}};
 
-    // The twins' delays are set between the program's burst and its round.
+    // The twins' delays are set within the program's round.
     const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {SettingsChange::of(sent)},
                                                               ProgramDeviceTimings.save.confirmation)
                                                   .first();
@@ -219,6 +239,10 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
         for (const DeviceTwin &sender : confirmation.senders)
             heard.append(sender.source.toString() + u' ' + QString::fromLatin1(sender.id));
         QCOMPARE(heard, senders);
+        QByteArrayList reported;
+        for (const Ipv4Settings &one : confirmation.said)
+            reported.append(one.address.text);
+        QCOMPARE(reported, said);
     }
 }
 

@@ -26,11 +26,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The copies of a command need no spacing on loopback, and the simulator sends its replies to one request
-// back to back: a twin's reply comes right after the device's, a confirmation soon after the request, and a
-// device that ignores a command is asked as often, in shorter rounds. The wait for an IPv6 reply stays: the
-// IPv6 tests need it.
+// back to back: a twin's reply comes right after the device's, and every round is heard out in a shorter
+// wait. The wait for an IPv6 reply stays: the IPv6 tests need it.
 constexpr DeviceTimings CtlTimings{
-    {1ms, {30ms, ShortDeviceTimings.save.confirmation.rounds, 10ms}}, ShortDeviceTimings.inspection, 10ms};
+    {1ms, {30ms, ShortDeviceTimings.save.confirmation.rounds}}, ShortDeviceTimings.inspection, 10ms};
 
 // As runKorvelctl, with these timings.
 CtlRun runCtl(const DeviceLinks &links, const QStringList &arguments, quint16 webPort = 80)

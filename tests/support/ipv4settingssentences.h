@@ -227,6 +227,36 @@ inline void addUnconfirmed()
         << QStringLiteral("11 devices answer to ID 00a1b2: at 10.0.0.1, 10.0.0.2, 10.0.0.3, 10.0.0.4, 10.0.0.5, "
                           "10.0.0.6, 10.0.0.7, 10.0.0.8, 10.0.0.9, 10.0.0.10 and 10.0.0.11. Check which one took the "
                           "new settings.");
+
+    // Twins with what each said: a sender that said two things in one round is named once, with both.
+    const Ipv4Settings moved{false, "10.77.0.60", "255.255.255.0", "10.77.0.1"};
+    const Ipv4Settings stayed{false, "10.77.0.10", "255.255.255.0", "10.77.0.1"};
+    const Ipv4Settings otherGateway{false, "10.77.0.10", "255.255.255.0", "10.77.0.254"};
+    const auto saying = [](QList<DeviceTwin> senders, QList<Ipv4Settings> said) {
+        SaveOutcome outcome = outcomeOf(Result::Twins, {}, std::move(senders));
+        outcome.said = std::move(said);
+        return outcome;
+    };
+    QTest::newRow("two addresses, each saying its own")
+        << toStatic << saying({twin("00a1b2", "10.77.0.99"), twin("00a1b2", "10.77.0.10")}, {moved, stayed})
+        << QStringLiteral("Two devices answer to ID 00a1b2: at 10.77.0.99 and 10.77.0.10. Check which one took the "
+                          "new settings.");
+    QTest::newRow("one address, the new settings and the old")
+        << toStatic << saying({twin("00a1b2", "10.77.0.10"), twin("00a1b2", "10.77.0.10")}, {moved, stayed})
+        << QStringLiteral("Two devices answer to ID 00a1b2: at 10.77.0.10 (which answers with 10.77.0.60 and with "
+                          "10.77.0.10). Check which one took the new settings.");
+    QTest::newRow("one address, one address with two gateways")
+        << toStatic << saying({twin("00a1b2", "10.77.0.10"), twin("00a1b2", "10.77.0.10")}, {stayed, otherGateway})
+        << QStringLiteral("Two devices answer to ID 00a1b2: at 10.77.0.10 (which answers with static address "
+                          "10.77.0.10, subnet mask 255.255.255.0, gateway 10.77.0.1 and with static address "
+                          "10.77.0.10, subnet mask 255.255.255.0, gateway 10.77.0.254). Check which one took the new "
+                          "settings.");
+    QTest::newRow("another address beside one saying two things")
+        << toStatic
+        << saying({twin("00a1b2", "10.77.0.10"), twin("00a1b2", "10.77.0.99"), twin("00a1b2", "10.77.0.10")},
+                  {moved, moved, stayed})
+        << QStringLiteral("Three devices answer to ID 00a1b2: at 10.77.0.10 (which answers with 10.77.0.60 and with "
+                          "10.77.0.10) and 10.77.0.99. Check which one took the new settings.");
 }
 
 inline void addNoProposals()

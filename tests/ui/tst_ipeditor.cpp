@@ -43,19 +43,14 @@ QByteArray withZero(const QByteArray &text)
 // click on a device would otherwise sit out the whole wait for it.
 constexpr InspectionTimings NoIPv6Reply{ShortDeviceTimings.inspection.bound, std::chrono::milliseconds(1)};
 
-// A device here confirms with a single reply: the copies need no spacing, nor the reply a wait for a second
-// one after it, but where a twin answers too.
-constexpr DeviceTimings EditorTimings{{std::chrono::milliseconds(1),
-                                       {ShortDeviceTimings.save.confirmation.round,
-                                        ShortDeviceTimings.save.confirmation.rounds, std::chrono::milliseconds(5)}},
-                                      NoIPv6Reply,
-                                      ShortDeviceTimings.twinGrace};
+// A device here confirms with a single reply: the copies need no spacing, but where a twin answers too.
+constexpr DeviceTimings EditorTimings{
+    {std::chrono::milliseconds(1), ShortDeviceTimings.save.confirmation}, NoIPv6Reply, ShortDeviceTimings.twinGrace};
 constexpr DeviceTimings TwinTimings{ShortDeviceTimings.save, NoIPv6Reply, ShortDeviceTimings.twinGrace};
 
 // Where nothing can confirm, the window asks every round until the last: the same rounds, shorter.
 constexpr DeviceTimings UnconfirmedTimings{
-    {EditorTimings.save.sendPause,
-     {std::chrono::milliseconds(30), EditorTimings.save.confirmation.rounds, EditorTimings.save.confirmation.burst}},
+    {EditorTimings.save.sendPause, {std::chrono::milliseconds(30), EditorTimings.save.confirmation.rounds}},
     EditorTimings.inspection,
     EditorTimings.twinGrace};
 
