@@ -104,6 +104,8 @@ private slots:
     void rejectsWrongArguments_data();
     void rejectsWrongArguments();
     void helpWarnsAboutRealNetworks();
+    void silentUntilCommand_answersOnceACommandForItsIdCame();
+    void answerFrom_sendsFromTheGivenAddress();
 };
 
 void TestSimulator::answersDiscoveryWithExactBytes_data()
@@ -443,6 +445,10 @@ void TestSimulator::rejectsWrongArguments_data()
     QTest::newRow("odd hex") << listenOnLoopback({u"--raw-reply"_s, u"abc"_s});
     QTest::newRow("not hex") << listenOnLoopback({u"--raw-reply"_s, u"zz"_s});
     QTest::newRow("reply gap not a number") << listenOnLoopback({u"--reply-gap"_s, u"soon"_s});
+    QTest::newRow("answer from a host name")
+        << listenOnLoopback({u"--device"_s, Device, u"--answer-from"_s, u"00a1b2=localhost"_s});
+    QTest::newRow("silent until a command, an unknown id")
+        << listenOnLoopback({u"--device"_s, Device, u"--silent-until-command"_s, u"00A1B2"_s});
     QTest::newRow("stray argument") << listenOnLoopback({u"extra"_s});
 }
 
@@ -467,6 +473,42 @@ void TestSimulator::helpWarnsAboutRealNetworks()
     const QByteArray help = process.readAllStandardOutput();
     QVERIFY(help.contains("only on loopback"));
     QVERIFY(help.contains("private network"));
+}
+
+// A host that waits for the command before it speaks: nothing to a search, then, after a command for another ID
+// and one for its own, the settings it took.
+void TestSimulator::silentUntilCommand_answersOnceACommandForItsIdCame()
+{
+    SimulatorProcess simulator({u"--device"_s, Device, u"--device"_s, u"0c,1,10.0.0.6,255.0.0.0,10.0.0.1,Other"_s,
+                                u"--silent-until-command"_s, u"00a1b2"_s});
+    Client client;
+    const auto search = [&] {
+        client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
+        return client.receive(1, simulator.port());
+    };
+
+    QCOMPARE(search(), QByteArrayList{"0c 1 10.0.0.6 255.0.0.0 10.0.0.1 Other"});
+    client.send(DeviceProtocol::build(DeviceProtocol::DhcpCommand{"0c"}), simulator.port());
+    QCOMPARE(search(), QByteArrayList{"0c 1 10.0.0.6 255.0.0.0 10.0.0.1 Other"});
+    client.send(DeviceProtocol::build(
+                    DeviceProtocol::StaticIPv4Command{"00A1B2", "192.168.1.50", "255.255.255.0", "192.168.1.1"}),
+                simulator.port());
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
+    QCOMPARE(client.receive(2, simulator.port()), QByteArrayList({"00a1b2 0 192.168.1.50 255.255.255.0 192.168.1.1 Lab",
+                                                                  "0c 1 10.0.0.6 255.0.0.0 10.0.0.1 Other"}));
+}
+
+void TestSimulator::answerFrom_sendsFromTheGivenAddress()
+{
+    SimulatorProcess simulator({u"--device"_s, Device, u"--answer-from"_s, u"00a1b2=127.0.0.2"_s});
+    Client client;
+
+    client.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}), simulator.port());
+    const std::optional<QNetworkDatagram> reply = client.receive();
+    QVERIFY(reply);
+    QCOMPARE(reply->data(), DeviceReply);
+    QCOMPARE(reply->senderAddress(), QHostAddress(u"127.0.0.2"_s));
+    QCOMPARE(reply->senderPort(), int(simulator.port()));
 }
 
 QTEST_GUILESS_MAIN(TestSimulator)

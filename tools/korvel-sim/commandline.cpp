@@ -29,6 +29,8 @@ never sends anything unprompted:
   "ID 5 1"                 matching devices switch to DHCP (DHCP 1)
 The two commands get no answer; the next discovery reply shows the new
 settings (see --ignore-commands and --apply-late). Anything else is only logged.
+A device of --silent-until-command answers no discovery request before its
+first command, as a host that waits for one to speak for the device.
 
 Standard output has one line per event, flushed at once. <ms> counts
 milliseconds since start, IPv6 addresses are written in brackets, and <hex> is
@@ -97,6 +99,16 @@ struct Options
         u"answer-from-address"_s,
         u"The device's discovery answers leave from the address it holds, which must be one of the host's; after "
         "a static IPv4 command, from the new one, as a device that moved would answer. Repeatable."_s,
+        u"ID"_s};
+    QCommandLineOption answerFrom{u"answer-from"_s,
+                                  u"The device's discovery answers leave from ADDR, which must be one of the host's: "
+                                  "a host that speaks for another device sends from that device's address. "
+                                  "Repeatable."_s,
+                                  u"ID=ADDR"_s};
+    QCommandLineOption silentUntilCommand{
+        u"silent-until-command"_s,
+        u"The device answers no discovery request until it has heard an IPv4 command for its ID, which it then "
+        "takes as the other options say. Repeatable."_s,
         u"ID"_s};
     QCommandLineOption replyGap{u"reply-gap"_s,
                                 u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s,
@@ -194,6 +206,7 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Any, options.ipv6Delay, options.web,
                        options.webPort, options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
                        options.applyLate, options.answerFromAddress});
+    parser.addOptions({options.answerFrom, options.silentUntilCommand});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(u"help"_s))
@@ -286,6 +299,26 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
             return *failure;
         for (SimulatedDevice *device : std::get<0>(resolved).first)
             device->answersFromItsAddress = true;
+    }
+
+    for (const QString &argument : parser.values(options.answerFrom)) {
+        auto resolved = devicesAndValue(settings, options.answerFrom.names().constFirst(), argument);
+        if (auto *failure = std::get_if<QString>(&resolved))
+            return *failure;
+        const auto &[devices, value] = std::get<0>(resolved);
+        const auto address = readAddress(value);
+        if (!address)
+            return u"--answer-from %1: expected ID=ADDR with a numeric address"_s.arg(argument);
+        for (SimulatedDevice *device : devices)
+            device->answersFrom = *address;
+    }
+
+    for (const QString &id : parser.values(options.silentUntilCommand)) {
+        auto resolved = devicesAndValue(settings, options.silentUntilCommand.names().constFirst(), id + u'=');
+        if (auto *failure = std::get_if<QString>(&resolved))
+            return *failure;
+        for (SimulatedDevice *device : std::get<0>(resolved).first)
+            device->silentUntilCommand = true;
     }
 
     const auto webPort = readNumber(parser.value(options.webPort), 65535);

@@ -119,10 +119,13 @@ void DeviceSimulator::answerDiscovery(const Peer &requester)
 {
     // The answers show the settings as they are now, even when sent later.
     QList<Answer> answers;
-    for (const SimulatedDevice &device : std::as_const(settings.devices))
+    for (const SimulatedDevice &device : std::as_const(settings.devices)) {
+        if (device.silentUntilCommand)
+            continue;
         answers.append({device.discoveryReply(), device.answersFromItsAddress
                                                      ? QHostAddress(QString::fromLatin1(device.address))
-                                                     : QHostAddress()});
+                                                     : device.answersFrom});
+    }
     for (const QByteArray &raw : std::as_const(settings.rawReplies))
         answers.append({raw, {}});
     sendInSequence(std::move(answers), requester, settings.replyDelay);
@@ -148,6 +151,7 @@ void DeviceSimulator::takeCommand(const DeviceProtocol::Command &command)
     for (SimulatedDevice &device : settings.devices) {
         if (!DeviceProtocol::sameId(device.id, idOf(command)))
             continue;
+        device.silentUntilCommand = false;
         switch (device.commands) {
         case SimulatedDevice::Commands::Applied:
             apply(device, command);

@@ -34,6 +34,11 @@ struct SimulatedDevice
     // Its discovery answers leave from the address it holds, which must be one of the host's: after a
     // static command, from the new one.
     bool answersFromItsAddress = false;
+    // Otherwise its discovery answers leave from here (one of the host's addresses), or from where the system
+    // picks when null: a host speaking for another device sends from that device's address.
+    QHostAddress answersFrom;
+    // It answers no discovery request until it has heard an IPv4 command for its ID.
+    bool silentUntilCommand = false;
     // A command held back until that reply has gone out.
     std::optional<DeviceProtocol::Command> heldCommand;
 
