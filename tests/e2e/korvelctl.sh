@@ -30,6 +30,10 @@
 #                    and onto a full 4 KiB tmpfs in a private mount namespace: status 1, the system's reason
 #   set-interrupted  set --from 50 rows, stopped by SIGTERM, SIGINT and SIGHUP once the first command
 #                    reached the devices: every row printed with its state, the summary, 143, 130, 129
+#   set-spoofer      a device that ignores the command and answers late, beside a host that keeps quiet
+#                    until the command and then answers with its settings: both named, not confirmed (3)
+#   set-forged-source a host that answers with the new settings from the device's own address while the
+#                    device answers with its old ones: what each said named, not confirmed (3)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -604,6 +608,41 @@ set-interrupted)
         pass "SIG$signal stopped set --from (status $status): $rows rows with their state, $confirmed confirmed, and the summary"
     done
     set +m
+    ;;
+
+set-spoofer)
+    e2e_create_network 2
+    # The device ignores the command and answers 200 ms after each request; the other host says nothing until it
+    # sees the command, then answers at once with the settings it carried.
+    e2e_start_device 1 "$simulator" --device "0E0E0E,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,10.77.0.1,Device" \
+        --ignore-commands 0E0E0E --reply-delay 200 || e2e_fail "the device did not start"
+    e2e_start_device 2 "$simulator" --device "0E0E0E,0,${E2E_DEVICE_IPV4[1]},255.255.255.0,10.77.0.1,Spoofer" \
+        --silent-until-command 0E0E0E || e2e_fail "the spoofer did not start"
+    run_korvelctl set 0E0E0E --static 10.77.0.60 255.255.255.0 10.77.0.1
+    [ "$status" -eq 3 ] || e2e_fail "set beside a spoofer ended with status $status, not 3"
+    [[ $out == "0E0E0E: not confirmed: Two devices answer to ID 0E0E0E: at ${E2E_DEVICE_IPV4[1]} and ${E2E_DEVICE_IPV4[0]}. Check which one took the new settings."
+        || $out == "0E0E0E: not confirmed: Two devices answer to ID 0E0E0E: at ${E2E_DEVICE_IPV4[0]} and ${E2E_DEVICE_IPV4[1]}. Check which one took the new settings." ]] \
+        || e2e_fail "unexpected output: $out"
+    grep -q '^applied 0E0E0E static 10.77.0.60 ' "$(log 2)" || e2e_fail "the spoofer did not take the command"
+    grep -q '^ignored 0E0E0E' "$(log 1)" || e2e_fail "the device did not hear the command"
+    pass "a quiet host answering with the new settings before the late device: both named, not confirmed (3)"
+    ;;
+
+set-forged-source)
+    e2e_create_network 2
+    # The other host holds the device's address too, and its answers leave from it.
+    ip -n "${E2E_DEVICE_NS[1]}" addr add "${E2E_DEVICE_IPV4[0]}/32" dev "$E2E_LINK"
+    e2e_start_device 1 "$simulator" --device "0F0F0F,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,10.77.0.1,Device" \
+        --ignore-commands 0F0F0F --reply-delay 200 || e2e_fail "the device did not start"
+    e2e_start_device 2 "$simulator" --device "0F0F0F,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,10.77.0.1,Forger" \
+        --silent-until-command 0F0F0F --answer-from "0F0F0F=${E2E_DEVICE_IPV4[0]}" || e2e_fail "the forger did not start"
+    run_korvelctl set 0F0F0F --static 10.77.0.60 255.255.255.0 10.77.0.1
+    [ "$status" -eq 3 ] || e2e_fail "set beside a forged source ended with status $status, not 3"
+    [[ $out == "0F0F0F: not confirmed: Two devices answer to ID 0F0F0F: at ${E2E_DEVICE_IPV4[0]} (which answers with 10.77.0.60 and with ${E2E_DEVICE_IPV4[0]}). Check which one took the new settings."
+        || $out == "0F0F0F: not confirmed: Two devices answer to ID 0F0F0F: at ${E2E_DEVICE_IPV4[0]} (which answers with ${E2E_DEVICE_IPV4[0]} and with 10.77.0.60). Check which one took the new settings." ]] \
+        || e2e_fail "unexpected output: $out"
+    grep -q '^applied 0F0F0F static 10.77.0.60 ' "$(log 2)" || e2e_fail "the forger did not take the command"
+    pass "one address answering with the new settings and the old: what each said named, not confirmed (3)"
     ;;
 
 *)

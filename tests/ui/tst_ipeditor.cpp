@@ -85,6 +85,7 @@ private slots:
     void cutOffSettings_askBeforeSaving();
     void twinOnTheLink_isAskedAboutAndNamedAfterSave_data();
     void twinOnTheLink_isAskedAboutAndNamedAfterSave();
+    void hostQuietUntilTheCommand_isNamedAfterSaveInsteadOfSuccess();
 
 private:
     void startWindow(const QStringList &devices);
@@ -735,6 +736,32 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     const QByteArray twinId = devices[3].left(6).toLatin1();
     QCOMPARE(applied.count("applied 00A1B2 dhcp"), twinId == "00A1B2" ? 6 : 3);
     QCOMPARE(applied.count("applied " + twinId + " dhcp"), twinId == "00A1B2" ? 6 : 3);
+}
+
+// A host that says nothing to the search, then answers with the settings sent as soon as it has heard them, before
+// the device's own reply: the round is heard to its end, so the window names both instead of the success message.
+void TestIPv4Editor::hostQuietUntilTheCommand_isNamedAfterSaveInsteadOfSuccess()
+{
+    // Options name a device by its ID's exact bytes, a command by any letter case: the quiet host takes the
+    // device's command while the device ignores it and answers 50 ms after it.
+    simulator = std::make_unique<SimulatorProcess>(
+        QStringList{"--device", "00a1b2,0,127.0.0.9,255.0.0.0,127.0.0.254,Quiet", "--silent-until-command", "00a1b2",
+                    "--answer-from", "00a1b2=127.0.0.2", "--device", "00A1B2,0,127.0.0.1,255.0.0.0,127.0.0.254,Listed",
+                    "--ignore-commands", "00A1B2", "--reply-gap", "50"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, EditorTimings);
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
+    window->show();
+    SOON_COMPARE(list()->count(), 1, 3000);
+    clickDevice(0);
+    QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    save();
+
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
+    QCOMPARE(boxes->reports()[0].text, QStringLiteral("Two devices answer to ID 00A1B2: at 127.0.0.2 (as 00a1b2) and "
+                                                      "127.0.0.1. Check which one took the new settings."));
+    QCOMPARE(boxes->seen.size(), 1); // no question before, and never the success message
+    QCOMPARE(simulator->waitForLinesStartingWith("applied", 3), QByteArrayList(3, "applied 00a1b2 dhcp"));
 }
 
 QTEST_MAIN(TestIPv4Editor)
