@@ -71,6 +71,8 @@ private:
 };
 
 constexpr ConfirmationTimings Short = ShortDeviceTimings.save.confirmation;
+// Rounds long enough for a twin that answers 50 ms after the device, and as many as the twins' scripts have.
+constexpr ConfirmationTimings TwinRounds{std::chrono::milliseconds(150), 2};
 
 TKorvelDevice sentStatic()
 {
@@ -190,15 +192,15 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart_data()
         << QList<QByteArrayList>{{oldSettings}, {}} << QList<QByteArrayList>{{}, {newSettings}} << 0 << false
         << Outcome::Confirmed << QStringList() << QByteArrayList();
     QTest::newRow("a known twin late in the round is waited for")
-        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << true << Outcome::Twins
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 50 << true << Outcome::Twins
         << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
     // A host that answers with the new settings at once, before the device's own late reply with its old ones:
     // the round is heard to its end, whether or not the search heard a twin.
     QTest::newRow("an unknown host with the new settings, then the device late in the round")
-        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{oldSettings}} << 200 << false
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{oldSettings}} << 50 << false
         << Outcome::Twins << bothAnswer << newAndOld;
     QTest::newRow("an unknown twin with the same settings late in the round")
-        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 200 << false
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 50 << false
         << Outcome::Twins << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
     // A device answers each request once: one address reporting two settings in one round is a second host
     // sending from it.
@@ -228,10 +230,8 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
     if (twinHeardInTheSearch)
         sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface()}};
 
-    // The twins' delays are set within the program's round.
-    const SettingsConfirmation confirmation = confirmSettings(loopbackLinks(device.port()), {SettingsChange::of(sent)},
-                                                              ProgramDeviceTimings.save.confirmation)
-                                                  .first();
+    const SettingsConfirmation confirmation =
+        confirmSettings(loopbackLinks(device.port()), {SettingsChange::of(sent)}, TwinRounds).first();
     QCOMPARE(confirmation.outcome, outcome);
     if (outcome == Outcome::Twins) {
         QCOMPARE(confirmation.senders.size(), 2);
