@@ -197,11 +197,11 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart_data()
     // A host that answers with the new settings at once, before the device's own late reply with its old ones:
     // the round is heard to its end, whether or not the search heard a twin.
     QTest::newRow("an unknown host with the new settings, then the device late in the round")
-        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{oldSettings}} << 50 << false
-        << Outcome::Twins << bothAnswer << newAndOld;
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{oldSettings}} << 50 << false << Outcome::Twins
+        << bothAnswer << newAndOld;
     QTest::newRow("an unknown twin with the same settings late in the round")
-        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 50 << false
-        << Outcome::Twins << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
+        << QList<QByteArrayList>{{newSettings}} << QList<QByteArrayList>{{newSettings}} << 50 << false << Outcome::Twins
+        << bothAnswer << QByteArrayList{"10.0.0.9", "10.0.0.9"};
     // A device answers each request once: one address reporting two settings in one round is a second host
     // sending from it.
     QTest::newRow("one address, the new settings and the old in one round")
