@@ -481,6 +481,8 @@ void TestWindowOnTestNetwork::deviceReportingTheWorkstationsAddresses_isNotProbe
              QStringLiteral("Web access via IPv6 not tested: the device reports this workstation's own address"));
     QCOMPARE(colour("IPv6Status_ST"), Red);
     QCOMPARE(text("IPv6WebLink_ST"), QString());
+    // The label is narrower than the sentence.
+    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->toolTip(), text("IPv4Status_ST"));
     // The probes are over when the click returns: a connection to either port would be queued by now.
     for (QTcpServer *server : {&ownIPv4, &ownLinkLocal}) {
         QVERIFY(!server->waitForNewConnection(0));
