@@ -3,6 +3,8 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 
+#include <algorithm>
+
 const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index)
 {
     for (const LinkInterface &link : interfaces) {
@@ -17,6 +19,16 @@ LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
     if (const LinkInterface *link = findLink(interfaces, index))
         return *link;
     return {index, index > 0 ? QString::number(index) : QString()};
+}
+
+bool isOwnAddress(const QList<QHostAddress> &ownAddresses, const QHostAddress &address)
+{
+    QHostAddress unscoped = address;
+    unscoped.setScopeId({});
+    return std::any_of(ownAddresses.cbegin(), ownAddresses.cend(), [&](QHostAddress own) {
+        own.setScopeId({});
+        return own.isEqual(unscoped, QHostAddress::ConvertV4MappedToIPv4);
+    });
 }
 
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces)

@@ -50,15 +50,27 @@ LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index);
 // parts are required, so that no braces that name a destination alone compile.
 struct DeviceLinks
 {
-    DeviceLinks(DeviceProtocol::Destination destination, QList<LinkInterface> interfaces)
+    DeviceLinks(DeviceProtocol::Destination destination, QList<LinkInterface> interfaces,
+                QList<QHostAddress> ownAddresses = {})
         : destination(std::move(destination))
         , interfaces(std::move(interfaces))
+        , ownAddresses(std::move(ownAddresses))
     {
     }
 
     DeviceProtocol::Destination destination;
     QList<LinkInterface> interfaces;
+    // Every address the workstation holds, IPv4 and IPv6, on each of its interfaces, also those no device
+    // traffic leaves through (a VPN, one without IPv4) and those a command leaves out: a device that reports
+    // one would have the workstation probe itself. A link-local one carries its interface as its scope.
+    QList<QHostAddress> ownAddresses;
 };
+
+// Whether the address is one of the workstation's own. The address decides, not its scope: a link-local
+// address the workstation holds on one link is refused on every other too, as a device naming it there
+// mirrors or clashes with the workstation; and an IPv4-mapped IPv6 address is its IPv4 address, which a
+// dual-stack socket connects to.
+bool isOwnAddress(const QList<QHostAddress> &ownAddresses, const QHostAddress &address);
 
 // What decides whether devices can be reached on one of the machine's interfaces.
 struct InterfaceDescription

@@ -10,10 +10,14 @@ DeviceLinks workstationLinks()
                                                       ? defaultGateways(routeTable.readAll())
                                                       : QHash<QString, QHostAddress>();
     QList<InterfaceDescription> interfaces;
+    QList<QHostAddress> ownAddresses;
     for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {
         InterfaceDescription description = describeInterface(networkInterface);
         description.link.gateway = gateways.value(description.link.name);
         interfaces.append(description);
+        // Every interface's, whether it qualifies or not: the web probe must never reach this machine.
+        for (const QNetworkAddressEntry &entry : networkInterface.addressEntries())
+            ownAddresses.append(entry.ip());
     }
-    return {DeviceProtocol::broadcastDestination(), qualifyingInterfaces(interfaces)};
+    return {DeviceProtocol::broadcastDestination(), qualifyingInterfaces(interfaces), ownAddresses};
 }

@@ -47,14 +47,39 @@ std::optional<IPv6Reply> awaitIPv6Reply(UdpEndpoint &endpoint, const TKorvelDevi
     return std::nullopt;
 }
 
-// Our limits are not the device's: a verdict they decided says so, with the system's reason.
-WebVerdict verdict(WebVerdict::Family family, bool accepted, const std::optional<ProbeShortfall> &shortfall)
+// Our limits are not the device's: a verdict they decided says so, with the system's reason. Without them,
+// a device that names the workstation is told apart from one that did not answer.
+WebVerdict verdict(WebVerdict::Family family, bool accepted, const std::optional<ProbeShortfall> &shortfall,
+                   bool ownAddress)
 {
     if (accepted)
         return {family, WebVerdict::Outcome::Possible};
     if (shortfall && shortfall->failedLocally())
         return {family, WebVerdict::Outcome::UntestedLocally, shortfall->localError};
+    if (ownAddress)
+        return {family, WebVerdict::Outcome::WorkstationAddress};
     return {family, WebVerdict::Outcome::Unavailable};
+}
+
+// Whether one of the texts is a target the probe would try that is the workstation's own address.
+bool namesOwnAddress(const QByteArrayList &texts, QAbstractSocket::NetworkLayerProtocol family,
+                     const QList<QHostAddress> &ownAddresses)
+{
+    return std::any_of(texts.cbegin(), texts.cend(), [&](const QByteArray &text) {
+        const std::optional<QHostAddress> target = webProbeTarget(text, family);
+        return target && isOwnAddress(ownAddresses, *target);
+    });
+}
+
+// The caller's route, with no attempt (a null target) at the workstation's own addresses: the check is on
+// the address as the device reported it.
+AddressRoute sparingOwnAddresses(AddressRoute route, QList<QHostAddress> ownAddresses)
+{
+    return [route = std::move(route), ownAddresses = std::move(ownAddresses)](const QHostAddress &reported) {
+        if (isOwnAddress(ownAddresses, reported))
+            return QHostAddress();
+        return route ? route(reported) : reported;
+    };
 }
 
 } // namespace
@@ -104,12 +129,12 @@ std::optional<QByteArray> WebAccess::ipv6Url() const
 
 WebVerdict WebAccess::ipv4Verdict() const
 {
-    return verdict(WebVerdict::Family::IPv4, ipv4Web, ipv4Shortfall);
+    return verdict(WebVerdict::Family::IPv4, ipv4Web, ipv4Shortfall, ipv4OwnAddress);
 }
 
 WebVerdict WebAccess::ipv6Verdict() const
 {
-    return verdict(WebVerdict::Family::IPv6, ipv6Web.has_value(), ipv6Shortfall);
+    return verdict(WebVerdict::Family::IPv6, ipv6Web.has_value(), ipv6Shortfall, ipv6OwnAddress);
 }
 
 std::optional<AddressCoverage> WebAccess::ipv6Coverage() const
@@ -124,10 +149,12 @@ WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quin
 {
     WebAccess access;
     access.ipv4Address = device.IPv4Address;
+    const QList<QHostAddress> &ownAddresses = endpoint.links().ownAddresses;
+    access.ipv4OwnAddress = namesOwnAddress({access.ipv4Address}, QAbstractSocket::IPv4Protocol, ownAddresses);
 
     endpoint.renew();
     endpoint.send(DeviceProtocol::build(DeviceProtocol::IPv6Query{device.ID}));
-    WebProbe probe(webPort, WebProbe::Clock::now() + timings.bound, webRoute);
+    WebProbe probe(webPort, WebProbe::Clock::now() + timings.bound, sparingOwnAddresses(webRoute, ownAddresses));
     const WebProbe::Group ipv4 = probe.attempt({access.ipv4Address}, QAbstractSocket::IPv4Protocol);
 
     int scope = 0;
@@ -136,6 +163,7 @@ WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quin
         access.ipv6Addresses = reply->addresses;
         access.ipv6Interface = reply->link.name;
         scope = reply->link.index;
+        access.ipv6OwnAddress = namesOwnAddress(access.ipv6Addresses, QAbstractSocket::IPv6Protocol, ownAddresses);
     }
     const WebProbe::Group ipv6 = probe.attempt(access.ipv6Addresses, QAbstractSocket::IPv6Protocol, scope);
     probe.runUntilSettled();

@@ -24,6 +24,8 @@ struct WebVerdict
         Unavailable,
         // Our limits, not the device's, decided it: localError gives the system's reason.
         UntestedLocally,
+        // The device reports one of this workstation's own addresses, which is never probed.
+        WorkstationAddress,
     };
     Family family = Family::IPv4;
     Outcome outcome = Outcome::Unavailable;
@@ -57,6 +59,10 @@ struct WebAccess
     // address that could change the verdict was tried.
     std::optional<ProbeShortfall> ipv4Shortfall = std::nullopt;
     std::optional<ProbeShortfall> ipv6Shortfall = std::nullopt;
+    // Whether the device reported one of the workstation's own addresses (DeviceLinks::ownAddresses), which
+    // gets no attempt and no link.
+    bool ipv4OwnAddress = false;
+    bool ipv6OwnAddress = false;
 
     // The address the IPv6 link names, as the device reported it, or the empty text.
     QByteArray ipv6WebAddress() const;
@@ -87,6 +93,7 @@ std::optional<IPv6Reply> ipv6ReplyFrom(const ReceivedDatagram &datagram, const T
 // the IPv6Reply taken from the first datagram that comes from the record's source on one of its
 // interfaces (at once while the IPv4 probe runs, else within the timings' reply wait; others are skipped,
 // and a record without a source takes none); the IPv6 probes, link-local addresses on the interface the
-// reply came in on. All of it within the timings' one bound.
+// reply came in on. The workstation's own addresses, those of the endpoint's links, are never probed.
+// All of it within the timings' one bound.
 WebAccess inspectDevice(UdpEndpoint &endpoint, const TKorvelDevice &device, quint16 webPort,
                         const AddressRoute &webRoute, const InspectionTimings &timings);

@@ -252,6 +252,8 @@ QByteArray webVerdict(const WebVerdict &verdict)
         return family + " unavailable or invalid configuration";
     case WebVerdict::Outcome::UntestedLocally:
         return "Web access via " + family + " could not be tested: " + verdict.localReason();
+    case WebVerdict::Outcome::WorkstationAddress:
+        return "Web access via " + family + " not tested: the device reports this workstation's own address";
     }
     Q_UNREACHABLE();
     return {};

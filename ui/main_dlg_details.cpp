@@ -27,8 +27,8 @@ QString shown(const QByteArray &text)
     return QString::fromUtf8(text);
 }
 
-// A verdict that rests on fewer addresses than could change it, or that this machine's limits decided, has
-// the whole of it in the tooltip: the label is narrower than those texts.
+// A verdict that rests on fewer addresses than could change it, that this machine's limits decided, or that
+// names the workstation's own address has the whole of it in the tooltip: the label is narrower than those texts.
 void showVerdict(QLabel *status, const WebVerdict &verdict, bool partial,
                  const std::optional<AddressCoverage> &coverage = std::nullopt)
 {
@@ -36,7 +36,9 @@ void showVerdict(QLabel *status, const WebVerdict &verdict, bool partial,
     LegibleColours::setTextColour(status, verdict.outcome == WebVerdict::Outcome::Possible ? Green : Red,
                                   LegibleColours::BoldTextContrast);
     status->setText(text);
-    status->setToolTip(partial ? (coverage ? text + u'\n' + Wording::addressCoverage(*coverage) : text) : QString());
+    const bool wholeInToolTip = partial || verdict.outcome == WebVerdict::Outcome::WorkstationAddress;
+    status->setToolTip(wholeInToolTip ? (coverage ? text + u'\n' + Wording::addressCoverage(*coverage) : text)
+                                      : QString());
 }
 
 void showLink(QLabel *link, const std::optional<QByteArray> &url)

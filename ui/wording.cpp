@@ -375,6 +375,12 @@ QString Wording::webVerdict(const WebVerdict &verdict)
         return (ipv4 ? translated(QT_TRANSLATE_NOOP("Wording", "Web access via IPv4 could not be tested: %1"))
                      : translated(QT_TRANSLATE_NOOP("Wording", "Web access via IPv6 could not be tested: %1")))
             .arg(QString::fromUtf8(verdict.localReason()));
+    case WebVerdict::Outcome::WorkstationAddress:
+        return ipv4
+                   ? translated(QT_TRANSLATE_NOOP(
+                       "Wording", "Web access via IPv4 not tested: the device reports this workstation's own address"))
+                   : translated(QT_TRANSLATE_NOOP(
+                       "Wording", "Web access via IPv6 not tested: the device reports this workstation's own address"));
     }
     Q_UNREACHABLE();
     return {};

@@ -13,6 +13,8 @@ private slots:
     void defaultGateways_areReadFromTheRouteTable();
     void linkOf_namesTheInterfaceADatagramArrivedOn_data();
     void linkOf_namesTheInterfaceADatagramArrivedOn();
+    void ownAddress_isKnownByItsAddressOnAnyLink_data();
+    void ownAddress_isKnownByItsAddressOnAnyLink();
 };
 
 namespace {
@@ -104,6 +106,41 @@ void TestDeviceLinks::linkOf_namesTheInterfaceADatagramArrivedOn()
     const QList<LinkInterface> links{{3, QStringLiteral("wlan0")},
                                      {2, QStringLiteral("eth0"), {{QHostAddress(QStringLiteral("10.77.0.1")), 24}}}};
     QCOMPARE(linkOf(links, index), link);
+}
+
+void TestDeviceLinks::ownAddress_isKnownByItsAddressOnAnyLink_data()
+{
+    QTest::addColumn<QHostAddress>("address");
+    QTest::addColumn<bool>("own");
+
+    const auto scoped = [](const char *text, const char *scope) {
+        QHostAddress address{QLatin1StringView(text)};
+        address.setScopeId(QLatin1StringView(scope));
+        return address;
+    };
+    QTest::newRow("the workstation's IPv4 address") << QHostAddress(QStringLiteral("10.77.0.1")) << true;
+    QTest::newRow("another IPv4 address on its network") << QHostAddress(QStringLiteral("10.77.0.11")) << false;
+    QTest::newRow("its IPv4 address, IPv4-mapped") << QHostAddress(QStringLiteral("::ffff:10.77.0.1")) << true;
+    QTest::newRow("its global IPv6 address") << QHostAddress(QStringLiteral("2001:db8::1")) << true;
+    QTest::newRow("another global IPv6 address") << QHostAddress(QStringLiteral("2001:db8::11")) << false;
+    QTest::newRow("its link-local address, as a device reports it") << QHostAddress(QStringLiteral("fe80::1")) << true;
+    QTest::newRow("its link-local address on its link") << scoped("fe80::1", "eth0") << true;
+    QTest::newRow("its link-local address on another link") << scoped("fe80::1", "eth1") << true;
+    QTest::newRow("another link-local address on its link") << scoped("fe80::11", "eth0") << false;
+    QTest::newRow("an IPv4-compatible address is not mapped") << QHostAddress(QStringLiteral("::10.77.0.1")) << false;
+}
+
+void TestDeviceLinks::ownAddress_isKnownByItsAddressOnAnyLink()
+{
+    QFETCH(QHostAddress, address);
+    QFETCH(bool, own);
+
+    QHostAddress linkLocal(QStringLiteral("fe80::1"));
+    linkLocal.setScopeId(QStringLiteral("eth0"));
+    const QList<QHostAddress> ownAddresses{QHostAddress(QStringLiteral("10.77.0.1")),
+                                           QHostAddress(QStringLiteral("2001:db8::1")), linkLocal};
+    QCOMPARE(isOwnAddress(ownAddresses, address), own);
+    QVERIFY(!isOwnAddress({}, address));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLinks)

@@ -10,6 +10,9 @@
 #   show             the details of one of three devices: settings, IPv6 address, both web verdicts
 #   show-other-host  a host answers every IPv6 query before the device: its address is not shown
 #   show-link-local  a device whose only IPv6 address is link-local: probed on the link, linked with it
+#   show-own-address devices that report the workstation's own IPv4, link-local and global IPv6
+#                    addresses, on its link and on another (with --interface naming that one alone):
+#                    neither verdict green, no link, the workstation's own web port untouched
 #   set-from-invalid a settings file with one invalid row: nothing sent (2); then a valid one (0)
 #   set-from-list    list --format csv, one row edited, back through set --from: every device
 #                    applies its row and confirms it (0)
@@ -264,6 +267,58 @@ show-link-local)
     [ "$status" -eq 0 ] || e2e_fail "show --format json ended with status $status"
     [[ $out == *'"ipv6_web": true, "ipv6_url": "'"$link"'"'* ]] || e2e_fail "unexpected JSON link"
     pass "a link-local-only device: green verdict, its link names the interface ($link), text and JSON"
+    ;;
+
+show-own-address)
+    # The workstation on two links; device 1 on the first reports the first link's own addresses, and so
+    # does device 2 on the second, asked about with that link alone.
+    ctl_create_two_link_network 2
+    e2e_wait_for "the workstation's link-local address" 10 \
+        bash -c "ip -n $E2E_PROGRAM_NS -6 -o addr show dev $E2E_LINK scope link -tentative | grep -q fe80::" \
+        || e2e_fail "the workstation has no link-local address"
+    own_link_local=$(ip -n "$E2E_PROGRAM_NS" -6 -o addr show dev "$E2E_LINK" scope link | awk '{print $4; exit}')
+    own_link_local=${own_link_local%/*}
+    # A web interface on the workstation itself, on the addresses the devices report: what a probe of them
+    # would reach. Its own requests socket is on loopback, where no search goes.
+    ip netns exec "$E2E_PROGRAM_NS" "$simulator" --listen 127.0.0.1:0 \
+        --device "0FF0FF,0,127.0.0.1,255.0.0.0,127.0.0.1,Workstation" --web "0FF0FF=$E2E_PROGRAM_IPV4" \
+        --web "0FF0FF=$own_link_local%$E2E_LINK" --web "0FF0FF=$E2E_PROGRAM_IPV6" \
+        >"$E2E_WORK/workstation.log" 2>"$E2E_WORK/workstation.err" &
+    E2E_PIDS+=($!)
+    e2e_wait_for "the workstation's web port" 10 grep -q '^ready ' "$E2E_WORK/workstation.log" \
+        || { cat "$E2E_WORK/workstation.err" >&2; e2e_fail "the workstation's web port did not open"; }
+    for i in 1 2; do
+        e2e_start_device "$i" "$simulator" \
+            --device "00A1B$i,0,$E2E_PROGRAM_IPV4,255.255.255.0,$E2E_PROGRAM_IPV4,Mirror $i" \
+            --ipv6 "00A1B$i=$own_link_local,$E2E_PROGRAM_IPV6" || e2e_fail "device $i did not start"
+    done
+    expected="IPv6 address:     $own_link_local
+IPv6 address:     $E2E_PROGRAM_IPV6
+IPv4 status:      Web access via IPv4 not tested: the device reports this workstation's own address
+IPv4 web link:
+IPv6 status:      Web access via IPv6 not tested: the device reports this workstation's own address
+IPv6 web link:"
+    run_korvelctl show 00A1B1
+    [ "$status" -eq 0 ] || e2e_fail "show ended with status $status"
+    [[ $out == *"IPv4 address:     $E2E_PROGRAM_IPV4"$'\n'*"$expected" ]] || e2e_fail "unexpected details"
+    run_korvelctl show 00A1B1 --format json
+    [ "$status" -eq 0 ] || e2e_fail "show --format json ended with status $status"
+    [[ $out == *'"ipv4_web": false, "ipv4_url": "", "ipv6_web": false, "ipv6_url": ""'* ]] \
+        || e2e_fail "unexpected JSON verdicts"
+    run_korvelctl show 00A1B2 --interface "$E2E_SECOND_LINK"
+    [ "$status" -eq 0 ] || e2e_fail "show --interface ended with status $status"
+    [[ $out == *"Interface:        $E2E_SECOND_LINK"$'\n'*"$expected" ]] \
+        || e2e_fail "unexpected details with the other link left out"
+    grep -q '^accept ' "$E2E_WORK/workstation.log" && e2e_fail "the workstation's own web port was probed"
+    # The port does answer: a connection to each of those addresses reaches it.
+    for address in "$E2E_PROGRAM_IPV4" "$own_link_local%$E2E_LINK" "$E2E_PROGRAM_IPV6"; do
+        ip netns exec "$E2E_PROGRAM_NS" bash -c "exec 3<>/dev/tcp/$address/80" \
+            || e2e_fail "the workstation's web port does not accept on $address"
+    done
+    e2e_wait_for "the workstation's web port to log the connections" 5 \
+        bash -c "[ \$(grep -c '^accept ' '$E2E_WORK/workstation.log') -eq 3 ]" \
+        || e2e_fail "the workstation's web port did not log the three test connections"
+    pass "devices reporting the workstation's own addresses ($E2E_PROGRAM_IPV4, $own_link_local, $E2E_PROGRAM_IPV6), also with its link left out: no probe, no link"
     ;;
 
 set-from-invalid)

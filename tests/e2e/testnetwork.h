@@ -89,6 +89,11 @@ public:
             link.gateway = gateways.value(name);
             deviceLinks.interfaces.append(link);
         }
+        // Every address the namespace holds, whichever links are named, as the program finds its own.
+        for (const QNetworkInterface &interface : QNetworkInterface::allInterfaces()) {
+            for (const QNetworkAddressEntry &entry : interface.addressEntries())
+                deviceLinks.ownAddresses.append(entry.ip());
+        }
         return deviceLinks;
     }
 

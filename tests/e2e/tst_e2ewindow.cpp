@@ -20,10 +20,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QNetworkInterface>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -120,6 +123,7 @@ private slots:
     void ipv6Query_reachesEveryDeviceAndTheDevicesOwnReplyIsUsed();
     void ipv6Reply_ofAnotherHost_isNotShown();
     void linkLocalOnlyDevice_isProbedOnItsInterfaceAndLinkedWithIt();
+    void deviceReportingTheWorkstationsAddresses_isNotProbed();
     void save_reachesTheAddressedDeviceOnly_data();
     void save_reachesTheAddressedDeviceOnly();
     void save_reportsSendsTheSystemRefuses();
@@ -441,6 +445,57 @@ void TestWindowOnTestNetwork::linkLocalOnlyDevice_isProbedOnItsInterfaceAndLinke
     QTest::mouseClick(label, Qt::LeftButton);
     QCOMPARE(QGuiApplication::clipboard()->text(), link);
     QCOMPARE(opened, QList<QUrl>());
+}
+
+void TestWindowOnTestNetwork::deviceReportingTheWorkstationsAddresses_isNotProbed()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(ownLinkLocalReady(network.link), 10000);
+    QHostAddress linkLocal;
+    for (const QNetworkAddressEntry &entry : QNetworkInterface::interfaceFromName(network.link).addressEntries()) {
+        if (entry.ip().isLinkLocal())
+            linkLocal = entry.ip();
+    }
+    QVERIFY(!linkLocal.isNull());
+    QHostAddress reported = linkLocal;
+    reported.setScopeId({});
+    // The workstation's own web port, on both addresses the device reports: what a probe of them would reach.
+    QTcpServer ownIPv4;
+    QTcpServer ownLinkLocal;
+    QVERIFY2(ownIPv4.listen(QHostAddress(QString::fromLatin1(ProgramIPv4)), 80), qPrintable(ownIPv4.errorString()));
+    QVERIFY2(ownLinkLocal.listen(linkLocal, 80), qPrintable(ownLinkLocal.errorString()));
+
+    const QString id = deviceId(0);
+    const QString workstation = QString::fromLatin1(ProgramIPv4);
+    startDevices({{"--device", QStringList{id, "0", workstation, Mask, workstation, deviceName(0)}.join(u','), "--ipv6",
+                   id + '=' + reported.toString()}});
+    startWindow();
+    waitForListed(1);
+    clickDevice(deviceName(0));
+
+    QCOMPARE(text("IPv6Address1_ST"), reported.toString());
+    QCOMPARE(text("IPv4Status_ST"),
+             QStringLiteral("Web access via IPv4 not tested: the device reports this workstation's own address"));
+    QCOMPARE(colour("IPv4Status_ST"), Red);
+    QCOMPARE(text("IPv4WebLink_ST"), QString());
+    QCOMPARE(text("IPv6Status_ST"),
+             QStringLiteral("Web access via IPv6 not tested: the device reports this workstation's own address"));
+    QCOMPARE(colour("IPv6Status_ST"), Red);
+    QCOMPARE(text("IPv6WebLink_ST"), QString());
+    // The label is narrower than the sentence.
+    QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->toolTip(), text("IPv4Status_ST"));
+    // The probes are over when the click returns: a connection to either port would be queued by now.
+    for (QTcpServer *server : {&ownIPv4, &ownLinkLocal}) {
+        QVERIFY(!server->waitForNewConnection(0));
+        QVERIFY(!server->hasPendingConnections());
+    }
+
+    // Both ports do accept.
+    for (QTcpServer *server : {&ownIPv4, &ownLinkLocal}) {
+        QTcpSocket client;
+        client.connectToHost(server->serverAddress(), 80);
+        QVERIFY2(client.waitForConnected(3000), qPrintable(client.errorString()));
+        QVERIFY(server->waitForNewConnection(3000) || server->hasPendingConnections());
+    }
 }
 
 void TestWindowOnTestNetwork::save_reachesTheAddressedDeviceOnly_data()

@@ -1,4 +1,5 @@
 #include "deviceinspection.h"
+#include "deviceprotocol.h"
 #include "korveldevice.h"
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
@@ -136,6 +137,7 @@ LinkInterface otherInterface()
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Answer>)
+Q_DECLARE_METATYPE(QList<QHostAddress>)
 
 class TestDeviceInspection : public QObject
 {
@@ -156,6 +158,9 @@ private slots:
     void verdicts_nameOurLimitsAndHowManyWereTried_data();
     void verdicts_nameOurLimitsAndHowManyWereTried();
     void inspection_withoutDescriptors_givesTheSystemsReason();
+    void workstationsOwnAddress_isNeverProbed_data();
+    void workstationsOwnAddress_isNeverProbed();
+    void ownAddressVerdict_givesWayToAcceptedAndToOurLimits();
 
 private:
     QTcpServer web; // where the route leads 192.0.2.5, 2001:db8::5 and fe80::5
@@ -421,6 +426,104 @@ void TestDeviceInspection::inspection_withoutDescriptors_givesTheSystemsReason()
     QCOMPARE(access->ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, UntestedLocally, EMFILE}));
     QCOMPARE(access->ipv6Coverage(), std::optional(AddressCoverage{0, 1}));
     QVERIFY(!web.waitForNewConnection(200));
+}
+
+void TestDeviceInspection::workstationsOwnAddress_isNeverProbed_data()
+{
+    QTest::addColumn<QByteArray>("ipv4Address");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QList<QHostAddress>>("ownAddresses"); // the links'
+    QTest::addColumn<WebVerdict::Outcome>("ipv4Outcome");
+    QTest::addColumn<WebVerdict::Outcome>("ipv6Outcome");
+    QTest::addColumn<QByteArray>("ipv6Url"); // empty: none
+    QTest::addColumn<bool>("probed");        // whether the web interface the route leads to was reached
+
+    using enum WebVerdict::Outcome;
+    const auto scoped = [](const char *text, const QString &scope) {
+        QHostAddress address{QString::fromLatin1(text)};
+        address.setScopeId(scope);
+        return address;
+    };
+    // The route leads 192.0.2.5, 2001:db8::5 and fe80::5 to web: without the refusal, each would be green.
+    QTest::newRow("own IPv4") << QByteArray("192.0.2.5") << QByteArray("0A 6")
+                              << QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.5"))} << WorkstationAddress
+                              << Unavailable << QByteArray() << false;
+    QTest::newRow("own global IPv6") << QByteArray("192.0.2.6") << QByteArray("0A 6 2001:db8::5")
+                                     << QList<QHostAddress>{QHostAddress(QStringLiteral("2001:db8::5"))} << Unavailable
+                                     << WorkstationAddress << QByteArray() << false;
+    QTest::newRow("own link-local IPv6, on the reply's link")
+        << QByteArray("192.0.2.6") << QByteArray("0A 6 fe80::5")
+        << QList<QHostAddress>{scoped("fe80::5", QStringLiteral("lo"))} << Unavailable << WorkstationAddress
+        << QByteArray() << false;
+    QTest::newRow("own link-local IPv6, held on another link")
+        << QByteArray("192.0.2.6") << QByteArray("0A 6 fe80::5")
+        << QList<QHostAddress>{scoped("fe80::5", QStringLiteral("eth9"))} << Unavailable << WorkstationAddress
+        << QByteArray() << false;
+    QTest::newRow("own IPv4, reported as an IPv4-mapped IPv6 address")
+        << QByteArray("192.0.2.6") << QByteArray("0A 6 ::ffff:192.0.2.5")
+        << QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.5"))} << Unavailable << WorkstationAddress
+        << QByteArray() << false;
+    const QList<QHostAddress> elsewhere{QHostAddress(QStringLiteral("192.0.2.9")),
+                                        QHostAddress(QStringLiteral("2001:db8::9")),
+                                        scoped("fe80::9", QStringLiteral("lo"))};
+    QTest::newRow("foreign addresses, still probed")
+        << QByteArray("192.0.2.5") << QByteArray("0A 6 2001:db8::5") << elsewhere << Possible << Possible
+        << QByteArray("http://[2001:db8::5]") << true;
+    QTest::newRow("own IPv6 skipped, the next one probed")
+        << QByteArray("192.0.2.6") << QByteArray("0A 6 fe80::9 2001:db8::9 2001:db8::5") << elsewhere << Unavailable
+        << Possible << QByteArray("http://[2001:db8::5]") << true;
+}
+
+void TestDeviceInspection::workstationsOwnAddress_isNeverProbed()
+{
+    QFETCH(QByteArray, ipv4Address);
+    QFETCH(QByteArray, reply);
+    QFETCH(QList<QHostAddress>, ownAddresses);
+    QFETCH(WebVerdict::Outcome, ipv4Outcome);
+    QFETCH(WebVerdict::Outcome, ipv6Outcome);
+    QFETCH(QByteArray, ipv6Url);
+    QFETCH(bool, probed);
+
+    while (web.waitForNewConnection(0) || web.hasPendingConnections()) // what earlier tests left
+        delete web.nextPendingConnection();
+    AnsweringDevice answering(reply, 0ms);
+    DeviceLinks links = answering.links();
+    links.ownAddresses = ownAddresses;
+    UdpEndpoint endpoint(links);
+    const WebAccess access = inspectDevice(endpoint, device(ipv4Address), web.serverPort(),
+                                           LoopbackRoute::targetWithLinkLocal, ShortDeviceTimings.inspection);
+
+    QCOMPARE(answering.heard(), QByteArray("0A 6 IPv6"));
+    QCOMPARE(access.ipv4Verdict(), (WebVerdict{WebVerdict::Family::IPv4, ipv4Outcome}));
+    QCOMPARE(access.ipv4Url().has_value(), ipv4Outcome == WebVerdict::Outcome::Possible);
+    QCOMPARE(access.ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, ipv6Outcome}));
+    QCOMPARE(access.ipv6Url().value_or(QByteArray()), ipv6Url);
+    QCOMPARE(access.ipv6Addresses, DeviceProtocol::parseIPv6Reply(reply).addresses);
+    if (probed)
+        QVERIFY(web.waitForNewConnection(2000) || web.hasPendingConnections());
+    else
+        QVERIFY(!web.waitForNewConnection(200) && !web.hasPendingConnections());
+}
+
+void TestDeviceInspection::ownAddressVerdict_givesWayToAcceptedAndToOurLimits()
+{
+    using enum WebVerdict::Outcome;
+    WebAccess access{"192.0.2.5", false, {"fe80::5", "2001:db8::6"}, {}, QStringLiteral("eth0")};
+    access.ipv4OwnAddress = true;
+    access.ipv6OwnAddress = true;
+    QCOMPARE(access.ipv4Verdict(), (WebVerdict{WebVerdict::Family::IPv4, WorkstationAddress}));
+    QCOMPARE(access.ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, WorkstationAddress}));
+    QVERIFY(!access.ipv4Url() && !access.ipv6Url());
+
+    // Another address the device reported accepted: that one is linked.
+    access.ipv6Web = 1;
+    QCOMPARE(access.ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, Possible}));
+    QCOMPARE(access.ipv6Url().value_or(QByteArray()), QByteArray("http://[2001:db8::6]"));
+
+    // Our limits left the other addresses untried: the verdict could still change, and says why.
+    access.ipv6Web.reset();
+    access.ipv6Shortfall = ProbeShortfall{0, 2, EMFILE};
+    QCOMPARE(access.ipv6Verdict(), (WebVerdict{WebVerdict::Family::IPv6, UntestedLocally, EMFILE}));
 }
 
 QTEST_GUILESS_MAIN(TestDeviceInspection)

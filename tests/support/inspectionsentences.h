@@ -34,6 +34,12 @@ inline void addWebVerdicts()
         << WebVerdict{IPv6, UntestedLocally, ENFILE} << untested("IPv6", ENFILE);
     QTest::newRow("no buffer space") << WebVerdict{IPv4, UntestedLocally, ENOBUFS} << untested("IPv4", ENOBUFS);
     QTest::newRow("no memory") << WebVerdict{IPv6, UntestedLocally, ENOMEM} << untested("IPv6", ENOMEM);
+    QTest::newRow("the workstation's own IPv4 address")
+        << WebVerdict{IPv4, WorkstationAddress}
+        << QStringLiteral("Web access via IPv4 not tested: the device reports this workstation's own address");
+    QTest::newRow("the workstation's own IPv6 address")
+        << WebVerdict{IPv6, WorkstationAddress}
+        << QStringLiteral("Web access via IPv6 not tested: the device reports this workstation's own address");
 }
 
 inline void addAddressCoverages()

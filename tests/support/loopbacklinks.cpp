@@ -13,7 +13,9 @@ LinkInterface loopbackInterface()
 
 DeviceLinks loopbackLinks(quint16 port)
 {
-    return {{QHostAddress(QHostAddress::LocalHost), port}, {loopbackInterface()}};
+    return {{QHostAddress(QHostAddress::LocalHost), port},
+            {loopbackInterface()},
+            {QHostAddress(QHostAddress::LocalHost), QHostAddress(QHostAddress::LocalHostIPv6)}};
 }
 
 LinkSource loopbackLinkSource(quint16 port)

@@ -6,7 +6,8 @@
 #include <QtGlobal>
 
 // Device traffic kept on this machine: to a loopback port, out of the
-// loopback interface alone. Tests never hand in the machine's other interfaces.
+// loopback interface alone, holding the loopback addresses as the workstation's own. Tests never hand in
+// the machine's other interfaces.
 LinkInterface loopbackInterface();
 DeviceLinks loopbackLinks(quint16 port);
 LinkSource loopbackLinkSource(quint16 port);

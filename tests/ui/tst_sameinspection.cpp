@@ -27,6 +27,8 @@ private slots:
     void bothPrograms_giveTheSameVerdictsAndLinks_data();
     void bothPrograms_giveTheSameVerdictsAndLinks();
     void bothWordings_sayTheSameOfEveryVerdict();
+    void bothPrograms_neverProbeTheWorkstationsOwnAddress_data();
+    void bothPrograms_neverProbeTheWorkstationsOwnAddress();
 };
 
 namespace {
@@ -37,9 +39,20 @@ struct Shown
     QStringList ipv6Addresses; // the first two
 };
 
-Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
+// The simulator's links, on a workstation that holds these addresses besides loopback's.
+LinkSource linksHolding(const SimulatorProcess &simulator, const QList<QHostAddress> &ownAddresses)
+{
+    return [links = simulator.links(), ownAddresses] {
+        DeviceLinks held = links;
+        held.ownAddresses += ownAddresses;
+        return held;
+    };
+}
+
+Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort, const QList<QHostAddress> &ownAddresses = {})
 {
     DeviceNetwork network = simulator.network(webPort);
+    network.links = linksHolding(simulator, ownAddresses);
     network.webRoute = LoopbackRoute::targetWithLinkLocal;
     TMain_Dlg window(std::move(network), ShortSearchTimings, ShortDeviceTimings, [](const QUrl &) { return true; });
     window.show();
@@ -61,9 +74,10 @@ Shown shownByTheWindow(SimulatorProcess &simulator, quint16 webPort)
     return shown;
 }
 
-QByteArray showOutput(const SimulatorProcess &simulator, quint16 webPort, const QString &id, const QString &format)
+QByteArray showOutput(const SimulatorProcess &simulator, quint16 webPort, const QString &id, const QString &format,
+                      const QList<QHostAddress> &ownAddresses)
 {
-    const CtlRun show = runKorvelctl(simulator.network(webPort).links, {"show", id, "--format", format}, webPort,
+    const CtlRun show = runKorvelctl(linksHolding(simulator, ownAddresses), {"show", id, "--format", format}, webPort,
                                      LoopbackRoute::targetWithLinkLocal);
     if (show.status != Success)
         qFatal("show failed: %s", show.errors.constData());
@@ -80,10 +94,11 @@ QString captioned(const QByteArray &text, const QByteArray &caption)
     qFatal("show printed no line %s", caption.constData());
 }
 
-Shown shownByKorvelctl(const SimulatorProcess &simulator, quint16 webPort, const QString &id)
+Shown shownByKorvelctl(const SimulatorProcess &simulator, quint16 webPort, const QString &id,
+                       const QList<QHostAddress> &ownAddresses = {})
 {
-    const QByteArray text = showOutput(simulator, webPort, id, "text");
-    const QJsonObject json = QJsonDocument::fromJson(showOutput(simulator, webPort, id, "json")).object();
+    const QByteArray text = showOutput(simulator, webPort, id, "text", ownAddresses);
+    const QJsonObject json = QJsonDocument::fromJson(showOutput(simulator, webPort, id, "json", ownAddresses)).object();
     Shown shown{captioned(text, "IPv4 status"),
                 json.value(u"ipv4_url").toString(),
                 captioned(text, "IPv6 status"),
@@ -181,11 +196,67 @@ void TestSameInspection::bothWordings_sayTheSameOfEveryVerdict()
     for (const WebVerdict::Family family : {WebVerdict::Family::IPv4, WebVerdict::Family::IPv6}) {
         for (const WebVerdict &verdict :
              {WebVerdict{family, WebVerdict::Outcome::Possible}, WebVerdict{family, WebVerdict::Outcome::Unavailable},
-              WebVerdict{family, WebVerdict::Outcome::UntestedLocally, EMFILE}})
+              WebVerdict{family, WebVerdict::Outcome::UntestedLocally, EMFILE},
+              WebVerdict{family, WebVerdict::Outcome::WorkstationAddress}})
             QCOMPARE(Wording::webVerdict(verdict), QString::fromUtf8(CtlWording::webVerdict(verdict)));
     }
     for (const AddressCoverage &coverage : {AddressCoverage{0, 1}, AddressCoverage{1, 1}, AddressCoverage{302, 3001}})
         QCOMPARE(Wording::addressCoverage(coverage), QString::fromUtf8(CtlWording::addressCoverage(coverage)));
+}
+
+void TestSameInspection::bothPrograms_neverProbeTheWorkstationsOwnAddress_data()
+{
+    QTest::addColumn<QStringList>("device");
+    QTest::addColumn<QString>("webInterface"); // where the route leads the workstation's address: it would accept
+    QTest::addColumn<QList<QHostAddress>>("ownAddresses");
+    QTest::addColumn<QString>("ipv4Status");
+    QTest::addColumn<QString>("ipv6Status");
+    QTest::addColumn<QString>("linkElsewhere"); // on a workstation that does not hold the address
+
+    const QString ownIPv4 = QStringLiteral(
+        "Web access via IPv4 not tested: the device reports this workstation's own address");
+    const QString ownIPv6 = QStringLiteral(
+        "Web access via IPv6 not tested: the device reports this workstation's own address");
+    QHostAddress linkLocal(QStringLiteral("fe80::6"));
+    linkLocal.setScopeId(QStringLiteral("lo"));
+    QTest::newRow("own IPv4") << QStringList{"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,x"}
+                              << QStringLiteral("192.0.2.5")
+                              << QList<QHostAddress>{QHostAddress(QStringLiteral("192.0.2.5"))} << ownIPv4 << IPv6No
+                              << QStringLiteral("http://192.0.2.5");
+    // The route leads fe80::6 where it leads 2001:db8::6.
+    QTest::newRow("own link-local IPv6") << QStringList{"--device", "0A,0,192.0.2.9,255.255.255.0,192.0.2.1,x",
+                                                        "--ipv6", "0A=fe80::6"}
+                                         << QStringLiteral("2001:db8::6") << QList<QHostAddress>{linkLocal} << IPv4No
+                                         << ownIPv6 << QStringLiteral("http://[fe80::6%lo]/");
+}
+
+void TestSameInspection::bothPrograms_neverProbeTheWorkstationsOwnAddress()
+{
+    QFETCH(QStringList, device);
+    QFETCH(QString, webInterface);
+    QFETCH(QList<QHostAddress>, ownAddresses);
+    QFETCH(QString, ipv4Status);
+    QFETCH(QString, ipv6Status);
+    QFETCH(QString, linkElsewhere);
+
+    WebInterfaces web;
+    QVERIFY(web.open(webInterface));
+    SimulatorProcess simulator(device);
+
+    const Shown window = shownByTheWindow(simulator, web.port(), ownAddresses);
+    const Shown korvelctl = shownByKorvelctl(simulator, web.port(), QStringLiteral("0A"), ownAddresses);
+    for (const Shown &shown : {window, korvelctl}) {
+        QCOMPARE(shown.ipv4Status, ipv4Status);
+        QCOMPARE(shown.ipv4Link, QString());
+        QCOMPARE(shown.ipv6Status, ipv6Status);
+        QCOMPARE(shown.ipv6Link, QString());
+    }
+    QCOMPARE(web.connectionsTo(webInterface), 0);
+
+    // Where the workstation does not hold it, the same address is probed and linked.
+    const Shown elsewhere = shownByKorvelctl(simulator, web.port(), QStringLiteral("0A"));
+    QCOMPARE(elsewhere.ipv4Link + elsewhere.ipv6Link, linkElsewhere);
+    QVERIFY(web.connectionsTo(webInterface) > 0);
 }
 
 QTEST_MAIN(TestSameInspection)
