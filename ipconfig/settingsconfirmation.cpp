@@ -28,7 +28,7 @@ ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<S
 {
     for (qsizetype i = 0; i < sent.size(); ++i) {
         rows.append({interfacesOf(sent[i], links), !twinsReached(sent[i]).isEmpty(), {}, {}, std::nullopt, false});
-        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].id), i);
+        byFoldedId.insert(DeviceProtocol::idKey(sent[i].id), i);
     }
     openRows = rows.size();
 }
@@ -79,7 +79,7 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram, qint64 now, qin
     const std::optional<DeviceProtocol::DiscoveryReply> reply = DeviceProtocol::parseDiscoveryReply(datagram.payload);
     if (!reply)
         return;
-    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(reply->id));
+    const auto found = byFoldedId.constFind(DeviceProtocol::idKey(reply->id));
     if (found == byFoldedId.constEnd())
         return;
     const qsizetype i = *found;
