@@ -26,8 +26,8 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
             listed->interfaces.append(origin.link);
             return {Outcome::Duplicate, listed};
         }
-        // One entry per link a twin was heard on: each says where the device's commands reach it. The
-        // twin's key names its record, since a sender's ID bytes have one key.
+        // One entry per link a twin was heard on: each says where the device's commands reach it. One
+        // set serves every record, as a twin's ID bytes belong to one record only.
         if (listed->twins.size() < MaxTwins && !twinsHeard.contains(twinKey(sender))) {
             twinsHeard.insert(twinKey(sender));
             listed->twins.append(sender);
