@@ -3,7 +3,15 @@
 #include "deviceprotocol.h"
 #include "serialnumber.h"
 
-#include <algorithm>
+namespace {
+
+// The zero byte cannot be in an ID: it ends a reply's text.
+QByteArray twinKey(const DeviceTwin &twin)
+{
+    return twin.id + '\0' + twin.source.toString().toLatin1() + '\0' + QByteArray::number(twin.link.index);
+}
+
+} // namespace
 
 DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, const Origin &origin)
 {
@@ -18,12 +26,12 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
             listed->interfaces.append(origin.link);
             return {Outcome::Duplicate, listed};
         }
-        // One entry per link a twin was heard on: each says where the device's commands reach it.
-        const bool known = std::any_of(listed->twins.begin(), listed->twins.end(), [&](const DeviceTwin &other) {
-            return other.sameSender(sender.id, sender.source) && other.link.index == sender.link.index;
-        });
-        if (!known && listed->twins.size() < MaxTwins)
+        // One entry per link a twin was heard on: each says where the device's commands reach it. One
+        // set serves every record, as a twin's ID bytes belong to one record only.
+        if (listed->twins.size() < MaxTwins && !twinsHeard.contains(twinKey(sender))) {
+            twinsHeard.insert(twinKey(sender));
             listed->twins.append(sender);
+        }
         return {Outcome::Twin};
     }
     const std::optional<QByteArray> serial = serialNumberFromId(reply->id);
@@ -39,19 +47,20 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
     device->source = origin.source;
     if (origin.link.index > 0)
         device->interfaces.append(origin.link);
-    byFoldedId.insert(DeviceProtocol::foldedId(device->ID), device.get());
+    byIdKey.insert(DeviceProtocol::idKey(device->ID), device.get());
     records.push_back(std::move(device));
     return {Outcome::Added, records.back().get()};
 }
 
 void DeviceList::clear()
 {
-    byFoldedId.clear();
+    byIdKey.clear();
+    twinsHeard.clear();
     while (!records.empty())
         records.pop_back();
 }
 
 TKorvelDevice *DeviceList::findById(const QByteArray &id) const
 {
-    return byFoldedId.value(DeviceProtocol::foldedId(id));
+    return byIdKey.value(DeviceProtocol::idKey(id));
 }

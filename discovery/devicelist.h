@@ -5,12 +5,13 @@
 #include <QByteArray>
 #include <QHash>
 #include <QHostAddress>
+#include <QSet>
 #include <QString>
 #include <memory>
 #include <vector>
 
 // The records of the current search, in the order their replies were read.
-// No two records share an ID (ignoring ASCII letter case).
+// No two records share an ID (by DeviceProtocol::idKey()).
 class DeviceList
 {
 public:
@@ -32,8 +33,9 @@ public:
         TKorvelDevice *device = nullptr; // the new record when Added; the one that gained an interface
     };
 
-    // A flood of made-up twins must not grow a record without end.
-    static constexpr qsizetype MaxTwins = 64;
+    // A flood of made-up twins must not grow a record without end; below this, a record's twins are
+    // all it has, so that their count is exact.
+    static constexpr qsizetype MaxTwins = 65536;
 
     // Reads a DiscoveryReply. A reply that does not make a complete record
     // (too few tokens, an ID already listed, an ID that is not a hexadecimal
@@ -49,7 +51,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<TKorvelDevice>> records;
-    // By ID with a-z folded to A-Z, as sameId() compares them: a reply is
-    // checked in the same time whether 10 or 10,000 devices are listed.
-    QHash<QByteArray, TKorvelDevice *> byFoldedId;
+    // By idKey(), as sameId() compares them: a reply is checked in the same time whether 10 or
+    // 10,000 devices are listed, and whether a record has one twin or thousands.
+    QHash<QByteArray, TKorvelDevice *> byIdKey;
+    QSet<QByteArray> twinsHeard; // each sender and link of every record's twins
 };

@@ -110,18 +110,25 @@ QByteArrayList splitTokens(const QByteArray &payload)
     return tokens;
 }
 
-QByteArray foldedId(QByteArray id)
+QByteArray idKey(QByteArray id)
 {
+    bool hexadecimal = !id.isEmpty();
     for (char &c : id) {
         if (c >= 'a' && c <= 'z')
             c = char(c - 0x20);
+        hexadecimal = hexadecimal && ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'));
     }
-    return id;
+    if (!hexadecimal)
+        return id;
+    qsizetype zeros = 0;
+    while (zeros < id.size() - 1 && id[zeros] == '0')
+        ++zeros;
+    return id.sliced(zeros);
 }
 
 bool sameId(const QByteArray &a, const QByteArray &b)
 {
-    return foldedId(a) == foldedId(b);
+    return idKey(a) == idKey(b);
 }
 
 } // namespace DeviceProtocol

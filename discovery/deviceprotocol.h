@@ -109,10 +109,13 @@ IPv6Reply parseIPv6Reply(const QByteArray &payload);
 // and the quotes stay in the token; the text ends at the first zero byte.
 QByteArrayList splitTokens(const QByteArray &payload);
 
-// Device IDs are compared ignoring ASCII letter case only: the ID with a-z folded to A-Z,
-// every other byte (0x80 and up included) as it is. Two IDs are the same when their folded
-// forms are equal; a lookup keyed by the folded form follows the same rule.
-QByteArray foldedId(QByteArray id);
+// Device IDs are compared by what they stand for, whatever a spreadsheet or a device's firmware did to
+// their spelling. A hexadecimal ID (digits 0-9, A-F, a-f only) by its value, however long: its digits in
+// upper case without leading zeros ("0" for zero). Any other ID as bytes with a-z folded to A-Z, every
+// other byte (0x80 and up included) as it is; it holds a byte no digit has, so it never equals a
+// hexadecimal one. Two IDs are the same when their keys are equal; a lookup keyed by idKey() follows the
+// same rule. What goes to a device is always its own ID, never its key.
+QByteArray idKey(QByteArray id);
 bool sameId(const QByteArray &a, const QByteArray &b);
 
 } // namespace DeviceProtocol

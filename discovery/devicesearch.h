@@ -53,8 +53,8 @@ struct HeardReply
     TKorvelDevice *device = nullptr; // the new record when it was listed, or the one that gained the interface
 };
 
-// What korvelctl's wait heard: each device once (the first reply of an ID counts, letter case
-// ignored), in arrival order.
+// What korvelctl's wait heard: each device once (the first reply of an ID counts, by its value:
+// DeviceProtocol::idKey()), in arrival order.
 struct HeardDevices
 {
     // A flood of made-up IDs over a long wait must not grow the list without end.

@@ -8,8 +8,9 @@
 #include <QHostAddress>
 #include <QList>
 
-// Another device that answers to a listed ID: from another source address, or with the ID in other
-// letter case. Commands carry only the ID, so what reaches one reaches both.
+// Another device that answers to a listed ID: from another source address, or with the ID spelled
+// otherwise (other leading zeros or letter case). Commands carry only the ID, and nobody can say how a
+// device reads it, so what reaches one may reach both.
 struct DeviceTwin
 {
     QByteArray id; // as the twin sent it

@@ -26,7 +26,7 @@ ConfirmationReplies::ConfirmationReplies(const DeviceLinks &links, const QList<S
 {
     for (qsizetype i = 0; i < sent.size(); ++i) {
         rows.append({interfacesOf(sent[i], links), {}, {}, {}, false});
-        byFoldedId.insert(DeviceProtocol::foldedId(sent[i].id), i);
+        rowById.insert(DeviceProtocol::idKey(sent[i].id), i);
     }
     openRows = rows.size();
 }
@@ -45,8 +45,8 @@ QList<LinkInterface> ConfirmationReplies::interfaces() const
 
 std::optional<qsizetype> ConfirmationReplies::rowNamed(const QByteArray &id) const
 {
-    const auto found = byFoldedId.constFind(DeviceProtocol::foldedId(id));
-    if (found == byFoldedId.constEnd())
+    const auto found = rowById.constFind(DeviceProtocol::idKey(id));
+    if (found == rowById.constEnd())
         return std::nullopt;
     return *found;
 }

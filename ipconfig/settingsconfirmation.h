@@ -32,7 +32,7 @@ struct SettingsConfirmation
 
 // Devices do not acknowledge a command, so after the sends the program asks, once for all the
 // devices: a DiscoveryRequest on a socket of its own, to the links' destination out of the devices'
-// interfaces, again every round for at most all of them, until each device's reply (ID in any letter case,
+// interfaces, again every round for at most all of them, until each device's reply (its ID by value,
 // arriving on one of its interfaces) reports the settings sent; under DHCP, the DHCP flag. A device
 // may answer once more with its old settings before it applies the new ones, and a later round
 // from its new address. A round is heard to its end, the next request or the confirmation's end,
@@ -88,6 +88,6 @@ private:
     QList<SettingsChange> sent;
     Settled settled;
     QList<Row> rows;
-    QHash<QByteArray, qsizetype> byFoldedId;
+    QHash<QByteArray, qsizetype> rowById;
     qsizetype openRows = 0;
 };

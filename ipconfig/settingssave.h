@@ -37,6 +37,9 @@ struct TwinsReached
 {
     QByteArray id; // the device's own
     QList<DeviceTwin> twins;
+
+    // A warning names this many of them and counts the rest, so that a flood stays readable.
+    static constexpr qsizetype Named = 64;
 };
 
 // The twins to be asked about before anything goes out; nothing when there is none.

@@ -209,11 +209,11 @@ std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
     CommandParser parser(u"list"_s, uR"(korvelctl list [--wait SECONDS] [--format table|json|csv]
                       [--sort id|name|address] [--interface NAME]...)"_s,
                          uR"(Sends one search and lists every device that answers until the wait ends, each
-once (the first reply of an ID counts, letter case ignored), in the order the
-replies arrived unless --sort says otherwise: serial number, ID, name, DHCP
-flag, address, mask, gateway, the interface the reply came in on, whether
-the workstation can reach it, and its twins (other devices that answered to its
-ID from another address or in other letter case).)"_s);
+once (the first reply of an ID counts, by its value: leading zeros and letter
+case ignored), in the order the replies arrived unless --sort says otherwise:
+serial number, ID, name, DHCP flag, address, mask, gateway, the interface the
+reply came in on, whether the workstation can reach it, and its twins (other
+devices that answered to its ID from another address or spelled otherwise).)"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to read replies"_s));
     const QCommandLineOption format = parser.add(
         {u"format"_s,

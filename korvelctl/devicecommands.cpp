@@ -10,14 +10,12 @@
 #include "ipv4bits.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
-#include "serialnumber.h"
 #include "settingssave.h"
 #include "terminationsignals.h"
 #include "textescape.h"
 #include "udpendpoint.h"
 #include "wording.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QSet>
 
@@ -256,25 +254,18 @@ int DeviceCommands::set(const SetInvocation &invocation)
     // Rows are matched by the ID's value: a spreadsheet may have dropped its leading zeros.
     QSet<QByteArray> unheard;
     for (const SettingsChange &row : invocation.changes)
-        unheard.insert(serialNumberFromId(row.id).value_or(row.id));
+        unheard.insert(DeviceProtocol::idKey(row.id));
     listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
-        unheard.remove(device.Serial);
+        unheard.remove(DeviceProtocol::idKey(device.ID));
         return unheard.isEmpty() || stopRequested(termination);
     });
     // Replies to one broadcast come in a burst: a twin may still be on its way.
     if (unheard.isEmpty() && !stopRequested(termination))
         listRepliesUntil(*endpoint, devices, timings.twinGrace);
 
-    QHash<QByteArray, const TKorvelDevice *> bySerial;
-    for (qsizetype i = devices.size() - 1; i >= 0; --i)
-        bySerial.insert(devices.at(i)->Serial, devices.at(i));
     QList<const TKorvelDevice *> records;
-    for (const SettingsChange &row : invocation.changes) {
-        const TKorvelDevice *record = devices.findById(row.id);
-        if (!record)
-            record = bySerial.value(serialNumberFromId(row.id).value_or(QByteArray()));
-        records.append(record);
-    }
+    for (const SettingsChange &row : invocation.changes)
+        records.append(devices.findById(row.id));
     return sendChanges(invocation, records, termination);
 }
 

@@ -120,7 +120,7 @@ SettingsFileRead readSettingsFile(const QByteArray &contents, CutOffSettings cut
 
     QList<SettingsChange> changes;
     QList<SettingsFileRefusal> refusals;
-    // By folded ID, the line it first came on, whether that row was accepted or not.
+    // By the ID's value (DeviceProtocol::idKey()), the line it first came on, whether that row was accepted or not.
     QHash<QByteArray, int> firstLineOfId;
     for (; record != records.cend(); ++record) {
         if (isBlank(*record))
@@ -131,10 +131,10 @@ SettingsFileRead readSettingsFile(const QByteArray &contents, CutOffSettings cut
         }
         const auto field = [&](qsizetype column) { return csvFieldText(record->fields[columns.at[column]]); };
         const QByteArray id = field(0).trimmed();
-        const QByteArray foldedId = DeviceProtocol::foldedId(id);
-        auto first = firstLineOfId.constFind(foldedId);
+        const QByteArray idKey = DeviceProtocol::idKey(id);
+        auto first = firstLineOfId.constFind(idKey);
         if (first == firstLineOfId.cend())
-            first = firstLineOfId.insert(foldedId, record->line);
+            first = firstLineOfId.insert(idKey, record->line);
         const int firstLine = *first;
         const std::optional<bool> dhcp = readDhcp(field(1));
         if (!dhcp) {

@@ -48,8 +48,8 @@ using SettingsFileRead = std::variant<QList<SettingsChange>, QList<SettingsFileR
 // those list writes, are skipped, and a needed one missing or named twice refuses the file). Every row
 // has as many fields as the header, or 5 without one. An optional UTF-8 byte-order mark; blank lines
 // skipped. A value is read as list writes it, by csvFieldText(). Every row is checked as settingsChange()
-// checks, cut-off settings as cutOff says, and no ID may come twice (a later row naming the first one's
-// line, even when that one was refused): all the reasons are returned, one per refused row, or the
+// checks, cut-off settings as cutOff says, and no ID may come twice, by its value (a later row naming the
+// first one's line, even when that one was refused): all the reasons are returned, one per refused row, or the
 // changes. The check takes time in proportion to the file's size. Reasons show the file's texts as
 // terminalSafe() does.
 SettingsFileRead readSettingsFile(const QByteArray &contents, CutOffSettings cutOff = CutOffSettings::Refused);

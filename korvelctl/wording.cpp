@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace CtlWording {
 
 // IPv4 settings
@@ -174,8 +176,10 @@ QString twins(const TwinsReached &twins)
         return QStringLiteral("Another device answers to ID %1, %2. The new settings would reach both.")
             .arg(id, twinPlace(twins.id, twins.twins.first()));
     QStringList places;
-    for (const DeviceTwin &twin : twins.twins)
+    for (const DeviceTwin &twin : twins.twins.first(std::min(twins.twins.size(), TwinsReached::Named)))
         places.append(twinPlace(twins.id, twin));
+    if (const qsizetype unnamed = twins.twins.size() - places.size(); unnamed > 0)
+        places.append(QStringLiteral("%1 more").arg(unnamed));
     return QStringLiteral("%1 other devices answer to ID %2: %3. The new settings would reach them all.")
         .arg(QString::number(twins.twins.size()), id, listed(places));
 }

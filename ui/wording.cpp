@@ -8,6 +8,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 // IPv4 settings
 
 namespace {
@@ -214,8 +216,10 @@ QString Wording::twins(const TwinsReached &twins)
         return tr("Another device answers to ID %1, %2. The new settings would reach both.")
             .arg(id, twinPlace(twins.id, twins.twins.first()));
     QStringList places;
-    for (const DeviceTwin &twin : twins.twins)
+    for (const DeviceTwin &twin : twins.twins.first(std::min(twins.twins.size(), TwinsReached::Named)))
         places.append(twinPlace(twins.id, twin));
+    if (const qsizetype unnamed = twins.twins.size() - places.size(); unnamed > 0)
+        places.append(tr("%n more", nullptr, int(unnamed)));
     return tr("%n other devices answer to ID %1: %2. The new settings would reach them all.", nullptr,
               int(twins.twins.size()))
         .arg(id, listed(places));

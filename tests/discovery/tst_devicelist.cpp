@@ -71,6 +71,10 @@ void TestDeviceList::addFromReply_leavesTheListAlone_data()
         << QByteArray("123456789 1 10.0.0.5 255.0.0.0 10.0.0.1 x") << Outcome::InvalidId;
     QTest::newRow("listed ID in other case: a twin")
         << QByteArray("00A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Twin;
+    QTest::newRow("listed ID without its leading zeros: a twin")
+        << QByteArray("a1b2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Twin;
+    QTest::newRow("listed ID with more leading zeros, other case: a twin")
+        << QByteArray("000000000A1B2 0 1.1.1.1 255.0.0.0 1.1.1.2 y") << Outcome::Twin;
 }
 
 void TestDeviceList::addFromReply_leavesTheListAlone()
@@ -96,7 +100,10 @@ void TestDeviceList::duplicates_keepTheFirstReply()
     QCOMPARE(devices.size(), 2);
     QCOMPARE(devices.findById("0A")->IPv4Address, QByteArray("10.0.0.5"));
     QCOMPARE(devices.findById("0b"), devices.at(1));
-    QCOMPARE(devices.findById("A"), nullptr);
+    // By value: leading zeros do not count, trailing ones do.
+    QCOMPARE(devices.findById("A"), devices.at(0));
+    QCOMPARE(devices.findById("000b"), devices.at(1));
+    QCOMPARE(devices.findById("A0"), nullptr);
 }
 
 void TestDeviceList::clear_emptiesTheList()
@@ -144,6 +151,14 @@ void TestDeviceList::repliesOfOneId_areOneDeviceOrItsTwins()
     QCOMPARE(record->twins[1].id, QByteArray("0d0d0d"));
     QCOMPARE(record->interfaces.size(), 2);
     QCOMPARE(record->Name, QByteArray("Hall"));
+
+    // The ID without its leading zeros, from the device's own address: the same ID, so a twin, kept as sent.
+    QCOMPARE(list.addFromReply("D0D0D 0 10.77.0.42 255.255.255.0 10.77.0.1 Short", {device, eth0}).outcome,
+             Outcome::Twin);
+    QCOMPARE(list.size(), 1);
+    QCOMPARE(record->twins.size(), 3);
+    QCOMPARE(record->twins[2].id, QByteArray("D0D0D"));
+    QCOMPARE(record->twins[2].source, device);
 
     for (quint32 host = 1; host <= DeviceList::MaxTwins + 10; ++host)
         list.addFromReply(reply, {QHostAddress(0x0A4E0000 + host), eth0});

@@ -109,8 +109,8 @@ private slots:
     void build_writesTextsAsTheyAre();
     void splitTokens_followsTheTokenRules_data();
     void splitTokens_followsTheTokenRules();
-    void sameId_foldsAsciiLettersOnly_data();
-    void sameId_foldsAsciiLettersOnly();
+    void sameId_comparesHexadecimalIdsByValue_data();
+    void sameId_comparesHexadecimalIdsByValue();
     void serialNumber_isIdPlusOffsetInUpperHex_data();
     void serialNumber_isIdPlusOffsetInUpperHex();
     void serialNumber_rejectsInvalidIds_data();
@@ -425,7 +425,7 @@ void TestDeviceProtocol::splitTokens_followsTheTokenRules()
     QCOMPARE(splitTokens(payload), tokens);
 }
 
-void TestDeviceProtocol::sameId_foldsAsciiLettersOnly_data()
+void TestDeviceProtocol::sameId_comparesHexadecimalIdsByValue_data()
 {
     QTest::addColumn<QByteArray>("a");
     QTest::addColumn<QByteArray>("b");
@@ -433,21 +433,40 @@ void TestDeviceProtocol::sameId_foldsAsciiLettersOnly_data()
 
     QTest::newRow("letter case") << QByteArray("00a1b2") << QByteArray("00A1B2") << true;
     QTest::newRow("different length") << QByteArray("00A1B2") << QByteArray("00A1B20") << false;
-    QTest::newRow("leading zero counts") << QByteArray("0A") << QByteArray("A") << false;
+    QTest::newRow("leading zero") << QByteArray("0A") << QByteArray("A") << true;
+    QTest::newRow("leading zeros and letter case") << QByteArray("0a0a0a") << QByteArray("000A0A0A") << true;
+    QTest::newRow("zero") << QByteArray("0") << QByteArray("0000") << true;
+    QTest::newRow("zero is not one") << QByteArray("00") << QByteArray("01") << false;
+    QTest::newRow("trailing zero counts") << QByteArray("A") << QByteArray("A0") << false;
+    QTest::newRow("beyond 64 bits") << QByteArray("00123456789abcdef0123") << QByteArray("123456789ABCDEF0123") << true;
+    QTest::newRow("beyond 64 bits, one digit apart")
+        << QByteArray("123456789ABCDEF0123") << QByteArray("123456789ABCDEF0124") << false;
+    QTest::newRow("beyond 64 bits is not its low 64 bits")
+        << QByteArray("10000000000000001") << QByteArray("0000000000000001") << false;
+    QTest::newRow("a sign is no digit") << QByteArray("+A") << QByteArray("A") << false;
+    QTest::newRow("a prefix is no digit") << QByteArray("0xA") << QByteArray("A") << false;
+    QTest::newRow("not hexadecimal: leading zero counts") << QByteArray("0G") << QByteArray("G") << false;
+    QTest::newRow("not hexadecimal: letter case") << QByteArray("00g1") << QByteArray("00G1") << true;
+    QTest::newRow("not hexadecimal against its digits") << QByteArray("A ") << QByteArray("A") << false;
     QTest::newRow("Latin-1 letters do not fold") << QByteArray("\xe4") << QByteArray("\xc4") << false;
     QTest::newRow("@ is not `") << QByteArray("@") << QByteArray("`") << false;
     QTest::newRow("[ is not {") << QByteArray("[") << QByteArray("{") << false;
     QTest::newRow("first and last letter") << QByteArray("az") << QByteArray("AZ") << true;
     QTest::newRow("bytes from 0x80 as they are") << QByteArray("\xc1\xe1") << QByteArray("\xe1\xc1") << false;
+    QTest::newRow("empty") << QByteArray() << QByteArray() << true;
+    QTest::newRow("empty is not zero") << QByteArray() << QByteArray("0") << false;
 }
 
-void TestDeviceProtocol::sameId_foldsAsciiLettersOnly()
+void TestDeviceProtocol::sameId_comparesHexadecimalIdsByValue()
 {
     QFETCH(QByteArray, a);
     QFETCH(QByteArray, b);
     QFETCH(bool, same);
     QCOMPARE(sameId(a, b), same);
-    QCOMPARE(foldedId(a) == foldedId(b), same);
+    QCOMPARE(sameId(b, a), same);
+    QCOMPARE(idKey(a) == idKey(b), same);
+    // A key is an ID of the same value: looking one up by it finds the same record.
+    QCOMPARE(idKey(idKey(a)), idKey(a));
 }
 
 void TestDeviceProtocol::serialNumber_isIdPlusOffsetInUpperHex_data()

@@ -37,6 +37,12 @@
 #                    until the command and then answers with its settings: both named, not confirmed (3)
 #   set-forged-source a host that answers with the new settings from the device's own address while the
 #                    device answers with its old ones: what each said named, not confirmed (3)
+#   set-value-twins  IDs that differ in leading zeros and letter case only: show finds the first by the
+#                    other spelling and names the second as its twin; set is refused (2), nothing sent;
+#                    forced, it is not confirmed (3)
+#   set-from-value-rows a settings file with two rows of one ID's value: refused naming both lines (2),
+#                    nothing sent
+#   set-many-twins   71 devices answer to one ID's value: the refusal counts the 70 twins exactly (2)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -698,6 +704,71 @@ set-forged-source)
         || e2e_fail "unexpected output: $out"
     grep -q '^applied 0F0F0F static 10.77.0.60 ' "$(log 2)" || e2e_fail "the forger did not take the command"
     pass "one address answering with the new settings and the old: what each said named, not confirmed (3)"
+    ;;
+
+set-value-twins)
+    e2e_create_workstation_network
+    # The device that answers first reports the ID with a leading zero more than the one asked for.
+    e2e_start_device 1 "$simulator" --device "00A0A0A,0,10.77.0.11,255.255.255.0,10.77.0.1,Zeros" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 4 "$simulator" --device "0a0a0a,0,10.77.0.50,255.255.255.0,10.77.0.1,Asked for" \
+        --reply-delay 20 || e2e_fail "device 4 did not start"
+    run_korvelctl show A0A0A --format json
+    [ "$status" -eq 0 ] || e2e_fail "show ended with status $status, not 0"
+    grep -qF '"id": "00A0A0A", "name": "Zeros",' "$E2E_WORK/out" || e2e_fail "show did not find the first device"
+    grep -qF '"twins": [{"id": "0a0a0a", "address": "10.77.0.50", "interface": "'"$E2E_LINK"'"}]' "$E2E_WORK/out" \
+        || e2e_fail "show does not name the other spelling as a twin"
+    grep -q '^rx [0-9]* [0-9.]*:[0-9]* '"$(hex '00A0A0A 6 IPv6')"'$' "$(log 1)" \
+        || e2e_fail "the IPv6 query did not carry the device's own ID"
+    pass "show A0A0A found 00A0A0A and named 0a0a0a as its twin"
+
+    run_korvelctl set 0A0A0A --dhcp
+    [ "$status" -eq 2 ] || e2e_fail "set with a twin by value ended with status $status, not 2"
+    [ -z "$out" ] || e2e_fail "set with a twin by value printed: $out"
+    grep -qF 'korvelctl: Another device answers to ID 00A0A0A, at 10.77.0.50 on kvl0 (as 0a0a0a). The new settings would reach both.' \
+        "$E2E_WORK/err" || e2e_fail "the twin by value was not named"
+    [ "$(commands_at 1)" -eq 0 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
+    pass "set 0A0A0A with 00A0A0A answering first: refused as twins, nothing sent (status 2)"
+
+    run_korvelctl set 0A0A0A --dhcp --force
+    [ "$status" -eq 3 ] || e2e_fail "forced set with a twin by value ended with status $status, not 3"
+    [[ $out == "0A0A0A: not confirmed: "*"10.77.0.11"*"10.77.0.50"* ]] || e2e_fail "unexpected output: $out"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the listed device did not receive the command three times"
+    grep -q '^rx [0-9]* [0-9.]*:[0-9]* '"$(hex '00A0A0A 5 1')"'00$' "$(log 1)" \
+        || e2e_fail "the command did not carry the listed device's own ID"
+    pass "forced: the command carried 00A0A0A, and the twins were not confirmed (status 3)"
+    ;;
+
+set-from-value-rows)
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "0A0A0A,1,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Row device" \
+        || e2e_fail "device 1 did not start"
+    printf 'ID,DHCP,address,mask,gateway\n0A0A0A,0,10.77.0.71,255.255.255.0,10.77.0.1\nA0a0A,1,,,\n' >"$E2E_WORK/rows.csv"
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --force
+    [ "$status" -eq 2 ] || e2e_fail "set --from ended with status $status, not 2"
+    grep -qF 'line 3: the ID A0a0A comes twice in the file (first on line 2)' "$E2E_WORK/err" \
+        || e2e_fail "the second row of the ID was not named with the first one's line"
+    sleep 0.5
+    received_nothing 1 || e2e_fail "the device received something although the file was refused"
+    pass "two rows of one ID's value: refused naming both lines, nothing sent (status 2)"
+    ;;
+
+set-many-twins)
+    e2e_create_network 1
+    # One host answering as 71 devices: A0A0A and the same value with 1 to 70 leading zeros more.
+    arguments=()
+    zeros=""
+    for i in $(seq 0 70); do
+        arguments+=(--device "${zeros}A0A0A,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Twin $i")
+        zeros+=0
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "device 1 did not start"
+    run_korvelctl set A0A0A --dhcp
+    [ "$status" -eq 2 ] || e2e_fail "set with 70 twins ended with status $status, not 2"
+    grep -q "^korvelctl: 70 other devices answer to ID A0A0A: at ${E2E_DEVICE_IPV4[0]} on $E2E_LINK (as 0A0A0A), .* and 6 more\. The new settings would reach them all\.\$" \
+        "$E2E_WORK/err" || e2e_fail "the refusal does not count the 70 twins"
+    [ "$(commands_at 1)" -eq 0 ] || e2e_fail "a command was sent although refused"
+    pass "71 devices answer to one ID: the refusal counts 70 others (status 2)"
     ;;
 
 *)

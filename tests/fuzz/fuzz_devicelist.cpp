@@ -22,26 +22,26 @@ constexpr qsizetype ReplyTokens = 6;
 
 using Outcome = DeviceList::Outcome;
 
-// What the records must be: the ID each was read with, in the order they were added, and by folded
-// ID. Each reply is checked in constant time, so inputs can grow to the largest datagram.
+// What the records must be: the ID each was read with, in the order they were added, and by the
+// ID's key. Each reply is checked in constant time, so inputs can grow to the largest datagram.
 struct Listed
 {
     std::vector<TKorvelDevice *> records;
     std::vector<QByteArray> ids;
-    QHash<QByteArray, const TKorvelDevice *> byFoldedId;
+    QHash<QByteArray, const TKorvelDevice *> byIdKey;
 };
 
 // The records read stay where they were, untouched, and no two share an ID.
 void checkRecords(const DeviceList &list, const Listed &listed)
 {
     FUZZ_CHECK(list.size() == qsizetype(listed.records.size()));
-    QSet<QByteArray> folded;
+    QSet<QByteArray> keys;
     for (std::size_t i = 0; i < listed.records.size(); ++i) {
         FUZZ_CHECK(list.at(qsizetype(i)) == listed.records[i]);
         FUZZ_CHECK(listed.records[i]->ID == listed.ids[i]);
-        folded.insert(DeviceProtocol::foldedId(listed.ids[i]));
+        keys.insert(DeviceProtocol::idKey(listed.ids[i]));
     }
-    FUZZ_CHECK(folded.size() == list.size());
+    FUZZ_CHECK(keys.size() == list.size());
 }
 
 // What one tick does with a datagram that is not empty.
@@ -52,9 +52,8 @@ void handle(DeviceList &list, Listed &listed, const QByteArray &datagram)
 
     const DeviceList::ReplyResult result = list.addFromReply(datagram);
 
-    const TKorvelDevice *sameId = tokens.size() < ReplyTokens
-                                      ? nullptr
-                                      : listed.byFoldedId.value(DeviceProtocol::foldedId(tokens[0]));
+    const TKorvelDevice *sameId = tokens.size() < ReplyTokens ? nullptr
+                                                              : listed.byIdKey.value(DeviceProtocol::idKey(tokens[0]));
     if (tokens.size() < ReplyTokens)
         FUZZ_CHECK(result.outcome == Outcome::TooFewTokens);
     else if (sameId)
@@ -69,7 +68,7 @@ void handle(DeviceList &list, Listed &listed, const QByteArray &datagram)
         FUZZ_CHECK(result.device);
         listed.records.push_back(result.device);
         listed.ids.push_back(tokens[0]);
-        listed.byFoldedId.insert(DeviceProtocol::foldedId(tokens[0]), result.device);
+        listed.byIdKey.insert(DeviceProtocol::idKey(tokens[0]), result.device);
         const TKorvelDevice &device = *result.device;
         FUZZ_CHECK(device.ID == tokens[0]);
         FUZZ_CHECK(device.Serial == serialNumberFromId(tokens[0]));
@@ -82,7 +81,7 @@ void handle(DeviceList &list, Listed &listed, const QByteArray &datagram)
         // The caption the list shows.
         FUZZ_CHECK(!QString::fromUtf8(device.Name).isEmpty());
         FUZZ_CHECK(list.size() == sizeBefore + 1 && list.at(sizeBefore) == result.device);
-        FUZZ_CHECK(list.findById(DeviceProtocol::foldedId(tokens[0])) == result.device);
+        FUZZ_CHECK(list.findById(DeviceProtocol::idKey(tokens[0])) == result.device);
     } else {
         FUZZ_CHECK(!result.device);
         FUZZ_CHECK(list.size() == sizeBefore);

@@ -73,8 +73,8 @@ void checkRecords(const DeviceList &list, qsizetype added)
     QSet<QByteArray> ids;
     for (qsizetype i = 0; i < list.size(); ++i) {
         const TKorvelDevice &device = *list.at(i);
-        const QByteArray folded = DeviceProtocol::foldedId(device.ID);
-        ids.insert(folded);
+        const QByteArray key = DeviceProtocol::idKey(device.ID);
+        ids.insert(key);
         FUZZ_CHECK(list.findById(device.ID) == &device);
         QSet<int> indices;
         for (const LinkInterface &link : device.interfaces) {
@@ -84,7 +84,7 @@ void checkRecords(const DeviceList &list, qsizetype added)
         FUZZ_CHECK(indices.size() == device.interfaces.size());
         QSet<QString> twins;
         for (const DeviceTwin &twin : device.twins) {
-            FUZZ_CHECK(DeviceProtocol::foldedId(twin.id) == folded);
+            FUZZ_CHECK(DeviceProtocol::idKey(twin.id) == key);
             FUZZ_CHECK(twin.id != device.ID || twin.source != device.source);
             twins.insert(QString::fromLatin1(twin.id.toHex()) + twin.source.toString()
                          + QString::number(twin.link.index));

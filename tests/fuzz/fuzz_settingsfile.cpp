@@ -69,7 +69,7 @@ void checkChanges(const QList<SettingsChange> &changes, CutOffSettings cutOff)
     QSet<QByteArray> ids;
     QList<QByteArrayList> rows{{"ID", "DHCP", "address", "mask", "gateway"}};
     for (const SettingsChange &change : changes) {
-        ids.insert(DeviceProtocol::foldedId(change.id));
+        ids.insert(DeviceProtocol::idKey(change.id));
         const auto checked = settingsChange(change.id, change.settings.dhcp,
                                             QString::fromLatin1(change.settings.address.text),
                                             QString::fromLatin1(change.settings.subnetMask.text),

@@ -114,7 +114,9 @@ private slots:
     void set_cutOffSettings_goOutOnlyWithForce_data();
     void set_cutOffSettings_goOutOnlyWithForce();
     void setFrom_withACutOffRow_sendsNothingUnlessForced();
+    void setFrom_withTwoRowsOfOneId_sendsNothing();
     void show_reportsSettingsAddressesAndVerdicts();
+    void show_findsTheIdByValueWithItsTwins();
     void show_ofADeviceThatDoesNotAnswer_exitsWith3();
     void show_countsTheAddressesLeftUntried();
     void interface_limitsTheSearchAndTheSends_data();
@@ -307,6 +309,20 @@ void TestCtlCommands::set_exitStatusFollowsTheConfirmation_data()
         << QByteArray("00A1B2: not confirmed: Two devices answer to ID 00A1B2: at 127.0.0.1 and 127.0.0.1 (as "
                       "00a1b2). Check which one took the new settings.\n")
         << toDhcp << QByteArray();
+    // IDs of one value are one ID: whichever spelling answers first, the other is its twin, whatever the
+    // argument's spelling.
+    const QStringList zeroTwin{"--device", "00A0A0A,0,192.0.2.5,255.255.255.0,192.0.2.1,First", "--device",
+                               "a0a0a,0,192.0.2.6,255.255.255.0,192.0.2.1,Second"};
+    QTest::newRow("a twin by value on its link, refused")
+        << zeroTwin << QStringList{"set", "0A0A0A", "--dhcp"} << int(InvalidArguments) << QByteArray() << QByteArray()
+        << QByteArray("korvelctl: Another device answers to ID 00A0A0A, at 127.0.0.1 on lo (as a0a0a). The new "
+                      "settings would reach both.\n"
+                      "Nothing was sent; --force sends these settings anyway.\n");
+    QTest::newRow("a twin by value on its link, forced: both answer")
+        << zeroTwin << QStringList{"set", "0A0A0A", "--dhcp", "--force"} << int(NoConfirmation)
+        << QByteArray("0A0A0A: not confirmed: Two devices answer to ID 00A0A0A: at 127.0.0.1 and 127.0.0.1 (as "
+                      "a0a0a). Check which one took the new settings.\n")
+        << QByteArray("00A0A0A 5 1") + '\0' << QByteArray();
 }
 
 void TestCtlCommands::set_exitStatusFollowsTheConfirmation()
@@ -445,6 +461,24 @@ void TestCtlCommands::setFrom_withACutOffRow_sendsNothingUnlessForced()
     QVERIFY(log.contains("applied 0B static 127.0.0.1 255.0.0.0 127.0.0.2"));
 }
 
+// Two rows whose IDs differ only in leading zeros and letter case would send one device two settings.
+void TestCtlCommands::setFrom_withTwoRowsOfOneId_sendsNothing()
+{
+    SimulatorProcess simulator({"--device", "0A0A0A,1,10.77.0.5,255.255.255.0,10.77.0.1,First"});
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("ID,DHCP,address,mask,gateway\n0A0A0A,0,10.77.0.15,255.255.255.0,10.77.0.1\na0a0a,1,,,\n");
+    file.close();
+
+    const CtlRun refused = runCtl(simulator.links(), {"set", "--from", file.fileName(), "--force"});
+    QCOMPARE(refused.status, int(InvalidArguments));
+    QVERIFY(refused.output.isEmpty());
+    QCOMPARE(refused.errors, "korvelctl: " + file.fileName().toUtf8()
+                                 + ": line 3: the ID a0a0a comes twice in the file (first on line 2)\nNothing was "
+                                   "sent.\n");
+    QCOMPARE(simulator.received(), QByteArrayList());
+}
+
 void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
 {
     WebInterfaces web;
@@ -488,6 +522,25 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
     QCOMPARE(object.value(u"ipv4_web").toBool(), true);
     QCOMPARE(object.value(u"ipv4_url").toString(), QStringLiteral("http://192.0.2.5"));
     QCOMPARE(object.value(u"ipv6_url").toString(), QStringLiteral("http://[2001:db8::7]"));
+}
+
+// show finds a device by its ID's value, and names a device answering to that value in other spelling as its twin.
+void TestCtlCommands::show_findsTheIdByValueWithItsTwins()
+{
+    SimulatorProcess simulator({"--device", "00A0A0A,0,192.0.2.5,255.255.255.0,192.0.2.1,First", "--device",
+                                "0A,0,192.0.2.3,255.255.255.0,192.0.2.1,Other", "--device",
+                                "a0a0a,0,192.0.2.6,255.255.255.0,192.0.2.1,Second"});
+
+    const CtlRun result = runCtl(simulator.links(), {"show", "A0A0A", "--format", "json"});
+    QCOMPARE(result.status, int(Success));
+    const QJsonObject object = QJsonDocument::fromJson(result.output).object();
+    QCOMPARE(object.value(u"id").toString(), u"00A0A0A"_s);
+    QCOMPARE(object.value(u"name").toString(), u"First"_s);
+    const QJsonArray twins = object.value(u"twins").toArray();
+    QCOMPARE(twins.size(), 1);
+    QCOMPARE(twins[0].toObject().value(u"id").toString(), u"a0a0a"_s);
+    // What goes to the device is its own ID.
+    QVERIFY(simulator.received().contains("00A0A0A 6 IPv6"));
 }
 
 void TestCtlCommands::show_ofADeviceThatDoesNotAnswer_exitsWith3()

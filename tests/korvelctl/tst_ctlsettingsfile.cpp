@@ -93,7 +93,7 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
     accepted("blank line of a lone CR", "1F,1,,,\r\r2E,1,,,", {"1F", "2E"});
     accepted("byte-order mark and CR line ends", bom + "ID,DHCP,address,mask,gateway\r1F,1,,,\r", {"1F"});
     accepted("LF, CRLF and CR in one file", "1F,1,,,\n2E,1,,,\r\n3D,1,,,\r4C,1,,,", {"1F", "2E", "3D", "4C"});
-    accepted("a leading zero makes another ID", "1F,1,,,\n01F,1,,,\n", {"1F", "01F"});
+    accepted("a trailing zero makes another ID", "1F,1,,,\n1F0,1,,,\n01F00,1,,,\n", {"1F", "1F0", "01F00"});
     accepted("header with the columns in another order", "gateway,mask,address,dhcp,id\n,,,1,1F\n", {"1F"});
     accepted("header with other columns",
              "serial,ID,name,reachable,DHCP,address,mask,gateway,twins\n"
@@ -143,6 +143,10 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
     refused("three times, each naming the first", "ID,DHCP,address,mask,gateway\n1F,1,,,\n1f,1,,,\n 1F ,1,,,\n",
             {QStringLiteral("line 3: the ID 1f comes twice in the file (first on line 2)"),
              QStringLiteral("line 4: the ID 1F comes twice in the file (first on line 2)")});
+    refused("one value twice: leading zeros and letter case",
+            "0A0A0A,1,,,\nA0A0A,0,10.0.0.5,255.0.0.0,10.0.0.1\n0000a0a0a,1,,,\n",
+            {QStringLiteral("line 2: the ID A0A0A comes twice in the file (first on line 1)"),
+             QStringLiteral("line 3: the ID 0000a0a0a comes twice in the file (first on line 1)")});
     refused("the twin of a refused row", "1F,2,,,\n1f,1,,,\n",
             {QStringLiteral("line 1: the DHCP column holds neither 1 nor 0"),
              QStringLiteral("line 2: the ID 1f comes twice in the file (first on line 1)")});

@@ -163,6 +163,28 @@ inline void addTwins()
                         {twin("00A1B2", "10.77.0.9"), twin("00A1B2", "10.77.0.10"), twin("00a1b2", "fe80::1", "kvl1")}}
         << QStringLiteral("3 other devices answer to ID 00A1B2: at 10.77.0.9 on eth0, at 10.77.0.10 on eth0 and at "
                           "fe80::1 on kvl1 (as 00a1b2). The new settings would reach them all.");
+    QTest::newRow("a twin by value")
+        << TwinsReached{"00A1B2", {twin("a1b2", "10.77.0.9")}}
+        << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on eth0 (as a1b2). The new settings "
+                          "would reach both.");
+    // Every twin counts; past the ones named, the rest only by their number.
+    TwinsReached seventy{"00A1B2", {}};
+    QStringList named;
+    for (int i = 1; i <= 70; ++i) {
+        const QString address = QStringLiteral("10.77.1.%1").arg(i);
+        seventy.twins.append(twin("00A1B2", qPrintable(address)));
+        if (i <= 64)
+            named.append(QStringLiteral("at %1 on eth0").arg(address));
+    }
+    QTest::newRow("seventy twins")
+        << seventy
+        << QStringLiteral("70 other devices answer to ID 00A1B2: %1 and 6 more. The new settings would reach them all.")
+               .arg(named.join(QStringLiteral(", ")));
+    seventy.twins.resize(64);
+    QTest::newRow("sixty-four twins, all named")
+        << seventy
+        << QStringLiteral("64 other devices answer to ID 00A1B2: %1 and %2. The new settings would reach them all.")
+               .arg(named.first(63).join(QStringLiteral(", ")), named.last());
 }
 
 inline SettingsChange sentChange(bool dhcp, const char *address = "", const char *mask = "", const char *gateway = "")

@@ -687,6 +687,14 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave_data()
     QTest::newRow("same ID at another address, Yes") << sameId << QMessageBox::Yes << sameIdQuestion << sameIdWarning;
     QTest::newRow("ID in other letter case, No") << caseTwin << QMessageBox::No << caseQuestion << QString();
     QTest::newRow("ID in other letter case, Yes") << caseTwin << QMessageBox::Yes << caseQuestion << caseWarning;
+    // The same value without its leading zeros is the same ID.
+    const QStringList zerosTwin{"--device", "00A1B2,0,127.0.0.5,255.0.0.0,127.0.0.254,Listed", "--device",
+                                "a1b2,0,127.0.0.6,255.0.0.0,127.0.0.254,Twin"};
+    QTest::newRow("ID without its leading zeros, No")
+        << zerosTwin << QMessageBox::No
+        << QStringLiteral("Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as a1b2). The new settings would "
+                          "reach both. Send them anyway?")
+        << QString();
 }
 
 // The command carries only the ID, so it would reach the twin too: Save asks first, No the

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -27,6 +28,15 @@ QByteArray endpointText(const QHostAddress &address, quint16 port)
 const QByteArray &idOf(const DeviceProtocol::Command &command)
 {
     return std::visit([](const auto &kind) -> const QByteArray & { return kind.id; }, command);
+}
+
+// A simulated device knows its ID in any ASCII letter case, but not with other leading zeros: its
+// firmware need not read the ID as a number, which is why the programs take such devices for twins.
+bool isOwnId(const QByteArray &own, const QByteArray &id)
+{
+    const auto upper = [](char c) { return c >= 'a' && c <= 'z' ? char(c - 0x20) : c; };
+    return std::equal(own.cbegin(), own.cend(), id.cbegin(), id.cend(),
+                      [&](char a, char b) { return upper(a) == upper(b); });
 }
 
 // Qt leaves the source address to the system; a device that moved answers from its new one.
@@ -138,7 +148,7 @@ void DeviceSimulator::answerDiscovery(const Peer &requester)
 void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requester)
 {
     for (const SimulatedDevice &device : std::as_const(settings.devices)) {
-        if (device.ipv6Addresses && DeviceProtocol::sameId(device.id, id))
+        if (device.ipv6Addresses && isOwnId(device.id, id))
             sendInSequence({{DeviceProtocol::build(DeviceProtocol::IPv6Reply{device.id, *device.ipv6Addresses}), {}}},
                            requester, device.ipv6Delay);
     }
@@ -149,7 +159,7 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
 void DeviceSimulator::takeCommand(const DeviceProtocol::Command &command)
 {
     for (SimulatedDevice &device : settings.devices) {
-        if (!DeviceProtocol::sameId(device.id, idOf(command)))
+        if (!isOwnId(device.id, idOf(command)))
             continue;
         device.silentUntilCommand = false;
         switch (device.commands) {
