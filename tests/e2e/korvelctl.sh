@@ -769,6 +769,12 @@ set-many-twins)
         "$E2E_WORK/err" || e2e_fail "the refusal does not count the 70 twins"
     [ "$(commands_at 1)" -eq 0 ] || e2e_fail "a command was sent although refused"
     pass "71 devices answer to one ID: the refusal counts 70 others (status 2)"
+
+    run_korvelctl set A0A0A --dhcp --force
+    [ "$status" -eq 3 ] || e2e_fail "a forced set with 70 twins ended with status $status, not 3"
+    [[ $out == "A0A0A: not confirmed: 71 devices answer to ID A0A0A: at "* ]] \
+        || e2e_fail "the warning does not count the 71 devices: $out"
+    pass "forced, the warning counts all 71 devices (status 3)"
     ;;
 
 *)
