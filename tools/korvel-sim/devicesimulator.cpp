@@ -12,9 +12,6 @@
 
 namespace {
 
-// Benchmarks send bursts; keep them queued rather than dropped.
-constexpr int ReceiveQueueBytes = 1 << 20;
-
 QByteArray endpointText(const QHostAddress &address, quint16 port)
 {
     const QByteArray host = address.toString().toLatin1();
@@ -54,7 +51,7 @@ std::optional<QString> DeviceSimulator::listen(const QHostAddress &address, quin
     if (!socket.bind(address, port))
         return QStringLiteral("cannot bind UDP %1: %2")
             .arg(QString::fromLatin1(endpointText(address, port)), socket.errorString());
-    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveQueueBytes);
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, settings.receiveBufferBytes);
 
     if (const auto failure = openWebInterfaces()) {
         webInterfaces.clear();

@@ -30,6 +30,8 @@ struct SimulatorSettings
     std::chrono::milliseconds replyDelay{0};
     std::chrono::milliseconds replyGap{0};
     quint16 webPort = 80;
+    // Asked of the system for the device port; benchmarks send bursts, so by default they stay queued.
+    int receiveBufferBytes = 1 << 20;
 };
 
 // Emulates devices on one UDP port. It only ever answers the sender of a
