@@ -38,10 +38,10 @@ struct SettingsSend
 // How the sends of a fleet are paced on each link. Commands are broadcast, so every device on a link
 // hears every row: at most SendBurstPerLink copies leave one interface back to back, then SendBurstPause
 // lets the devices there take them in before the next burst.
-// Chosen from bench/korvelctl-set.sh: korvel-sim playing 1,000 devices on one socket with a stock
-// Debian receive buffer (212992 bytes) reads about 14 commands a millisecond. Of the 3,000 copies,
-// bursts of 500 with 10 ms between lost about 850, bursts of 250 with 5 ms about 140, bursts of 250
-// with 10 ms none (nor bursts of 100 with 5 ms, which take longer for a large fleet).
+// Measured with korvel-sim (bench/korvelctl-set.sh): with a stock Debian receive buffer (212992 bytes,
+// net.core.rmem_max) its socket queues 512 commands and drops the rest of a burst it has not read yet,
+// and it reads about 170 a millisecond. A burst of half that queue leaves room for the replies and
+// requests around it; 10 ms between bursts is time for a device six times slower than the simulator.
 inline constexpr int SendBurstPerLink = 250;
 inline constexpr std::chrono::milliseconds SendBurstPause{10};
 

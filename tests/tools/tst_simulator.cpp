@@ -444,6 +444,8 @@ void TestSimulator::rejectsWrongArguments_data()
     QTest::newRow("not hex") << listenOnLoopback({u"--raw-reply"_s, u"zz"_s});
     QTest::newRow("reply gap not a number") << listenOnLoopback({u"--reply-gap"_s, u"soon"_s});
     QTest::newRow("stray argument") << listenOnLoopback({u"extra"_s});
+    QTest::newRow("no receive buffer") << listenOnLoopback({u"--receive-buffer"_s, u"0"_s});
+    QTest::newRow("receive buffer not a number") << listenOnLoopback({u"--receive-buffer"_s, u"64k"_s});
 }
 
 void TestSimulator::rejectsWrongArguments()

@@ -39,6 +39,9 @@ DeviceSimulator::DeviceSimulator(SimulatorSettings simulatorSettings, QObject *p
     , settings(std::move(simulatorSettings))
 {
     clock.start();
+    // Commands name the IDs the devices report, so those are matched before any arrives.
+    for (const SimulatedDevice &device : std::as_const(settings.devices))
+        devicesWithId(device.id);
     // It serves loopback or a private namespace: a proxy lookup would only start a thread.
     socket.setProxy(QNetworkProxy::NoProxy);
     connect(&socket, &QUdpSocket::readyRead, this, &DeviceSimulator::readPending);
@@ -140,11 +143,24 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
         send({DeviceProtocol::build(DeviceProtocol::IPv6Reply{id, *settings.anyIpv6Addresses}), {}}, requester);
 }
 
+const QList<qsizetype> &DeviceSimulator::devicesWithId(const QByteArray &id)
+{
+    auto known = devicesById.find(id);
+    if (known == devicesById.end()) {
+        QList<qsizetype> matching;
+        for (qsizetype i = 0; i < settings.devices.size(); ++i) {
+            if (DeviceProtocol::sameId(settings.devices[i].id, id))
+                matching.append(i);
+        }
+        known = devicesById.insert(id, matching);
+    }
+    return *known;
+}
+
 void DeviceSimulator::takeCommand(const DeviceProtocol::Command &command)
 {
-    for (SimulatedDevice &device : settings.devices) {
-        if (!DeviceProtocol::sameId(device.id, idOf(command)))
-            continue;
+    for (const qsizetype i : devicesWithId(idOf(command))) {
+        SimulatedDevice &device = settings.devices[i];
         switch (device.commands) {
         case SimulatedDevice::Commands::Applied:
             apply(device, command);

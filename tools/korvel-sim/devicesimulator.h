@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -69,6 +70,7 @@ private:
     void answerDiscovery(const Peer &requester);
     void answerIpv6Query(const QByteArray &id, const Peer &requester);
     void takeCommand(const DeviceProtocol::Command &command);
+    const QList<qsizetype> &devicesWithId(const QByteArray &id);
     void apply(SimulatedDevice &device, const DeviceProtocol::Command &command);
     void sendInSequence(QList<Answer> answers, const Peer &to, std::chrono::milliseconds firstWait);
     void send(const Answer &answer, const Peer &to);
@@ -78,4 +80,7 @@ private:
     QUdpSocket socket;
     std::vector<std::unique_ptr<WebInterface>> webInterfaces;
     QElapsedTimer clock;
+    // The devices each ID a command named matches, by its bytes: a device compares one ID, and so takes a
+    // command in the same time however many devices the simulator plays.
+    QHash<QByteArray, QList<qsizetype>> devicesById;
 };
