@@ -54,5 +54,5 @@ echo "korvelctl list, 1,000 devices answering at once (bench/korvelctl-list.sh):
 bench/korvelctl-list.sh "$build_dir" 1000 "$ctl_runs" || [ $? -eq 77 ]
 echo "korvelctl suggest past held addresses (bench/suggest.sh):"
 bench/suggest.sh "$build_dir" "$ctl_runs" || [ $? -eq 77 ]
-echo "korvelctl set --from, 1 device beside fleets of 50 (bench/korvelctl-set.sh):"
+echo "korvelctl set --from, 1 device beside fleets of 50, then 1,000 devices (bench/korvelctl-set.sh):"
 bench/korvelctl-set.sh "$build_dir" "$ctl_runs" || [ $? -eq 77 ]

@@ -43,6 +43,9 @@
 #   set-from-value-rows a settings file with two rows of one ID's value: refused naming both lines (2),
 #                    nothing sent
 #   set-many-twins   71 devices answer to one ID's value: the refusal counts the 70 twins exactly (2)
+#   set-fleet-passes set --from 600 rows, more than two bursts of a send pass, to a simulator with a stock
+#                    receive buffer: the commands arrive as three passes of every row in row order, each
+#                    applied three times, none dropped, all confirmed (0)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -775,6 +778,43 @@ set-many-twins)
     [[ $out == "A0A0A: not confirmed: 71 devices answer to ID A0A0A: at "* ]] \
         || e2e_fail "the warning does not count the 71 devices: $out"
     pass "forced, the warning counts all 71 devices (status 3)"
+    ;;
+
+set-fleet-passes)
+    e2e_create_network 1
+    rows=600
+    # 212992 bytes: what a stock Debian system grants a socket, whatever this machine's net.core.rmem_max.
+    arguments=(--receive-buffer 212992)
+    printf 'ID,DHCP,address,mask,gateway\n' >"$E2E_WORK/fleet.csv"
+    : >"$E2E_WORK/rows" # each row's ID in hex
+    for ((i = 1; i <= rows; i++)); do
+        id=$(printf '00E%03X' "$i")
+        arguments+=(--device "$id,1,10.77.$((1 + i / 250)).$((1 + i % 250)),255.255.0.0,10.77.0.1,Fleet $i")
+        printf '%s,0,10.77.%d.%d,255.255.0.0,10.77.0.1\n' "$id" $((10 + i / 250)) $((1 + i % 250)) >>"$E2E_WORK/fleet.csv"
+        hex_id=
+        for ((c = 0; c < ${#id}; c++)); do
+            hex_id+=$(printf '%02x' "'${id:c:1}")
+        done
+        echo "$hex_id" >>"$E2E_WORK/rows"
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "the simulator did not start"
+    dropped() {
+        ip netns exec "${E2E_DEVICE_NS[0]}" awk '/^Udp:/ {n++; if (n == 1) for (i = 1; i <= NF; i++) col[$i] = i; else print $col["RcvbufErrors"]}' /proc/net/snmp
+    }
+    dropped_before=$(dropped)
+    run_korvelctl set --from "$E2E_WORK/fleet.csv"
+    [ "$status" -eq 0 ] || e2e_fail "set --from ended with status $status, not 0"
+    [ "$(tail -n 1 "$E2E_WORK/out")" = "$rows devices: $rows confirmed, 0 not confirmed, 0 not found, 0 not sent" ] \
+        || e2e_fail "unexpected summary: $(tail -n 1 "$E2E_WORK/out")"
+    [ "$(dropped)" -eq "$dropped_before" ] || e2e_fail "the simulator's socket dropped $(($(dropped) - dropped_before)) datagrams"
+    # The IDs of the commands as they arrived, in hex as the log has them ("00E" is 303045).
+    awk '$1 == "rx" && $4 ~ /^303045/ {print substr($4, 1, 12)}' "$(log 1)" >"$E2E_WORK/arrived"
+    cat "$E2E_WORK/rows" "$E2E_WORK/rows" "$E2E_WORK/rows" >"$E2E_WORK/passes"
+    cmp -s "$E2E_WORK/arrived" "$E2E_WORK/passes" \
+        || e2e_fail "the commands did not arrive as three passes of every row in row order ($(wc -l <"$E2E_WORK/arrived") arrived)"
+    [ "$(grep -c '^applied 00E[0-9A-F]* static 10.77.' "$(log 1)")" -eq $((3 * rows)) ] \
+        || e2e_fail "not every device applied its row three times"
+    pass "$rows rows in three passes of every row, in row order, none dropped by a stock receive buffer, all confirmed (0)"
     ;;
 
 *)

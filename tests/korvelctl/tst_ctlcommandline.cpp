@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "deviceinspection.h"
+#include "settingssender.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -77,6 +78,7 @@ private slots:
     void help_statesTheWaitItKeeps_data();
     void help_statesTheWaitItKeeps();
     void help_statesTheProbeBound();
+    void manual_statesTheFleetsPace();
     void version_isTheProgramVersion();
     void refusedArguments_exitWithStatus2_data();
     void refusedArguments_exitWithStatus2();
@@ -231,6 +233,20 @@ void TestCtlCommandLine::help_statesTheProbeBound()
     QVERIFY(QString::fromUtf8(page.readAll())
                 .simplified()
                 .contains(QStringLiteral("one bound of about %1 seconds").arg(QString::number(about))));
+}
+
+// The man page gives the pace set --from keeps on a link, and the pause between a device's copies.
+void TestCtlCommandLine::manual_statesTheFleetsPace()
+{
+    QFile page(QStringLiteral(KORVELCTL_MANUAL));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll()).simplified();
+    const QString pace = QStringLiteral("at most %1 commands out of one interface at a time and %2 ms between")
+                             .arg(SendBurstPerLink)
+                             .arg(SendBurstPause.count());
+    QVERIFY2(manual.contains(pace), qPrintable(pace));
+    QVERIFY(manual.contains(
+        QStringLiteral("three sends at least %1 ms apart").arg(ProgramDeviceTimings.save.sendPause.count())));
 }
 
 void TestCtlCommandLine::version_isTheProgramVersion()

@@ -450,6 +450,8 @@ void TestSimulator::rejectsWrongArguments_data()
     QTest::newRow("silent until a command, an unknown id")
         << listenOnLoopback({u"--device"_s, Device, u"--silent-until-command"_s, u"00A1B2"_s});
     QTest::newRow("stray argument") << listenOnLoopback({u"extra"_s});
+    QTest::newRow("no receive buffer") << listenOnLoopback({u"--receive-buffer"_s, u"0"_s});
+    QTest::newRow("receive buffer not a number") << listenOnLoopback({u"--receive-buffer"_s, u"64k"_s});
 }
 
 void TestSimulator::rejectsWrongArguments()

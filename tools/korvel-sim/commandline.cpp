@@ -113,6 +113,11 @@ struct Options
     QCommandLineOption replyGap{u"reply-gap"_s,
                                 u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s,
                                 u"0"_s};
+    QCommandLineOption receiveBuffer{
+        u"receive-buffer"_s,
+        u"Bytes of receive buffer asked of the system for the device port (SO_RCVBUF; the system doubles it for its "
+        "bookkeeping and caps it at net.core.rmem_max), as small as a device's. Default 1048576."_s,
+        u"BYTES"_s, u"1048576"_s};
 };
 
 std::optional<quint64> readNumber(const QString &text, quint64 largest)
@@ -207,6 +212,7 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
                        options.webPort, options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
                        options.applyLate, options.answerFromAddress});
     parser.addOptions({options.answerFrom, options.silentUntilCommand});
+    parser.addOption(options.receiveBuffer);
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(u"help"_s))
@@ -339,6 +345,12 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
         return u"--reply-delay and --reply-gap take milliseconds from 0 to %1"_s.arg(LongestWaitMs);
     settings.replyDelay = *replyDelay;
     settings.replyGap = *replyGap;
+
+    const auto receiveBuffer = readNumber(parser.value(options.receiveBuffer), 1 << 30);
+    if (!receiveBuffer || *receiveBuffer == 0)
+        return u"--receive-buffer %1: expected bytes from 1 to %2"_s.arg(parser.value(options.receiveBuffer))
+            .arg(1 << 30);
+    settings.receiveBufferBytes = int(*receiveBuffer);
 
     return commandLine;
 }

@@ -13,9 +13,6 @@
 
 namespace {
 
-// Benchmarks send bursts; keep them queued rather than dropped.
-constexpr int ReceiveQueueBytes = 1 << 20;
-
 QByteArray endpointText(const QHostAddress &address, quint16 port)
 {
     const QByteArray host = address.toString().toLatin1();
@@ -52,6 +49,9 @@ DeviceSimulator::DeviceSimulator(SimulatorSettings simulatorSettings, QObject *p
     , settings(std::move(simulatorSettings))
 {
     clock.start();
+    // Commands name the IDs the devices report, so those are matched before any arrives.
+    for (const SimulatedDevice &device : std::as_const(settings.devices))
+        devicesWithId(device.id);
     // It serves loopback or a private namespace: a proxy lookup would only start a thread.
     socket.setProxy(QNetworkProxy::NoProxy);
     connect(&socket, &QUdpSocket::readyRead, this, &DeviceSimulator::readPending);
@@ -64,7 +64,7 @@ std::optional<QString> DeviceSimulator::listen(const QHostAddress &address, quin
     if (!socket.bind(address, port))
         return QStringLiteral("cannot bind UDP %1: %2")
             .arg(QString::fromLatin1(endpointText(address, port)), socket.errorString());
-    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, ReceiveQueueBytes);
+    socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, settings.receiveBufferBytes);
 
     if (const auto failure = openWebInterfaces()) {
         webInterfaces.clear();
@@ -156,11 +156,24 @@ void DeviceSimulator::answerIpv6Query(const QByteArray &id, const Peer &requeste
         send({DeviceProtocol::build(DeviceProtocol::IPv6Reply{id, *settings.anyIpv6Addresses}), {}}, requester);
 }
 
+const QList<qsizetype> &DeviceSimulator::devicesWithId(const QByteArray &id)
+{
+    auto known = devicesById.find(id);
+    if (known == devicesById.end()) {
+        QList<qsizetype> matching;
+        for (qsizetype i = 0; i < settings.devices.size(); ++i) {
+            if (isOwnId(settings.devices[i].id, id))
+                matching.append(i);
+        }
+        known = devicesById.insert(id, matching);
+    }
+    return *known;
+}
+
 void DeviceSimulator::takeCommand(const DeviceProtocol::Command &command)
 {
-    for (SimulatedDevice &device : settings.devices) {
-        if (!isOwnId(device.id, idOf(command)))
-            continue;
+    for (const qsizetype i : devicesWithId(idOf(command))) {
+        SimulatedDevice &device = settings.devices[i];
         device.silentUntilCommand = false;
         switch (device.commands) {
         case SimulatedDevice::Commands::Applied:

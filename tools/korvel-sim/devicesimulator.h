@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
@@ -30,6 +31,8 @@ struct SimulatorSettings
     std::chrono::milliseconds replyDelay{0};
     std::chrono::milliseconds replyGap{0};
     quint16 webPort = 80;
+    // Asked of the system for the device port; benchmarks send bursts, so by default they stay queued.
+    int receiveBufferBytes = 1 << 20;
 };
 
 // Emulates devices on one UDP port. It only ever answers the sender of a
@@ -67,6 +70,7 @@ private:
     void answerDiscovery(const Peer &requester);
     void answerIpv6Query(const QByteArray &id, const Peer &requester);
     void takeCommand(const DeviceProtocol::Command &command);
+    const QList<qsizetype> &devicesWithId(const QByteArray &id);
     void apply(SimulatedDevice &device, const DeviceProtocol::Command &command);
     void sendInSequence(QList<Answer> answers, const Peer &to, std::chrono::milliseconds firstWait);
     void send(const Answer &answer, const Peer &to);
@@ -76,4 +80,7 @@ private:
     QUdpSocket socket;
     std::vector<std::unique_ptr<WebInterface>> webInterfaces;
     QElapsedTimer clock;
+    // The devices each ID a command named matches, by its bytes: a device compares one ID, and so takes a
+    // command in the same time however many devices the simulator plays.
+    QHash<QByteArray, QList<qsizetype>> devicesById;
 };
