@@ -171,8 +171,8 @@ std::optional<QList<NeighbourEntry>> NeighbourTable::read(QAbstractSocket::Netwo
             return std::nullopt;
         sockaddr_nl sender{};
         socklen_t senderSize = sizeof sender;
-        const ssize_t size = ::recvfrom(socket, datagram.data(), DatagramSize, 0,
-                                        reinterpret_cast<sockaddr *>(&sender), &senderSize);
+        const ssize_t size = ::recvfrom(socket, datagram.data(), DatagramSize, 0, reinterpret_cast<sockaddr *>(&sender),
+                                        &senderSize);
         if (size < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
         if (size <= 0)

@@ -310,8 +310,7 @@ interface's mcast_solicit requests, retrans_time_ms apart: %1 requests %2 s
 apart by default) and its neighbour entry went to FAILED. That takes about the
 cycle, at most 1/%3 longer and %4 s at the longest. Sends nothing else:
 set ID --into-reach sends the proposal.
-Exit status 3 when no device with that ID answers, or no free address is found.)"_s
-                             .arg(DefaultArpRequests)
+Exit status 3 when no device with that ID answers, or no free address is found.)"_s.arg(DefaultArpRequests)
                              .arg(seconds(DefaultArpInterval))
                              .arg(ProbeWaitMarginDivisor)
                              .arg(seconds(LongestProbeWait)));

@@ -146,8 +146,9 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
     {
         const WaitCursor waitCursor;
         std::optional<NeighbourTable> table;
-        const std::unique_ptr<NeighbourProbe> probe =
-            network.neighbourProbe ? network.neighbourProbe() : std::make_unique<SystemNeighbourProbe>(table.emplace());
+        const std::unique_ptr<NeighbourProbe> probe = network.neighbourProbe
+                                                          ? network.neighbourProbe()
+                                                          : std::make_unique<SystemNeighbourProbe>(table.emplace());
         proposal = proposeIntoReach(*SelectedDevice, reportedAddresses(*Devices), *probe);
     }
     if (const NoProposal *reason = std::get_if<NoProposal>(&proposal)) {

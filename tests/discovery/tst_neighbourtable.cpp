@@ -102,7 +102,8 @@ void TestNeighbourTable::otherMessages_arePassedOver()
     const QByteArray wanted = neighbour(Sequence, AF_INET, 3, NUD_FAILED, destination(ip("10.77.0.252")));
     const QByteArray datagram =
         // An answer to an earlier request, and its end.
-        neighbour(Sequence - 1, AF_INET, 3, NUD_REACHABLE, destination(ip("10.77.0.253"))) + done(Sequence - 1)
+        neighbour(Sequence - 1, AF_INET, 3, NUD_REACHABLE, destination(ip("10.77.0.253")))
+        + done(Sequence - 1)
         // Not a neighbour at all.
         + message(RTM_NEWLINK, Sequence, QByteArray(16, '\0'))
         // No address, or one of the wrong length for its family, or of a family the parser does not know.
@@ -148,8 +149,8 @@ void TestNeighbourTable::malformedMessages_endTheReading()
 void TestNeighbourTable::table_isReadWithoutPrivileges()
 {
     NeighbourTable table;
-    for (const auto family : {QAbstractSocket::IPv4Protocol, QAbstractSocket::IPv6Protocol,
-                              QAbstractSocket::AnyIPProtocol}) {
+    for (const auto family :
+         {QAbstractSocket::IPv4Protocol, QAbstractSocket::IPv6Protocol, QAbstractSocket::AnyIPProtocol}) {
         const std::optional<QList<NeighbourEntry>> entries = table.read(family);
         QVERIFY(entries);
         for (const NeighbourEntry &entry : *entries) {

@@ -3,10 +3,10 @@
 // INTERFACE, each DELAY_MS after it came, and not the first SKIP of them. Prints "ready" once it listens, then
 // one line per request. Runs until it is ended.
 #include <arpa/inet.h>
-#include <net/if_arp.h>
 #include <linux/if_ether.h>
-#include <netpacket/packet.h>
 #include <net/if.h>
+#include <net/if_arp.h>
+#include <netpacket/packet.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>

@@ -160,8 +160,7 @@ void TestFreeAddress::proposal_isFreeOnlyOnceTheKernelGaveItUp_data()
         << FakeNeighbours::answersAfter(2950ms) << QByteArray("10.77.0.252") << 3000ms;
     QTest::newRow("incomplete until the wait is over")
         << FakeNeighbours::Course{{0ms, State::Incomplete}} << QByteArray("10.77.0.252") << bound;
-    QTest::newRow("no entry ever") << FakeNeighbours::Course{{0ms, std::nullopt}} << QByteArray("10.77.0.252")
-                                   << bound;
+    QTest::newRow("no entry ever") << FakeNeighbours::Course{{0ms, std::nullopt}} << QByteArray("10.77.0.252") << bound;
     QTest::newRow("an entry that vanishes before it fails")
         << FakeNeighbours::Course{{0ms, State::Incomplete}, {1000ms, std::nullopt}} << QByteArray("10.77.0.252")
         << bound;
@@ -221,9 +220,8 @@ void TestFreeAddress::proposal_passesTheCutOffCheck_data()
     QTest::addColumn<Ipv4Settings>("proposed");
     QTest::addColumn<std::optional<CutOff>>("leftOut");
 
-    QTest::newRow("the gateway in the network") << Eth0 << Ipv4Settings(false, "10.77.0.253", "255.255.255.0",
-                                                                        "10.77.0.254")
-                                                << std::optional<CutOff>();
+    QTest::newRow("the gateway in the network")
+        << Eth0 << Ipv4Settings(false, "10.77.0.253", "255.255.255.0", "10.77.0.254") << std::optional<CutOff>();
     QTest::newRow("an on-link gateway outside the network")
         << LinkInterface{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.99.0.1")}
         << Ipv4Settings(false, "10.77.0.254", "255.255.255.0", "0.0.0.0")

@@ -48,9 +48,9 @@ public:
                     state = then;
             }
             if (state)
-                table.append({QHostAddress(it.key()), linkIndex, *state,
-                              *state == NeighbourState::Reachable ? QByteArray("\x02\x00\x5e\x00\x53\x01", 6)
-                                                                  : QByteArray()});
+                table.append(
+                    {QHostAddress(it.key()), linkIndex, *state,
+                     *state == NeighbourState::Reachable ? QByteArray("\x02\x00\x5e\x00\x53\x01", 6) : QByteArray()});
         }
         return table;
     }

@@ -154,9 +154,9 @@ void TestWording::proposalNote_saysWhyTheGatewayIsLeftOut()
     AddressProposal atTheEdge = Ipv4SettingsSentences::ProposalWithoutGateway;
     atTheEdge.leftOutGateway = CutOff{CutOff::Field::Gateway, 0x0A4D00FF, CutOff::Fault::BroadcastOfSubnet, 0x0A4D0000,
                                       24};
-    QVERIFY(Wording::proposalNote(atTheEdge)
-                .contains(QStringLiteral("The gateway 10.77.0.255 is the broadcast address of the subnet "
-                                         "10.77.0.0/24, so the device could not reach other networks.")));
+    QVERIFY(Wording::proposalNote(atTheEdge).contains(
+        QStringLiteral("The gateway 10.77.0.255 is the broadcast address of the subnet "
+                       "10.77.0.0/24, so the device could not reach other networks.")));
 }
 
 void TestWording::searchStatus()
