@@ -24,7 +24,7 @@ const QString Misfit = QStringLiteral("00A1B2,0,192.168.5.5,255.255.255.0,192.16
 const QString Fitting = QStringLiteral("00A1B3,0,127.0.0.5,255.255.255.0,127.0.0.1,Fitting");
 const QString AtTheTop = QStringLiteral("00A1B4,0,127.255.255.254,255.0.0.0,127.0.0.1,At the top");
 
-// Loopback resolves nothing by ARP: on this link nobody answers, and the kernel gives every candidate up.
+// A fake link on which nobody answers ARP: every candidate is given up after the kernel's cycle, in no real time.
 DeviceNetwork loopbackWithNetwork(quint16 port)
 {
     return DeviceNetwork{[port] { return loopbackLinksWithNetwork(port); }, 9, LoopbackRoute::target,
