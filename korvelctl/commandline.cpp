@@ -405,8 +405,10 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
          "summary"_s,
          u"FILE.csv"_s});
     const QCommandLineOption intoReach = parser.add(
-        {u"into-reach"_s, u"static settings that bring the device into the workstation's network, with a free "
-                          "address checked as suggest ID checks it"_s});
+        {u"into-reach"_s,
+         u"static settings that bring the device into the workstation's network, with a free "
+         "address checked as suggest ID checks it, over the kernel's ARP cycle (%1 s by default)"_s.arg(
+             seconds(DefaultArpRequests * DefaultArpInterval))});
     const QCommandLineOption force = parser.add(
         {u"force"_s, u"send settings that would cut the device off, or that a twin on its links would take "
                      "too; without it they are refused and nothing is sent"_s});

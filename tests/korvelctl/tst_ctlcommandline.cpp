@@ -248,6 +248,10 @@ void TestCtlCommandLine::help_statesSuggestsArpWait()
                              .arg(std::chrono::duration<double>(LongestProbeWait).count());
     QVERIFY2(help.contains(requests), qPrintable(help));
     QVERIFY2(help.contains(wait), qPrintable(help));
+    const QString setHelp = helpOf(QStringLiteral("set --help"));
+    QVERIFY2(setHelp.contains(QStringLiteral("ARP cycle (%1 s by default)")
+                                  .arg(std::chrono::duration<double>(DefaultArpRequests * DefaultArpInterval).count())),
+             qPrintable(setHelp));
     // The margin the texts name is the one the wait adds.
     QCOMPARE(probeWait(DefaultArpRequests * DefaultArpInterval) * ProbeWaitMarginDivisor,
              DefaultArpRequests * DefaultArpInterval * (ProbeWaitMarginDivisor + 1));
