@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "neighbourprobe.h"
 
 #include <QHostAddress>
 
@@ -17,14 +18,18 @@ using AddressRoute = std::function<QHostAddress(const QHostAddress &reported)>;
 // Where the device traffic of a window or a command goes; the caller hands it in.
 struct DeviceNetwork
 {
-    explicit DeviceNetwork(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = {})
+    explicit DeviceNetwork(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = {},
+                           NeighbourProbeSource neighbourProbe = {})
         : links(std::move(links))
         , webPort(webPort)
         , webRoute(std::move(webRoute))
+        , neighbourProbe(std::move(neighbourProbe))
     {
     }
 
     LinkSource links;
     quint16 webPort;
     AddressRoute webRoute;
+    // How Suggest asks the links who holds an address.
+    NeighbourProbeSource neighbourProbe;
 };

@@ -3,20 +3,101 @@
 #include "ipv4bits.h"
 #include "networkfit.h"
 
-#include <QDeadlineTimer>
-#include <QFile>
-#include <QNetworkDatagram>
-#include <QNetworkProxy>
-#include <QThread>
-#include <QUdpSocket>
+#include <QHash>
 
 namespace {
 
 constexpr qsizetype Batch = 16;
-constexpr quint16 DiscardPort = 9;
 constexpr std::chrono::milliseconds TablePollInterval{50};
-// ATF_COM: the kernel has the host's hardware address.
-constexpr uint ArpComplete = 0x2;
+// 169.254.0.0/16 and the 256 addresses at each end of it.
+constexpr quint32 LinkLocal = 0xA9FE0000;
+constexpr quint32 LinkLocalMask = 0xFFFF0000;
+constexpr quint32 LinkLocalEdgeMask = 0xFFFFFF00;
+
+bool reservedLinkLocal(quint32 address)
+{
+    const quint32 block = address & LinkLocalEdgeMask;
+    return (address & LinkLocalMask) == LinkLocal && (block == LinkLocal || block == (LinkLocal | 0xFF00));
+}
+
+enum class Verdict { Asking, Held, Free };
+
+// A state of an entry of the address: whether a host holds it, gave no answer a whole cycle long, or
+// is still being asked for.
+Verdict verdictOf(NeighbourState state)
+{
+    switch (state) {
+    case NeighbourState::None:
+    case NeighbourState::Incomplete:
+        return Verdict::Asking;
+    case NeighbourState::Failed:
+        return Verdict::Free;
+    case NeighbourState::Reachable:
+    case NeighbourState::Stale:
+    case NeighbourState::Delay:
+    case NeighbourState::Probe:
+    case NeighbourState::NoArp:
+    case NeighbourState::Permanent:
+        break;
+    }
+    return Verdict::Held;
+}
+
+// The highest candidate not held, once it is known to be free; how far the asking stands otherwise.
+struct Standing
+{
+    std::optional<quint32> free;
+    bool settled = false; // nothing more to learn: a free one found, or every candidate held
+};
+
+Standing standingOf(const QList<QHostAddress> &candidates, const QHash<quint32, Verdict> &verdicts)
+{
+    for (const QHostAddress &candidate : candidates) {
+        switch (verdicts.value(candidate.toIPv4Address())) {
+        case Verdict::Held:
+            continue;
+        case Verdict::Free:
+            return {candidate.toIPv4Address(), true};
+        case Verdict::Asking:
+            return {};
+        }
+    }
+    return {std::nullopt, true};
+}
+
+// Once the wait is over: the highest candidate that failed, whatever is still asked above it.
+std::optional<quint32> highestFree(const QList<QHostAddress> &candidates, const QHash<quint32, Verdict> &verdicts)
+{
+    for (const QHostAddress &candidate : candidates) {
+        if (verdicts.value(candidate.toIPv4Address()) == Verdict::Free)
+            return candidate.toIPv4Address();
+    }
+    return std::nullopt;
+}
+
+Ipv4Value valueOf(quint32 number)
+{
+    return Ipv4Value{Ipv4::dotted(number).toLatin1(), number};
+}
+
+// The proposal with the link's gateway, or without it (0.0.0.0) when the cut-off check finds the device could
+// not use it.
+AddressProposal proposalOf(quint32 address, const InterfaceNetwork &network, const QHostAddress &gateway)
+{
+    AddressProposal proposal{{false, valueOf(address), valueOf(Ipv4::maskOf(network.prefixLength)), valueOf(0)},
+                             networkText(network),
+                             std::nullopt};
+    if (gateway.isNull())
+        return proposal;
+    Ipv4Settings withGateway = proposal.settings;
+    withGateway.gateway = valueOf(gateway.toIPv4Address());
+    const std::optional<CutOff> cutOff = cutOffReason(withGateway);
+    if (cutOff && cutOff->field == CutOff::Field::Gateway)
+        proposal.leftOutGateway = cutOff;
+    else
+        proposal.settings = withGateway;
+    return proposal;
+}
 
 } // namespace
 
@@ -45,7 +126,7 @@ QList<QHostAddress> candidateAddresses(const InterfaceNetwork &network, const QH
     for (quint64 value = edges ? last - 1 : last; value >= (edges ? first + 1 : first) && candidates.size() < count;
          --value) {
         const quint32 address = quint32(value);
-        if (QHostAddress(address) != gateway && !taken.contains(address))
+        if (QHostAddress(address) != gateway && !taken.contains(address) && !reservedLinkLocal(address))
             candidates.append(QHostAddress(address));
         if (value == 0)
             break;
@@ -53,47 +134,14 @@ QList<QHostAddress> candidateAddresses(const InterfaceNetwork &network, const QH
     return candidates;
 }
 
-QList<Neighbour> parseArpTable(const QByteArray &text)
+std::chrono::milliseconds probeWait(std::chrono::milliseconds resolutionCycle)
 {
-    // IP address, HW type, Flags, HW address, Mask, Device; the first line names them.
-    QList<Neighbour> neighbours;
-    const QList<QByteArray> lines = text.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines[i].simplified().split(' ');
-        if (fields.size() < 6)
-            continue;
-        const QHostAddress address(QString::fromLatin1(fields[0]));
-        bool numeric = false;
-        const uint flags = fields[2].toUInt(&numeric, 16);
-        if (address.protocol() != QAbstractSocket::IPv4Protocol || !numeric)
-            continue;
-        neighbours.append({address, QString::fromLatin1(fields[5]), (flags & ArpComplete) != 0});
-    }
-    return neighbours;
-}
-
-void SystemNeighbourProbe::touch(const LinkInterface &link, const QHostAddress &address)
-{
-    QUdpSocket socket;
-    socket.setProxy(QNetworkProxy::NoProxy);
-    // Left unbound, the socket would be a dual-stack IPv6 one, and the system refuses an IPv4 destination
-    // with an IPv6 interface choice.
-    if (!socket.bind(QHostAddress(QHostAddress::AnyIPv4), 0))
-        return;
-    QNetworkDatagram datagram(QByteArray(), address, DiscardPort);
-    datagram.setInterfaceIndex(uint(link.index));
-    socket.writeDatagram(datagram);
-}
-
-QList<Neighbour> SystemNeighbourProbe::neighbours()
-{
-    QFile table(QStringLiteral("/proc/net/arp"));
-    return table.open(QIODevice::ReadOnly) ? parseArpTable(table.readAll()) : QList<Neighbour>();
+    return std::min(resolutionCycle + resolutionCycle / ProbeWaitMarginDivisor, LongestProbeWait);
 }
 
 std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface &link,
                                                              const QList<Ipv4Value> &deviceAddresses,
-                                                             NeighbourProbe &probe, std::chrono::milliseconds wait)
+                                                             NeighbourProbe &probe)
 {
     const std::optional<InterfaceNetwork> network = proposalNetwork(link);
     if (!network)
@@ -107,35 +155,41 @@ std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface
             taken.insert(*address.number);
     }
     const QList<QHostAddress> candidates = candidateAddresses(*network, link.gateway, taken, Batch);
+    const std::chrono::milliseconds wait = probeWait(probe.resolutionCycle(link));
+    // All at once: every entry runs the kernel's cycle side by side.
     for (const QHostAddress &candidate : candidates)
         probe.touch(link, candidate);
 
-    QSet<quint32> open;
+    QHash<quint32, Verdict> verdicts;
     for (const QHostAddress &candidate : candidates)
-        open.insert(candidate.toIPv4Address());
-    QSet<quint32> held;
+        verdicts.insert(candidate.toIPv4Address(), Verdict::Asking);
     const auto readTable = [&] {
-        for (const Neighbour &neighbour : probe.neighbours()) {
-            if (neighbour.complete && neighbour.interfaceName == link.name
-                && open.contains(neighbour.address.toIPv4Address()))
-                held.insert(neighbour.address.toIPv4Address());
+        for (const NeighbourEntry &entry : probe.neighbours().value_or(QList<NeighbourEntry>())) {
+            const auto verdict = verdicts.find(entry.address.toIPv4Address());
+            if (entry.interfaceIndex != link.index || entry.address.protocol() != QAbstractSocket::IPv4Protocol
+                || verdict == verdicts.end() || *verdict == Verdict::Held)
+                continue;
+            // An answer after the failure still shows a host holds the address.
+            if (const Verdict now = verdictOf(entry.state); now != Verdict::Asking)
+                *verdict = now;
         }
     };
-    // A host answers ARP within milliseconds; silence is only known once the wait is over.
     readTable();
-    const QDeadlineTimer deadline(wait);
-    while (!deadline.hasExpired() && held.size() < open.size()) {
-        QThread::msleep(ulong(std::min<qint64>(TablePollInterval.count(), deadline.remainingTime())));
+    std::optional<quint32> free;
+    for (std::chrono::milliseconds waited{0};; waited += TablePollInterval) {
+        const Standing standing = standingOf(candidates, verdicts);
+        if (standing.settled) {
+            free = standing.free;
+            break;
+        }
+        if (waited >= wait) {
+            free = highestFree(candidates, verdicts);
+            break;
+        }
+        probe.pause(std::min(TablePollInterval, wait - waited));
         readTable();
     }
-    const auto value = [](quint32 number) { return Ipv4Value{Ipv4::dotted(number).toLatin1(), number}; };
-    for (const QHostAddress &candidate : candidates) {
-        if (held.contains(candidate.toIPv4Address()))
-            continue;
-        const Ipv4Value gateway = link.gateway.isNull() ? value(0) : value(link.gateway.toIPv4Address());
-        return AddressProposal{
-            {false, value(candidate.toIPv4Address()), value(Ipv4::maskOf(network->prefixLength)), gateway},
-            networkText(*network)};
-    }
-    return NoProposal{NoProposal::Reason::NoFreeAddress, {}, networkText(*network)};
+    if (!free)
+        return NoProposal{NoProposal::Reason::NoFreeAddress, {}, networkText(*network)};
+    return proposalOf(*free, *network, link.gateway);
 }

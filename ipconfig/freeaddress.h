@@ -1,23 +1,27 @@
 #pragma once
 
+#include "cutoffcheck.h"
 #include "devicelinks.h"
 #include "ipv4settings.h"
+#include "neighbourprobe.h"
 
-#include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QSet>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 #include <variant>
 
-// Settings that would bring a device into the workstation's network on one link, with an address no
-// host answered for just now.
+// Settings that would bring a device into the workstation's network on one link, with an address for
+// which the kernel asked the link a whole cycle long and no host answered.
 struct AddressProposal
 {
-    Ipv4Settings settings; // static; the gateway 0.0.0.0 when the link has no default gateway
+    Ipv4Settings settings; // static; the gateway 0.0.0.0 when the link has none the device could use
     QString network;       // "10.77.0.0/24"
+    // The link's default gateway when it is left out, and why: what the cut-off check finds in it.
+    std::optional<CutOff> leftOutGateway = std::nullopt;
 };
 
 // Why no address is proposed.
@@ -26,7 +30,7 @@ struct NoProposal
     enum class Reason {
         NoNetworkAnswered, // the device answered on no interface that holds an IPv4 network
         NoNetwork,         // the link holds no IPv4 network
-        NoFreeAddress,     // hosts answered for every candidate
+        NoFreeAddress,     // hosts answered for every candidate, or the kernel did not give them up in time
     };
     Reason reason = Reason::NoNetworkAnswered;
     QString linkName; // NoNetwork
@@ -40,43 +44,23 @@ struct NoProposal
 std::optional<InterfaceNetwork> proposalNetwork(const LinkInterface &link);
 
 // The addresses that may be proposed, from the top of the network down: never the network's own or
-// broadcast address, the gateway, or an address in taken; at most count of them.
+// broadcast address, the gateway, an address in taken, or one of the first or last 256 of 169.254.0.0/16,
+// which RFC 3927 reserves; at most count of them.
 QList<QHostAddress> candidateAddresses(const InterfaceNetwork &network, const QHostAddress &gateway,
                                        const QSet<quint32> &taken, qsizetype count);
 
-// One entry of the kernel's neighbour table: complete when a host answered ARP for the address.
-struct Neighbour
-{
-    QHostAddress address;
-    QString interfaceName;
-    bool complete = false;
-};
-
-// The entries of /proc/net/arp's text.
-QList<Neighbour> parseArpTable(const QByteArray &text);
-
-// How the search asks the link who holds an address: one datagram to it (so the kernel resolves it),
-// then the neighbour table. Tests hand in their own.
-class NeighbourProbe
-{
-public:
-    virtual ~NeighbourProbe() = default;
-    virtual void touch(const LinkInterface &link, const QHostAddress &address) = 0;
-    virtual QList<Neighbour> neighbours() = 0;
-};
-
-// The system's: a datagram to UDP port 9 (discard) out of the link, and /proc/net/arp. Needs no privileges.
-class SystemNeighbourProbe : public NeighbourProbe
-{
-public:
-    void touch(const LinkInterface &link, const QHostAddress &address) override;
-    QList<Neighbour> neighbours() override;
-};
+// How much longer than the kernel's cycle the probe waits for its entries to fail: its timers may fire
+// that late. No wait is longer than LongestProbeWait, as the window blocks meanwhile.
+inline constexpr int ProbeWaitMarginDivisor = 8;
+inline constexpr std::chrono::milliseconds LongestProbeWait{10'000};
+std::chrono::milliseconds probeWait(std::chrono::milliseconds resolutionCycle);
 
 // A free address near the top of the link's network: one batch of candidates probed at once, the
-// highest that no host answered for within wait taken. The workstation's addresses on the link and
-// the addresses listed devices report are never proposed. Otherwise why not.
+// highest whose neighbour entry went to FAILED taken. An entry that shows a host answered (REACHABLE,
+// STALE, DELAY, PROBE, PERMANENT, or NOARP, where nothing is asked) holds its address; one that never
+// shows up, vanishes or stays INCOMPLETE until probeWait() of the link's cycle is over is not free
+// either. Ends as soon as the highest address not held has failed. The workstation's addresses on the
+// link and the addresses listed devices report are never proposed. Otherwise why not.
 std::variant<AddressProposal, NoProposal> proposeFreeAddress(const LinkInterface &link,
                                                              const QList<Ipv4Value> &deviceAddresses,
-                                                             NeighbourProbe &probe,
-                                                             std::chrono::milliseconds wait = std::chrono::seconds(1));
+                                                             NeighbourProbe &probe);

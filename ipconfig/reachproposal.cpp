@@ -28,12 +28,12 @@ QList<Ipv4Value> reportedAddresses(const DeviceList &devices)
 
 std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &device,
                                                            const QList<Ipv4Value> &deviceAddresses,
-                                                           NeighbourProbe &probe, std::chrono::milliseconds wait)
+                                                           NeighbourProbe &probe)
 {
     const std::optional<LinkInterface> link = proposalLink(device);
     if (!link)
         return NoProposal{NoProposal::Reason::NoNetworkAnswered, {}, {}};
-    return proposeFreeAddress(*link, deviceAddresses, probe, wait);
+    return proposeFreeAddress(*link, deviceAddresses, probe);
 }
 
 TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal &proposal)

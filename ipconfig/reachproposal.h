@@ -3,7 +3,6 @@
 #include "freeaddress.h"
 #include "korveldevice.h"
 
-#include <chrono>
 #include <optional>
 #include <variant>
 
@@ -21,8 +20,7 @@ QList<Ipv4Value> reportedAddresses(const DeviceList &devices);
 // A checked free address for the device on its proposal link, or why there is none.
 std::variant<AddressProposal, NoProposal> proposeIntoReach(const TKorvelDevice &device,
                                                            const QList<Ipv4Value> &deviceAddresses,
-                                                           NeighbourProbe &probe,
-                                                           std::chrono::milliseconds wait = std::chrono::seconds(1));
+                                                           NeighbourProbe &probe);
 
 // The device's record as Save sends the proposal: static settings, the rest of the record unchanged.
 TKorvelDevice proposedChange(const TKorvelDevice &device, const AddressProposal &proposal);

@@ -2,6 +2,7 @@
 
 #include "applicationidentity.h"
 #include "deviceinspection.h"
+#include "freeaddress.h"
 #include "settingschange.h"
 #include "settingsfile.h"
 #include "settingssave.h"
@@ -298,13 +299,21 @@ std::variant<Invocation, EarlyExit> readSuggest(const QStringList &arguments)
     CommandParser parser(u"suggest"_s, u"korvelctl suggest ID [--wait SECONDS] [--format table|json]"_s,
                          uR"(Searches, then proposes static settings that bring the device ID into the
 workstation's network on the first interface it answered on that holds one: the
-network's mask and default gateway (0.0.0.0 when there is none) and the highest
-free address near its top. Free means: not the network's own or broadcast
-address, not the gateway or an address of the workstation, not one any device
-that answered reports, and no host answered ARP for it within 1 s of one
-datagram sent to UDP port 9 (discard) of each of 16 candidates. Sends nothing
-else: set ID --into-reach sends the proposal.
-Exit status 3 when no device with that ID answers, or no free address is found.)"_s);
+network's mask and default gateway (0.0.0.0 when there is none, or when the
+device could not use it, which the output then says) and the highest free
+address near its top. Free means: not the network's own or broadcast address,
+not the gateway or an address of the workstation, not one any device that
+answered reports, not one of the first or last 256 of 169.254.0.0/16, and the
+kernel gave it up: after one datagram to UDP port 9 (discard) of each of 16
+candidates at once, no host answered its ARP requests a whole cycle long (the
+interface's mcast_solicit requests, retrans_time_ms apart: %1 requests %2 s
+apart by default) and its neighbour entry went to FAILED. That takes about the
+cycle, at most 1/%3 longer and %4 s at the longest. Sends nothing else:
+set ID --into-reach sends the proposal.
+Exit status 3 when no device with that ID answers, or no free address is found.)"_s.arg(DefaultArpRequests)
+                             .arg(seconds(DefaultArpInterval))
+                             .arg(ProbeWaitMarginDivisor)
+                             .arg(seconds(LongestProbeWait)));
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     const QCommandLineOption wait = parser.add(
         waitOption(u"how long to read replies to the search; every device that answers keeps its address"_s));
@@ -396,8 +405,10 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
          "summary"_s,
          u"FILE.csv"_s});
     const QCommandLineOption intoReach = parser.add(
-        {u"into-reach"_s, u"static settings that bring the device into the workstation's network, with a free "
-                          "address checked as suggest ID checks it"_s});
+        {u"into-reach"_s,
+         u"static settings that bring the device into the workstation's network, with a free "
+         "address checked as suggest ID checks it, over the kernel's ARP cycle (%1 s by default)"_s.arg(
+             seconds(DefaultArpRequests * DefaultArpInterval))});
     const QCommandLineOption force = parser.add(
         {u"force"_s, u"send settings that would cut the device off, or that a twin on its links would take "
                      "too; without it they are refused and nothing is sent"_s});

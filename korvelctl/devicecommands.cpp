@@ -390,7 +390,8 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
                           invocation.send ? QStringLiteral(", nothing was sent") : QString()));
         return Success;
     }
-    SystemNeighbourProbe probe;
+    NeighbourTable table;
+    SystemNeighbourProbe probe(table);
     const std::variant<AddressProposal, NoProposal> proposal = proposeIntoReach(*device, reportedAddresses(devices),
                                                                                 probe);
     if (const NoProposal *reason = std::get_if<NoProposal>(&proposal)) {
@@ -402,6 +403,9 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     const TKorvelDevice change = proposedChange(*device, settings);
     const QString interfaceName = proposalLink(*device)->name;
     if (!invocation.send) {
+        // The object holds values only; the table says why in its own lines.
+        if (invocation.format == SuggestFormat::Json && settings.leftOutGateway)
+            complain(CtlWording::leftOutGateway(*settings.leftOutGateway));
         print(invocation.format == SuggestFormat::Json ? proposalJson(change, settings, interfaceName)
                                                        : proposalTable(change, settings, interfaceName));
         return Success;
@@ -412,8 +416,11 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
         complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
         return InvalidArguments;
     }
+    const QString leftOut = settings.leftOutGateway
+                                ? QLatin1Char(' ') + CtlWording::leftOutGateway(*settings.leftOutGateway)
+                                : QString();
     print(sent.id + ": proposing " + describe(sent) + " on " + safe(interfaceName) + ". "
-          + safe(CtlWording::freeAddressCaveat(settings)) + '\n');
+          + safe(CtlWording::freeAddressCaveat(settings) + leftOut) + '\n');
     SetInvocation intoReach;
     intoReach.changes = {sent};
     intoReach.force = invocation.force;

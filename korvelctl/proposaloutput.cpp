@@ -41,7 +41,10 @@ QByteArray proposalTable(const TKorvelDevice &change, const AddressProposal &pro
         header += last ? key : key.leftJustified(width, ' ');
         row += last ? value : value.leftJustified(width, ' ');
     }
-    return header + '\n' + row + '\n' + CtlWording::freeAddressCaveat(proposal).toUtf8() + '\n';
+    QByteArray text = header + '\n' + row + '\n' + CtlWording::freeAddressCaveat(proposal).toUtf8() + '\n';
+    if (proposal.leftOutGateway)
+        text += CtlWording::leftOutGateway(*proposal.leftOutGateway).toUtf8() + '\n';
+    return text;
 }
 
 QByteArray proposalJson(const TKorvelDevice &change, const AddressProposal &proposal, const QString &interfaceName)

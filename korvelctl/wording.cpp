@@ -244,6 +244,13 @@ QString freeAddressCaveat(const AddressProposal &proposal)
         .arg(QString::fromLatin1(proposal.settings.address.text));
 }
 
+QString leftOutGateway(const CutOff &gateway)
+{
+    return QStringLiteral("The link's default gateway %1 is not proposed: it %2, so the device could not reach other "
+                          "networks through it.")
+        .arg(Ipv4::dotted(gateway.value), faultText(gateway));
+}
+
 // Search and inspection
 
 QByteArray webVerdict(const WebVerdict &verdict)

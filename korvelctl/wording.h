@@ -35,6 +35,8 @@ QString unconfirmed(const SettingsChange &sent, const SaveOutcome &outcome);
 QString noProposal(const NoProposal &reason);
 // What the free-address check cannot rule out, as a sentence.
 QString freeAddressCaveat(const AddressProposal &proposal);
+// Why the link's default gateway is not in the proposal, as a sentence.
+QString leftOutGateway(const CutOff &gateway);
 
 // Search and inspection
 

@@ -145,8 +145,11 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
     std::variant<AddressProposal, NoProposal> proposal;
     {
         const WaitCursor waitCursor;
-        SystemNeighbourProbe probe;
-        proposal = proposeIntoReach(*SelectedDevice, reportedAddresses(*Devices), probe);
+        std::optional<NeighbourTable> table;
+        const std::unique_ptr<NeighbourProbe> probe = network.neighbourProbe
+                                                          ? network.neighbourProbe()
+                                                          : std::make_unique<SystemNeighbourProbe>(table.emplace());
+        proposal = proposeIntoReach(*SelectedDevice, reportedAddresses(*Devices), *probe);
     }
     if (const NoProposal *reason = std::get_if<NoProposal>(&proposal)) {
         ui->IPv4Suggestion_ST->setText(Wording::noProposal(*reason));

@@ -273,6 +273,12 @@ QString Wording::noProposal(const NoProposal &reason)
 
 QString Wording::proposalNote(const AddressProposal &proposal)
 {
+    if (proposal.leftOutGateway) {
+        return tr("Filled in %1/%2 without the link's default gateway. %3 No host answered for %1 just now, but it "
+                  "may still belong to a DHCP pool or to a host that is switched off.")
+            .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),
+                 cutOffText(*proposal.leftOutGateway));
+    }
     return tr("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong to a DHCP "
               "pool or to a host that is switched off.")
         .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),

@@ -31,7 +31,8 @@ public:
     static QString saveOutcome(const SettingsChange &sent, const SaveOutcome &outcome);
     // Why there is no proposal.
     static QString noProposal(const NoProposal &reason);
-    // What was filled in, and what the free-address check cannot rule out.
+    // What was filled in, why the link's default gateway was left out if it was, and what the free-address
+    // check cannot rule out.
     static QString proposalNote(const AddressProposal &proposal);
     // Why nothing of a send went out: the system's reason, or that no interface can reach devices.
     static QString sendFailure(const SendFailure &failure);

@@ -46,13 +46,21 @@
 #   set-fleet-passes set --from 600 rows, more than two bursts of a send pass, to a simulator with a stock
 #                    receive buffer: the commands arrive as three passes of every row in row order, each
 #                    applied three times, none dropped, all confirmed (0)
+#   free-late-arp    a host that answers ARP for the top free address 1.5 s late: held, the next one
+#                    proposed once the kernel gave it up, and set --into-reach sends that one (0)
+#   free-repeated-arp a host that answers only the kernel's second ARP request: held, likewise
+#   free-link-local  a link with only 169.254.0.0/16: 169.254.254.255 proposed, none of the last 256
+#                    asked for, and set --into-reach sends it (0)
+#   free-outside-gateway an on-link default gateway outside the link's network: no gateway proposed and
+#                    why on both outputs, and set --into-reach accepts its own proposal (0)
+#                    (the free-* cases take a fourth argument, the ARP responder)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
 source "$here/netns.sh"
 
-[ $# -eq 3 ] || e2e_fail "usage: $0 CASE KORVELCTL KORVEL_SIM"
-case_name=$1 korvelctl=$2 simulator=$3
+[ $# -eq 3 ] || [ $# -eq 4 ] || e2e_fail "usage: $0 CASE KORVELCTL KORVEL_SIM [ARP_RESPONDER]"
+case_name=$1 korvelctl=$2 simulator=$3 arp_responder=${4:-}
 
 hex() { printf '%s' "$1" | od -An -tx1 | tr -d ' \n'; }
 log() { echo "$E2E_WORK/device-$1.log"; }
@@ -142,6 +150,33 @@ ctl_start_two_link_devices() {
         [ "$i" -eq 1 ] && arguments+=("$@")
         e2e_start_device "$i" "$simulator" "${arguments[@]}" || e2e_fail "device $i did not start"
     done
+}
+
+# free_start_responder DELAY_MS SKIP: a host on the first link (10.77.0.200) that answers ARP for
+# 10.77.0.251 itself, DELAY_MS after each request and not the first SKIP. Its log is E2E_WORK/responder.log.
+free_start_responder() {
+    local namespace="$E2E_PREFIX-arp"
+    [ -x "$arp_responder" ] || e2e_fail "the free-* cases need the ARP responder as their fourth argument"
+    e2e_join "$namespace" h0 10.77.0.200 fd77::200
+    ip netns exec "$namespace" "$arp_responder" "$E2E_LINK" 10.77.0.251 "$1" "$2" >"$E2E_WORK/responder.log" 2>&1 &
+    E2E_PIDS+=($!)
+    e2e_wait_for "the ARP responder to listen" 10 grep -q '^ready' "$E2E_WORK/responder.log"
+}
+
+# free_expect_proposal ADDRESS MASK GATEWAY NETWORK: suggest for the misfit device 00A1B2 on kvl0 proposes these.
+free_expect_proposal() {
+    run_korvelctl suggest 00A1B2 --wait 0.5 --format json
+    [ "$status" -eq 0 ] || e2e_fail "suggest ended with status $status"
+    [ "$out" = "{\"id\": \"00A1B2\", \"dhcp\": false, \"address\": \"$1\", \"mask\": \"$2\", \"gateway\": \"$3\", \"network\": \"$4\", \"interface\": \"$E2E_LINK\"}" ] \
+        || e2e_fail "unexpected proposal: $out"
+}
+
+# free_expect_sent INDEX ADDRESS MASK GATEWAY: set --into-reach sends the proposal to device INDEX, confirmed (0).
+free_expect_sent() {
+    run_korvelctl set 00A1B2 --into-reach --wait 0.5
+    [ "$status" -eq 0 ] || e2e_fail "set --into-reach ended with status $status, not 0"
+    grep -q "^applied 00A1B2 static $2 $3 $4\$" "$(log "$1")" || e2e_fail "the device did not apply $2 $3 $4"
+    [[ $out == *"00A1B2: confirmed static $2 $3 $4" ]] || e2e_fail "unexpected output: $out"
 }
 
 e2e_require_namespaces
@@ -815,6 +850,72 @@ set-fleet-passes)
     [ "$(grep -c '^applied 00E[0-9A-F]* static 10.77.' "$(log 1)")" -eq $((3 * rows)) ] \
         || e2e_fail "not every device applied its row three times"
     pass "$rows rows in three passes of every row, in row order, none dropped by a stock receive buffer, all confirmed (0)"
+    ;;
+
+free-late-arp | free-repeated-arp)
+    e2e_create_workstation_network
+    e2e_hold_top_addresses
+    if [ "$case_name" = free-late-arp ]; then
+        free_start_responder 1500 0 || e2e_fail "the ARP responder did not start"
+    else
+        free_start_responder 0 1 || e2e_fail "the ARP responder did not start"
+    fi
+    e2e_start_device 3 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+        || e2e_fail "the device did not start"
+    free_expect_proposal 10.77.0.250 255.255.255.0 10.77.0.254 10.77.0.0/24
+    sed 's/^/  responder: /' "$E2E_WORK/responder.log"
+    if [ "$case_name" = free-late-arp ]; then
+        grep -q 'request, answered in 1500 ms' "$E2E_WORK/responder.log" || e2e_fail "the responder was not asked"
+    else
+        grep -q 'request ignored' "$E2E_WORK/responder.log" && grep -q 'answered in 0 ms' "$E2E_WORK/responder.log" \
+            || e2e_fail "the responder did not ignore the first request and answer the next"
+    fi
+    grep -q 'answered$' "$E2E_WORK/responder.log" || e2e_fail "the responder's answer did not go out"
+    ip -n "$E2E_PROGRAM_NS" neigh show 10.77.0.251 dev "$E2E_LINK" | grep -q lladdr \
+        || e2e_fail "the kernel did not take the responder's answer"
+    pass "10.77.0.251, whose host answered $([ "$case_name" = free-late-arp ] && echo "1.5 s late" || echo "only the second request"), is held: 10.77.0.250 proposed in $took_ms ms"
+    free_expect_sent 3 10.77.0.250 255.255.255.0 10.77.0.254
+    pass "set --into-reach sent 10.77.0.250, confirmed (0)"
+    ;;
+
+free-link-local)
+    e2e_name_network
+    e2e_name_device 192.168.5.5 fd77::13
+    e2e_begin_network
+    e2e_join "$E2E_PROGRAM_NS" p0 169.254.7.1 "$E2E_PROGRAM_IPV6"
+    ip -n "$E2E_PROGRAM_NS" addr del 169.254.7.1/24 dev "$E2E_LINK"
+    ip -n "$E2E_PROGRAM_NS" addr add 169.254.7.1/16 dev "$E2E_LINK" || e2e_fail "cannot give the link 169.254.0.0/16"
+    ip -n "$E2E_PROGRAM_NS" route add 255.255.255.255/32 dev "$E2E_LINK"
+    e2e_join "${E2E_DEVICE_NS[0]}" d1 192.168.5.5 fd77::13
+    ip -n "${E2E_DEVICE_NS[0]}" route add 169.254.0.0/16 dev "$E2E_LINK"
+    e2e_start_device 1 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+        || e2e_fail "the device did not start"
+    free_expect_proposal 169.254.254.255 255.255.0.0 0.0.0.0 169.254.0.0/16
+    asked=$(ip -n "$E2E_PROGRAM_NS" neigh show dev "$E2E_LINK" | awk '{print $1}')
+    echo "$asked" | sed 's/^/  asked: /'
+    echo "$asked" | grep -q '^169\.254\.254\.255$' || e2e_fail "169.254.254.255 was not asked for"
+    echo "$asked" | grep -q '^169\.254\.255\.' && e2e_fail "an address of 169.254.255.0/24 was asked for"
+    pass "169.254.254.255 proposed on a link with only 169.254.0.0/16, none of 169.254.255.0/24 asked for"
+    free_expect_sent 1 169.254.254.255 255.255.0.0 0.0.0.0
+    pass "set --into-reach sent 169.254.254.255, confirmed (0)"
+    ;;
+
+free-outside-gateway)
+    e2e_create_workstation_network
+    ip -n "$E2E_PROGRAM_NS" route replace default via 10.99.0.1 dev "$E2E_LINK" onlink \
+        || e2e_fail "cannot route through an on-link gateway outside the network"
+    e2e_start_device 3 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+        || e2e_fail "the device did not start"
+    why="The link's default gateway 10.99.0.1 is not proposed: it lies outside the device's subnet 10.77.0.0/24, so the device could not reach other networks through it."
+    # The router still answers ARP for 10.77.0.254, which is no gateway of the workstation's now.
+    free_expect_proposal 10.77.0.253 255.255.255.0 0.0.0.0 10.77.0.0/24
+    grep -qxF "korvelctl: $why" "$E2E_WORK/err" || e2e_fail "suggest --format json does not say why on standard error"
+    run_korvelctl suggest 00A1B2 --wait 0.5
+    [ "$status" -eq 0 ] && grep -qxF "$why" "$E2E_WORK/out" || e2e_fail "suggest's table does not say why"
+    pass "no gateway proposed beside 10.77.0.253, and why, in both formats"
+    free_expect_sent 3 10.77.0.253 255.255.255.0 0.0.0.0
+    [[ $out == *"$why"* ]] || e2e_fail "set --into-reach does not say why"
+    pass "set --into-reach accepted its own proposal and sent it, confirmed (0)"
     ;;
 
 *)

@@ -1,5 +1,4 @@
 #include "devicelinks.h"
-#include "freeaddress.h"
 #include "fuzzcheck.h"
 
 #include <QSet>
@@ -8,13 +7,11 @@
 #include <cstddef>
 #include <cstdint>
 
-// The input is read as /proc/net/route, for each interface's default gateway, and as /proc/net/arp,
-// for the neighbours that answered. What is read must come from the text, and written back out as
-// the kernel writes its table, read again the same.
+// The input is read as /proc/net/route, for each interface's default gateway. What is read must come from the
+// text, and written back out as the kernel writes its table, read again the same.
 namespace {
 
 const QByteArray RouteHeader = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
-const QByteArray ArpHeader = "IP address       HW type     Flags       HW address            Mask     Device\n";
 
 // The words of the table, as the kernel separates its fields: whatever is read must be one of them.
 QSet<QByteArray> wordsOf(const QByteArray &table)
@@ -50,24 +47,6 @@ void checkGateways(const QByteArray &table, const QSet<QByteArray> &words)
     FUZZ_CHECK(defaultGateways(later) == gateways);
 }
 
-void checkNeighbours(const QByteArray &table, const QSet<QByteArray> &words)
-{
-    const QList<Neighbour> neighbours = parseArpTable(table);
-    FUZZ_CHECK(neighbours.size() <= table.count('\n'));
-    QByteArray written = ArpHeader;
-    for (const Neighbour &neighbour : neighbours) {
-        FUZZ_CHECK(neighbour.address.protocol() == QAbstractSocket::IPv4Protocol);
-        FUZZ_CHECK(!neighbour.interfaceName.isEmpty() && words.contains(neighbour.interfaceName.toLatin1()));
-        written += neighbour.address.toString().toLatin1() + "     0x1         " + (neighbour.complete ? "0x2" : "0x0")
-                   + "         00:00:5e:00:53:01     *        " + neighbour.interfaceName.toLatin1() + '\n';
-    }
-    const QList<Neighbour> again = parseArpTable(written);
-    FUZZ_CHECK(again.size() == neighbours.size());
-    for (qsizetype i = 0; i < again.size(); ++i)
-        FUZZ_CHECK(again[i].address == neighbours[i].address && again[i].interfaceName == neighbours[i].interfaceName
-                   && again[i].complete == neighbours[i].complete);
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -75,6 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray table(reinterpret_cast<const char *>(data), qsizetype(size));
     const QSet<QByteArray> words = wordsOf(table);
     checkGateways(table, words);
-    checkNeighbours(table, words);
     return 0;
 }

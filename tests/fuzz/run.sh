@@ -12,7 +12,7 @@ seconds=${2:-30}
 seeds_dir=$(realpath "$(dirname "$0")/corpus")
 targets=(fuzz_splittokens fuzz_devicecodec fuzz_serialnumber fuzz_devicelist fuzz_validateip fuzz_ctltext
     fuzz_searchreplies fuzz_confirmation fuzz_ipv6reply fuzz_settingsfile fuzz_ctlcommandline fuzz_admincommandline
-    fuzz_simcommandline fuzz_kerneltables)
+    fuzz_simcommandline fuzz_kerneltables fuzz_neighbourtable)
 
 work_dir=$build_dir/fuzz-runs
 mkdir -p "$work_dir"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "fakeneighbours.h"
 #include "freeaddress.h"
 
 #include <QHostAddress>
@@ -14,21 +15,12 @@ inline QHostAddress ip(const char *text)
 inline const LinkInterface Eth0{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.77.0.254")};
 
 // A link whose hosts answer ARP at once for the addresses given; without any, nobody answers.
-class FakeLink : public NeighbourProbe
+class FakeLink : public FakeNeighbours
 {
 public:
-    explicit FakeLink(QList<QHostAddress> hosts = {})
-        : hosts(std::move(hosts))
+    explicit FakeLink(const QList<QHostAddress> &hosts = {})
     {
+        for (const QHostAddress &host : hosts)
+            courses.insert(host.toIPv4Address(), answersAfter({}));
     }
-    void touch(const LinkInterface &link, const QHostAddress &address) override
-    {
-        touched.append(address.toString());
-        table.append({address, link.name, hosts.contains(address)});
-    }
-    QList<Neighbour> neighbours() override { return table; }
-
-    QList<QHostAddress> hosts;
-    QList<Neighbour> table;
-    QStringList touched;
 };

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 class TestFreeAddress : public QObject
 {
     Q_OBJECT
@@ -11,9 +13,13 @@ private slots:
     void candidates_runFromTheTopDown_data();
     void candidates_runFromTheTopDown();
     void proposalNetwork_isTheGatewaysOrTheFirst();
-    void arpTable_isRead();
     void proposal_skipsWhatHostsAndDevicesHold();
     void proposal_saysSoWhenTheWholeBatchIsHeld();
+    void proposal_isFreeOnlyOnceTheKernelGaveItUp_data();
+    void proposal_isFreeOnlyOnceTheKernelGaveItUp();
+    void proposal_waitsTheLinksCycleAtMost();
+    void proposal_passesTheCutOffCheck_data();
+    void proposal_passesTheCutOffCheck();
 };
 
 namespace {
@@ -23,6 +29,15 @@ QStringList texts(const QList<QHostAddress> &addresses)
     QStringList list;
     for (const QHostAddress &address : addresses)
         list.append(address.toString());
+    return list;
+}
+
+// Below the broadcast address of 169.254.0.0/23 down to 169.254.1.0: the only ones of it that are not reserved.
+QStringList secondBlockOfLinkLocal()
+{
+    QStringList list;
+    for (int host = 254; host >= 0; --host)
+        list.append(QStringLiteral("169.254.1.%1").arg(host));
     return list;
 }
 
@@ -46,6 +61,22 @@ void TestFreeAddress::candidates_runFromTheTopDown_data()
                          << QStringList{"10.0.0.7"};
     QTest::newRow("the bottom of the address space")
         << InterfaceNetwork{ip("0.0.0.0"), 31} << QHostAddress() << qsizetype(16) << QStringList{"0.0.0.1", "0.0.0.0"};
+
+    QTest::newRow("169.254.0.0/16 starts below its last 256")
+        << InterfaceNetwork{ip("169.254.7.1"), 16} << QHostAddress() << qsizetype(3)
+        << QStringList{"169.254.254.255", "169.254.254.254", "169.254.254.253"};
+    QTest::newRow("169.254.254.0/23 gives only its lower half")
+        << InterfaceNetwork{ip("169.254.254.9"), 23} << QHostAddress() << qsizetype(2)
+        << QStringList{"169.254.254.255", "169.254.254.254"};
+    QTest::newRow("169.254.0.0/23 never reaches its first 256")
+        << InterfaceNetwork{ip("169.254.1.9"), 23} << QHostAddress() << qsizetype(1000) << secondBlockOfLinkLocal();
+    QTest::newRow("169.254.255.0/24 gives nothing")
+        << InterfaceNetwork{ip("169.254.255.9"), 24} << QHostAddress() << qsizetype(16) << QStringList();
+    QTest::newRow("169.254.0.0/24 gives nothing")
+        << InterfaceNetwork{ip("169.254.0.9"), 24} << QHostAddress() << qsizetype(16) << QStringList();
+    QTest::newRow("the edges of 169.254/16 hold only there")
+        << InterfaceNetwork{ip("169.255.0.1"), 24} << QHostAddress() << qsizetype(2)
+        << QStringList{"169.255.0.254", "169.255.0.253"};
 }
 
 void TestFreeAddress::candidates_runFromTheTopDown()
@@ -67,33 +98,16 @@ void TestFreeAddress::proposalNetwork_isTheGatewaysOrTheFirst()
     QVERIFY(!proposalNetwork(link));
 }
 
-void TestFreeAddress::arpTable_isRead()
-{
-    const QByteArray text = "IP address       HW type     Flags       HW address            Mask     Device\n"
-                            "10.77.0.253      0x1         0x2         52:54:00:12:34:56     *        eth0\n"
-                            "10.77.0.252      0x1         0x0         00:00:00:00:00:00     *        eth0\n"
-                            "10.78.0.9        0x1         0x6         52:54:00:12:34:57     *        eth1\n";
-    const QList<Neighbour> neighbours = parseArpTable(text);
-    QCOMPARE(neighbours.size(), 3);
-    QCOMPARE(neighbours[0].address, ip("10.77.0.253"));
-    QVERIFY(neighbours[0].complete);
-    QCOMPARE(neighbours[0].interfaceName, QStringLiteral("eth0"));
-    QVERIFY(!neighbours[1].complete);
-    QVERIFY(neighbours[2].complete);
-    QCOMPARE(neighbours[2].interfaceName, QStringLiteral("eth1"));
-    QVERIFY(parseArpTable("IP address HW type Flags HW address Mask Device\n").isEmpty());
-}
-
 void TestFreeAddress::proposal_skipsWhatHostsAndDevicesHold()
 {
     // .253 answers ARP, .252 is a listed device's address, .254 the gateway.
     FakeLink fake({ip("10.77.0.253")});
-    const auto proposal = proposeFreeAddress(Eth0, {Ipv4Value::address("10.77.0.252")}, fake,
-                                             std::chrono::milliseconds(0));
+    const auto proposal = proposeFreeAddress(Eth0, {Ipv4Value::address("10.77.0.252")}, fake);
     QVERIFY(std::holds_alternative<AddressProposal>(proposal));
     const AddressProposal &settings = std::get<AddressProposal>(proposal);
     QCOMPARE(settings.settings, Ipv4Settings(false, "10.77.0.251", "255.255.255.0", "10.77.0.254"));
     QCOMPARE(settings.network, QStringLiteral("10.77.0.0/24"));
+    QVERIFY(!settings.leftOutGateway);
     QCOMPARE(fake.touched.size(), 16);
     QVERIFY(!fake.touched.contains(QStringLiteral("10.77.0.252")));
     QVERIFY(!fake.touched.contains(QStringLiteral("10.77.0.254")));
@@ -102,9 +116,10 @@ void TestFreeAddress::proposal_skipsWhatHostsAndDevicesHold()
     LinkInterface noGateway = Eth0;
     noGateway.gateway = QHostAddress();
     FakeLink empty;
-    const auto top = proposeFreeAddress(noGateway, {}, empty, std::chrono::milliseconds(0));
+    const auto top = proposeFreeAddress(noGateway, {}, empty);
     QCOMPARE(std::get<AddressProposal>(top).settings.address.text, QByteArray("10.77.0.254"));
     QCOMPARE(std::get<AddressProposal>(top).settings.gateway, Ipv4Value::address("0.0.0.0"));
+    QVERIFY(!std::get<AddressProposal>(top).leftOutGateway);
 }
 
 void TestFreeAddress::proposal_saysSoWhenTheWholeBatchIsHeld()
@@ -114,13 +129,126 @@ void TestFreeAddress::proposal_saysSoWhenTheWholeBatchIsHeld()
     for (int host = 1; host < 255; ++host)
         everyone.append(QHostAddress(quint32(0x0A4D0000 + host)));
     FakeLink proxyArp(everyone);
-    const auto proposal = proposeFreeAddress(Eth0, {}, proxyArp, std::chrono::milliseconds(0));
+    const auto proposal = proposeFreeAddress(Eth0, {}, proxyArp);
     QCOMPARE(std::get<NoProposal>(proposal),
              (NoProposal{NoProposal::Reason::NoFreeAddress, {}, QStringLiteral("10.77.0.0/24")}));
+    // Every answer is in at once: nothing is left to wait for.
+    QCOMPARE(proxyArp.now, 0ms);
 
     FakeLink nothing;
-    const auto noNetwork = proposeFreeAddress({4, QStringLiteral("eth2")}, {}, nothing, std::chrono::milliseconds(0));
+    const auto noNetwork = proposeFreeAddress({4, QStringLiteral("eth2")}, {}, nothing);
     QCOMPARE(std::get<NoProposal>(noNetwork), (NoProposal{NoProposal::Reason::NoNetwork, QStringLiteral("eth2"), {}}));
+}
+
+// Eth0's top candidate .253 takes the course given, every other one is silent; the kernel's cycle is 3 s.
+void TestFreeAddress::proposal_isFreeOnlyOnceTheKernelGaveItUp_data()
+{
+    using State = NeighbourState;
+    QTest::addColumn<FakeNeighbours::Course>("course");
+    QTest::addColumn<QByteArray>("proposed");
+    QTest::addColumn<std::chrono::milliseconds>("ended");
+
+    const std::chrono::milliseconds bound = probeWait(3000ms);
+    QTest::newRow("no answer: free once the cycle ran out")
+        << FakeNeighbours::Course{{0ms, State::Incomplete}, {3000ms, State::Failed}} << QByteArray("10.77.0.253")
+        << 3000ms;
+    QTest::newRow("an answer 1.5 s late")
+        << FakeNeighbours::answersAfter(1500ms) << QByteArray("10.77.0.252") << 3000ms;
+    QTest::newRow("an answer to the second request only")
+        << FakeNeighbours::answersAfter(1000ms) << QByteArray("10.77.0.252") << 3000ms;
+    QTest::newRow("an answer to the last request only")
+        << FakeNeighbours::answersAfter(2950ms) << QByteArray("10.77.0.252") << 3000ms;
+    QTest::newRow("incomplete until the wait is over")
+        << FakeNeighbours::Course{{0ms, State::Incomplete}} << QByteArray("10.77.0.252") << bound;
+    QTest::newRow("no entry ever") << FakeNeighbours::Course{{0ms, std::nullopt}} << QByteArray("10.77.0.252") << bound;
+    QTest::newRow("an entry that vanishes before it fails")
+        << FakeNeighbours::Course{{0ms, State::Incomplete}, {1000ms, std::nullopt}} << QByteArray("10.77.0.252")
+        << bound;
+    QTest::newRow("free the moment it fails, whatever comes after")
+        << FakeNeighbours::Course{{0ms, State::Incomplete}, {2900ms, State::Failed}, {2950ms, State::Stale}}
+        << QByteArray("10.77.0.253") << 2900ms;
+    for (const auto &[name, state] : {std::pair{"stale", State::Stale},
+                                      {"delay", State::Delay},
+                                      {"probe", State::Probe},
+                                      {"permanent", State::Permanent},
+                                      {"noarp", State::NoArp}}) {
+        QTest::addRow("held while %s", name)
+            << FakeNeighbours::Course{{0ms, state}} << QByteArray("10.77.0.252") << 3000ms;
+    }
+}
+
+void TestFreeAddress::proposal_isFreeOnlyOnceTheKernelGaveItUp()
+{
+    QFETCH(FakeNeighbours::Course, course);
+    QFETCH(QByteArray, proposed);
+    QFETCH(std::chrono::milliseconds, ended);
+
+    FakeNeighbours link;
+    link.courses.insert(ip("10.77.0.253").toIPv4Address(), course);
+    // What the table holds for another link says nothing about this one.
+    link.others = {{ip("10.77.0.252"), Eth0.index + 1, NeighbourState::Reachable, QByteArray("\x02\0\0\0\0\1", 6)},
+                   {ip("10.77.0.252"), Eth0.index, NeighbourState::Failed, {}}};
+    link.others[1].address = ip("fd77::252");
+    const auto proposal = proposeFreeAddress(Eth0, {}, link);
+    QCOMPARE(std::get<AddressProposal>(proposal).settings.address.text, proposed);
+    QCOMPARE(link.now, ended);
+}
+
+void TestFreeAddress::proposal_waitsTheLinksCycleAtMost()
+{
+    QCOMPARE(probeWait(3000ms), 3375ms);
+    QCOMPARE(probeWait(800ms), 900ms);
+    QCOMPARE(probeWait(3600s), LongestProbeWait);
+
+    // The link's own cycle bounds the wait; a table that cannot be read frees nothing.
+    FakeNeighbours unread(800ms);
+    unread.unreadable = true;
+    QCOMPARE(std::get<NoProposal>(proposeFreeAddress(Eth0, {}, unread)),
+             (NoProposal{NoProposal::Reason::NoFreeAddress, {}, QStringLiteral("10.77.0.0/24")}));
+    QCOMPARE(unread.now, 900ms);
+    QVERIFY(unread.reads > 2);
+
+    FakeNeighbours quick(800ms);
+    QCOMPARE(std::get<AddressProposal>(proposeFreeAddress(Eth0, {}, quick)).settings.address.text,
+             QByteArray("10.77.0.253"));
+    QCOMPARE(quick.now, 800ms);
+}
+
+void TestFreeAddress::proposal_passesTheCutOffCheck_data()
+{
+    QTest::addColumn<LinkInterface>("link");
+    QTest::addColumn<Ipv4Settings>("proposed");
+    QTest::addColumn<std::optional<CutOff>>("leftOut");
+
+    QTest::newRow("the gateway in the network")
+        << Eth0 << Ipv4Settings(false, "10.77.0.253", "255.255.255.0", "10.77.0.254") << std::optional<CutOff>();
+    QTest::newRow("an on-link gateway outside the network")
+        << LinkInterface{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.99.0.1")}
+        << Ipv4Settings(false, "10.77.0.254", "255.255.255.0", "0.0.0.0")
+        << std::optional(CutOff{CutOff::Field::Gateway, ip("10.99.0.1").toIPv4Address(), CutOff::Fault::OutsideSubnet,
+                                ip("10.77.0.0").toIPv4Address(), 24});
+    QTest::newRow("a gateway at the network's broadcast address")
+        << LinkInterface{2, QStringLiteral("eth0"), {{ip("10.77.0.1"), 24}}, ip("10.77.0.255")}
+        << Ipv4Settings(false, "10.77.0.254", "255.255.255.0", "0.0.0.0")
+        << std::optional(CutOff{CutOff::Field::Gateway, ip("10.77.0.255").toIPv4Address(),
+                                CutOff::Fault::BroadcastOfSubnet, ip("10.77.0.0").toIPv4Address(), 24});
+    QTest::newRow("a link with only 169.254.0.0/16")
+        << LinkInterface{2, QStringLiteral("eth0"), {{ip("169.254.7.1"), 16}}}
+        << Ipv4Settings(false, "169.254.254.255", "255.255.0.0", "0.0.0.0") << std::optional<CutOff>();
+}
+
+void TestFreeAddress::proposal_passesTheCutOffCheck()
+{
+    QFETCH(LinkInterface, link);
+    QFETCH(Ipv4Settings, proposed);
+    QFETCH(std::optional<CutOff>, leftOut);
+
+    FakeNeighbours silent;
+    const auto proposal = proposeFreeAddress(link, {}, silent);
+    const AddressProposal &settings = std::get<AddressProposal>(proposal);
+    QCOMPARE(settings.settings, proposed);
+    QCOMPARE(settings.leftOutGateway, leftOut);
+    QCOMPARE(cutOffReason(settings.settings), std::optional<CutOff>());
 }
 
 QTEST_GUILESS_MAIN(TestFreeAddress)

@@ -54,7 +54,7 @@ void TestReachProposal::proposalLink_isTheFirstAnsweringInterfaceWithANetwork()
     QVERIFY(!proposalLink(device("192.168.5.5", {})));
 
     FakeLink silent;
-    const auto none = proposeIntoReach(device("192.168.5.5", {Bare}), {}, silent, std::chrono::milliseconds(0));
+    const auto none = proposeIntoReach(device("192.168.5.5", {Bare}), {}, silent);
     QCOMPARE(std::get<NoProposal>(none), (NoProposal{NoProposal::Reason::NoNetworkAnswered, {}, {}}));
     QVERIFY(silent.touched.isEmpty());
 }
@@ -89,7 +89,7 @@ void TestReachProposal::proposal_leavesOutEveryListedDevicesAddress()
     FakeLink silent;
     const auto proposal = proposeIntoReach(device("192.168.5.5", {Bare, Eth0}),
                                            {Ipv4Value::address("10.77.0.253"), Ipv4Value::address("010.077.000.252")},
-                                           silent, std::chrono::milliseconds(0));
+                                           silent);
     QCOMPARE(std::get<AddressProposal>(proposal).settings.address.text, QByteArray("10.77.0.251"));
     QVERIFY(!silent.touched.contains(QStringLiteral("10.77.0.253")));
     QVERIFY(!silent.touched.contains(QStringLiteral("10.77.0.252")));

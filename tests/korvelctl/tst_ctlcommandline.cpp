@@ -1,5 +1,6 @@
 #include "commandline.h"
 #include "deviceinspection.h"
+#include "freeaddress.h"
 #include "settingssender.h"
 
 #include <QFile>
@@ -79,6 +80,7 @@ private slots:
     void help_statesTheWaitItKeeps();
     void help_statesTheProbeBound();
     void manual_statesTheFleetsPace();
+    void help_statesSuggestsArpWait();
     void version_isTheProgramVersion();
     void refusedArguments_exitWithStatus2_data();
     void refusedArguments_exitWithStatus2();
@@ -247,6 +249,34 @@ void TestCtlCommandLine::manual_statesTheFleetsPace()
     QVERIFY2(manual.contains(pace), qPrintable(pace));
     QVERIFY(manual.contains(
         QStringLiteral("three sends at least %1 ms apart").arg(ProgramDeviceTimings.save.sendPause.count())));
+}
+
+// Suggest's wait follows the kernel's ARP cycle: the default cycle, the margin and the longest wait the help and
+// the man page name are the ones the free-address search keeps.
+void TestCtlCommandLine::help_statesSuggestsArpWait()
+{
+    const QString help = helpOf(QStringLiteral("suggest --help")).simplified();
+    const QString requests = QStringLiteral("%1 requests %2 s apart by default")
+                                 .arg(DefaultArpRequests)
+                                 .arg(std::chrono::duration<double>(DefaultArpInterval).count());
+    const QString wait = QStringLiteral("at most 1/%1 longer and %2 s at the longest")
+                             .arg(ProbeWaitMarginDivisor)
+                             .arg(std::chrono::duration<double>(LongestProbeWait).count());
+    QVERIFY2(help.contains(requests), qPrintable(help));
+    QVERIFY2(help.contains(wait), qPrintable(help));
+    const QString setHelp = helpOf(QStringLiteral("set --help"));
+    QVERIFY2(setHelp.contains(QStringLiteral("ARP cycle (%1 s by default)")
+                                  .arg(std::chrono::duration<double>(DefaultArpRequests * DefaultArpInterval).count())),
+             qPrintable(setHelp));
+    // The margin the texts name is the one the wait adds.
+    QCOMPARE(probeWait(DefaultArpRequests * DefaultArpInterval) * ProbeWaitMarginDivisor,
+             DefaultArpRequests * DefaultArpInterval * (ProbeWaitMarginDivisor + 1));
+
+    QFile page(QStringLiteral(KORVELCTL_MANUAL));
+    QVERIFY(page.open(QIODevice::ReadOnly));
+    const QString manual = QString::fromUtf8(page.readAll()).simplified();
+    QVERIFY2(manual.contains(requests), "the man page's cycle");
+    QVERIFY2(manual.contains(wait), "the man page's wait");
 }
 
 void TestCtlCommandLine::version_isTheProgramVersion()

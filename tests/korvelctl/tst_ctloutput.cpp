@@ -1,5 +1,7 @@
 #include "detailsoutput.h"
 #include "deviceoutput.h"
+#include "ipv4settingssentences.h"
+#include "proposaloutput.h"
 #include "reachproposal.h"
 #include "settingsfile.h"
 #include "textescape.h"
@@ -119,6 +121,7 @@ class TestCtlOutput : public QObject
 
 private slots:
     void table_alignsEveryColumn();
+    void proposalTable_saysWhyTheGatewayIsLeftOut();
     void table_escapesHostileNames_data();
     void table_escapesHostileNames();
     void json_carriesHostileNamesExactly_data();
@@ -515,6 +518,25 @@ void TestCtlOutput::showJson_hasTheDocumentedKeysInOrder()
              "\"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", \"interface\": \"eth0\", \"reachable\": true, "
              "\"twins\": [], "
                  + details);
+}
+
+// The object of the JSON format holds values only; the table's lines say why.
+void TestCtlOutput::proposalTable_saysWhyTheGatewayIsLeftOut()
+{
+    const ListedDevice device = misfit("00A1B2");
+    const AddressProposal &proposal = Ipv4SettingsSentences::ProposalWithoutGateway;
+    const TKorvelDevice change = proposedChange(device.device, proposal);
+    QCOMPARE(proposalTable(change, proposal, u"eth0"_s),
+             "ID      DHCP  ADDRESS      MASK           GATEWAY  NETWORK       INTERFACE\n"
+             "00A1B2  NO    10.77.0.253  255.255.255.0  0.0.0.0  10.77.0.0/24  eth0\n"
+             "No host answered for 10.77.0.253 just now, but it may still belong to a DHCP pool or to a host that is "
+             "switched off.\n"
+             "The link's default gateway 10.99.0.1 is not proposed: it lies outside the device's subnet 10.77.0.0/24, "
+             "so the device could not reach other networks through it.\n");
+    AddressProposal withGateway = proposal;
+    withGateway.leftOutGateway.reset();
+    QVERIFY(!proposalTable(change, withGateway, u"eth0"_s).contains("gateway 10.99.0.1"));
+    QCOMPARE(proposalJson(change, proposal, u"eth0"_s), proposalJson(change, withGateway, u"eth0"_s));
 }
 
 QTEST_APPLESS_MAIN(TestCtlOutput)

@@ -29,6 +29,7 @@ private slots:
     void progressWord_data();
     void progressWord();
     void freeAddressCaveat_isOneSentence();
+    void leftOutGateway_saysWhy();
     void webVerdict_data() { InspectionSentences::addWebVerdicts(); }
     void webVerdict();
     void addressCoverage_data() { InspectionSentences::addAddressCoverages(); }
@@ -103,6 +104,18 @@ void TestCtlWording::freeAddressCaveat_isOneSentence()
     QCOMPARE(CtlWording::freeAddressCaveat(Ipv4SettingsSentences::Proposal),
              QStringLiteral("No host answered for 10.77.0.251 just now, but it may still belong to a DHCP pool or to a "
                             "host that is switched off."));
+}
+
+void TestCtlWording::leftOutGateway_saysWhy()
+{
+    QCOMPARE(CtlWording::leftOutGateway(*Ipv4SettingsSentences::ProposalWithoutGateway.leftOutGateway),
+             QStringLiteral("The link's default gateway 10.99.0.1 is not proposed: it lies outside the device's subnet "
+                            "10.77.0.0/24, so the device could not reach other networks through it."));
+    QCOMPARE(
+        CtlWording::leftOutGateway(
+            CutOff{CutOff::Field::Gateway, 0x0A4D00FF, CutOff::Fault::BroadcastOfSubnet, 0x0A4D0000, 24}),
+        QStringLiteral("The link's default gateway 10.77.0.255 is not proposed: it is the broadcast address of the "
+                       "subnet 10.77.0.0/24, so the device could not reach other networks through it."));
 }
 
 void TestCtlWording::webVerdict()

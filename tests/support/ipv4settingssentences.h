@@ -313,4 +313,10 @@ inline void addLists()
 inline const AddressProposal Proposal{{false, "10.77.0.251", "255.255.255.0", "10.77.0.254"},
                                       QStringLiteral("10.77.0.0/24")};
 
+// A proposal on a link whose default gateway 10.99.0.1 lies outside its network 10.77.0.0/24.
+inline const AddressProposal ProposalWithoutGateway{
+    {false, "10.77.0.253", "255.255.255.0", "0.0.0.0"},
+    QStringLiteral("10.77.0.0/24"),
+    CutOff{CutOff::Field::Gateway, 0x0A630001, CutOff::Fault::OutsideSubnet, 0x0A4D0000, 24}};
+
 } // namespace Ipv4SettingsSentences

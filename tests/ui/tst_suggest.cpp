@@ -1,3 +1,4 @@
+#include "fakeneighbours.h"
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
 #include "main_dlg.h"
@@ -23,10 +24,11 @@ const QString Misfit = QStringLiteral("00A1B2,0,192.168.5.5,255.255.255.0,192.16
 const QString Fitting = QStringLiteral("00A1B3,0,127.0.0.5,255.255.255.0,127.0.0.1,Fitting");
 const QString AtTheTop = QStringLiteral("00A1B4,0,127.255.255.254,255.0.0.0,127.0.0.1,At the top");
 
-// The kernel keeps no ARP entries for loopback, so every candidate of a suggestion is free.
+// A fake link on which nobody answers ARP: every candidate is given up after the kernel's cycle, in no real time.
 DeviceNetwork loopbackWithNetwork(quint16 port)
 {
-    return DeviceNetwork{[port] { return loopbackLinksWithNetwork(port); }, 9, LoopbackRoute::target};
+    return DeviceNetwork{[port] { return loopbackLinksWithNetwork(port); }, 9, LoopbackRoute::target,
+                         [] { return std::make_unique<FakeNeighbours>(); }};
 }
 
 QImage imageOf(const QListWidgetItem *item)

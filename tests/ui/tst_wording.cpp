@@ -33,6 +33,7 @@ private slots:
     void listed();
     void listed_inAnotherLanguage_isTheLocales();
     void proposalNote_namesTheSettingsAndTheCaveat();
+    void proposalNote_saysWhyTheGatewayIsLeftOut();
     void misfit_data() { MisfitSentences::addMisfits(); }
     void misfit();
     void searchStatus_data() { SearchStatusSentences::addMoments(); }
@@ -141,6 +142,21 @@ void TestWording::proposalNote_namesTheSettingsAndTheCaveat()
     QCOMPARE(Wording::proposalNote(Ipv4SettingsSentences::Proposal),
              QStringLiteral("Filled in 10.77.0.251/24 with gateway 10.77.0.254: no host answered for 10.77.0.251 just "
                             "now, but it may still belong to a DHCP pool or to a host that is switched off."));
+}
+
+void TestWording::proposalNote_saysWhyTheGatewayIsLeftOut()
+{
+    QCOMPARE(Wording::proposalNote(Ipv4SettingsSentences::ProposalWithoutGateway),
+             QStringLiteral("Filled in 10.77.0.253/24 without the link's default gateway. The gateway 10.99.0.1 lies "
+                            "outside the device's subnet 10.77.0.0/24, so the device could not reach other networks. "
+                            "No host answered for 10.77.0.253 just now, but it may still belong to a DHCP pool or to a "
+                            "host that is switched off."));
+    AddressProposal atTheEdge = Ipv4SettingsSentences::ProposalWithoutGateway;
+    atTheEdge.leftOutGateway = CutOff{CutOff::Field::Gateway, 0x0A4D00FF, CutOff::Fault::BroadcastOfSubnet, 0x0A4D0000,
+                                      24};
+    QVERIFY(Wording::proposalNote(atTheEdge).contains(
+        QStringLiteral("The gateway 10.77.0.255 is the broadcast address of the subnet "
+                       "10.77.0.0/24, so the device could not reach other networks.")));
 }
 
 void TestWording::searchStatus()

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHostAddress>
+#include <QList>
+
+#include <optional>
+
+// Where the kernel stands with a neighbour: the states of its entries (NUD_*).
+enum class NeighbourState {
+    None,       // no state yet
+    Incomplete, // resolution requests going out, none answered so far
+    Reachable,  // answered recently
+    Stale,      // answered once, not confirmed lately
+    Delay,      // stale and in use: a confirmation is awaited before probing
+    Probe,      // stale and in use: unicast requests going out
+    Failed,     // every request of the cycle went unanswered
+    NoArp,      // the link resolves nothing
+    Permanent,  // configured by hand
+};
+
+// One entry of the kernel's neighbour table.
+struct NeighbourEntry
+{
+    QHostAddress address;
+    int interfaceIndex = 0;
+    NeighbourState state = NeighbourState::None;
+    QByteArray linkLayerAddress; // empty while nothing answered
+
+    friend bool operator==(const NeighbourEntry &, const NeighbourEntry &) = default;
+};
+
+// What one datagram of a neighbour dump holds: its entries, and whether it ended the dump, or the kernel
+// refused the request (error, a negative errno).
+struct NeighbourMessages
+{
+    QList<NeighbourEntry> entries;
+    bool done = false;
+    int error = 0;
+};
+
+// The rtnetlink messages of one datagram that answer the request with that sequence number; other messages
+// and entries of other address families are passed over, and a malformed message ends the reading.
+NeighbourMessages parseNeighbourMessages(QByteArrayView datagram, quint32 sequence);
+
+// The kernel's neighbour table, read over an rtnetlink socket: needs no privileges.
+class NeighbourTable
+{
+public:
+    NeighbourTable();
+    ~NeighbourTable();
+    Q_DISABLE_COPY_MOVE(NeighbourTable)
+
+    // The entries of that family (AnyIPProtocol: IPv4 and IPv6) as they stand; nothing when the table
+    // cannot be read.
+    std::optional<QList<NeighbourEntry>> read(QAbstractSocket::NetworkLayerProtocol family);
+
+private:
+    int socket = -1;
+    quint32 sequence = 0;
+};

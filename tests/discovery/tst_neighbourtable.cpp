@@ -1,0 +1,165 @@
+#include "neighbourmessages.h"
+#include "neighbourtable.h"
+
+#include <QTest>
+
+using namespace NeighbourMessage;
+
+class TestNeighbourTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void entries_areReadWithTheirStates_data();
+    void entries_areReadWithTheirStates();
+    void dump_endsAtItsDoneOrItsError();
+    void otherMessages_arePassedOver();
+    void malformedMessages_endTheReading();
+    void table_isReadWithoutPrivileges();
+};
+
+namespace {
+
+constexpr quint32 Sequence = 7;
+const QByteArray Mac("\x52\x54\x00\x12\x34\x56", 6);
+
+QHostAddress ip(const char *text)
+{
+    return QHostAddress(QString::fromLatin1(text));
+}
+
+} // namespace
+
+void TestNeighbourTable::entries_areReadWithTheirStates_data()
+{
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<NeighbourEntry>("expected");
+
+    const auto ipv4 = [](quint16 state, const QByteArray &attributes) {
+        return neighbour(Sequence, AF_INET, 3, state, attributes);
+    };
+    const QByteArray dst = destination(ip("10.77.0.253"));
+    QTest::newRow("reachable, with its hardware address")
+        << ipv4(NUD_REACHABLE, dst + attribute(NDA_LLADDR, Mac))
+        << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Reachable, Mac};
+    QTest::newRow("hardware address first") << ipv4(NUD_STALE, attribute(NDA_LLADDR, Mac) + dst)
+                                            << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Stale, Mac};
+    QTest::newRow("incomplete") << ipv4(NUD_INCOMPLETE, dst)
+                                << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Incomplete, {}};
+    QTest::newRow("failed") << ipv4(NUD_FAILED, dst)
+                            << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Failed, {}};
+    QTest::newRow("delay") << ipv4(NUD_DELAY, dst + attribute(NDA_LLADDR, Mac))
+                           << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Delay, Mac};
+    QTest::newRow("probe") << ipv4(NUD_PROBE, dst + attribute(NDA_LLADDR, Mac))
+                           << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Probe, Mac};
+    QTest::newRow("permanent") << ipv4(NUD_PERMANENT, dst + attribute(NDA_LLADDR, Mac))
+                               << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Permanent, Mac};
+    QTest::newRow("noarp") << ipv4(NUD_NOARP, dst) << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::NoArp, {}};
+    QTest::newRow("none") << ipv4(NUD_NONE, dst) << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::None, {}};
+    // The cache times and probe count the kernel adds are passed over.
+    QTest::newRow("with cache info and probes")
+        << ipv4(NUD_FAILED, attribute(NDA_CACHEINFO, QByteArray(16, '\x01')) + dst + attribute(NDA_PROBES, bytesOf(3)))
+        << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Failed, {}};
+    QTest::newRow("an address of odd length pads its attribute")
+        << ipv4(NUD_REACHABLE, attribute(NDA_LLADDR, QByteArray("\x01\x02\x03", 3)) + dst)
+        << NeighbourEntry{ip("10.77.0.253"), 3, NeighbourState::Reachable, QByteArray("\x01\x02\x03", 3)};
+    QTest::newRow("IPv6") << neighbour(Sequence, AF_INET6, 4, NUD_REACHABLE,
+                                       destination(ip("fe80::5054:ff:fe12:3456")) + attribute(NDA_LLADDR, Mac))
+                          << NeighbourEntry{ip("fe80::5054:ff:fe12:3456"), 4, NeighbourState::Reachable, Mac};
+}
+
+void TestNeighbourTable::entries_areReadWithTheirStates()
+{
+    QFETCH(QByteArray, datagram);
+    QFETCH(NeighbourEntry, expected);
+
+    const NeighbourMessages messages = parseNeighbourMessages(datagram, Sequence);
+    QCOMPARE(messages.entries, QList<NeighbourEntry>{expected});
+    QVERIFY(!messages.done);
+    QCOMPARE(messages.error, 0);
+}
+
+void TestNeighbourTable::dump_endsAtItsDoneOrItsError()
+{
+    const QByteArray first = neighbour(Sequence, AF_INET, 3, NUD_REACHABLE, destination(ip("10.77.0.253")));
+    const QByteArray second = neighbour(Sequence, AF_INET, 3, NUD_FAILED, destination(ip("10.77.0.252")));
+    const NeighbourMessages ended = parseNeighbourMessages(first + second + done(Sequence) + first, Sequence);
+    QCOMPARE(ended.entries.size(), 2);
+    QCOMPARE(ended.entries[0].address, ip("10.77.0.253"));
+    QCOMPARE(ended.entries[1].state, NeighbourState::Failed);
+    QVERIFY(ended.done);
+
+    const NeighbourMessages refused = parseNeighbourMessages(first + error(Sequence, -EPERM), Sequence);
+    QCOMPARE(refused.error, -EPERM);
+    QVERIFY(!refused.done);
+    // An error that says none is no answer of the kernel's.
+    QCOMPARE(parseNeighbourMessages(error(Sequence, 0), Sequence).error, -EPROTO);
+    QCOMPARE(parseNeighbourMessages(message(NLMSG_ERROR, Sequence, {}), Sequence).error, -EPROTO);
+}
+
+void TestNeighbourTable::otherMessages_arePassedOver()
+{
+    const QByteArray wanted = neighbour(Sequence, AF_INET, 3, NUD_FAILED, destination(ip("10.77.0.252")));
+    const QByteArray datagram =
+        // An answer to an earlier request, and its end.
+        neighbour(Sequence - 1, AF_INET, 3, NUD_REACHABLE, destination(ip("10.77.0.253")))
+        + done(Sequence - 1)
+        // Not a neighbour at all.
+        + message(RTM_NEWLINK, Sequence, QByteArray(16, '\0'))
+        // No address, or one of the wrong length for its family, or of a family the parser does not know.
+        + neighbour(Sequence, AF_INET, 3, NUD_REACHABLE, attribute(NDA_LLADDR, Mac))
+        + neighbour(Sequence, AF_INET, 3, NUD_REACHABLE, attribute(NDA_DST, QByteArray(16, '\x01')))
+        + neighbour(Sequence, AF_INET6, 3, NUD_REACHABLE, destination(ip("10.77.0.251")))
+        + neighbour(Sequence, AF_BRIDGE, 3, NUD_REACHABLE, destination(ip("10.77.0.250")))
+        // Two states at once are none the kernel writes.
+        + neighbour(Sequence, AF_INET, 3, NUD_REACHABLE | NUD_FAILED, destination(ip("10.77.0.249"))) + wanted;
+    const NeighbourMessages messages = parseNeighbourMessages(datagram, Sequence);
+    QCOMPARE(messages.entries, (QList<NeighbourEntry>{{ip("10.77.0.252"), 3, NeighbourState::Failed, {}}}));
+    QVERIFY(!messages.done);
+}
+
+void TestNeighbourTable::malformedMessages_endTheReading()
+{
+    const QByteArray whole = neighbour(Sequence, AF_INET, 3, NUD_FAILED, destination(ip("10.77.0.252")));
+    const QList<NeighbourEntry> one{{ip("10.77.0.252"), 3, NeighbourState::Failed, {}}};
+    // Cut anywhere, the message that is cut is not read, and the ones before it are.
+    for (qsizetype cut = 0; cut < whole.size(); ++cut) {
+        const NeighbourMessages messages = parseNeighbourMessages(whole + whole.first(cut), Sequence);
+        QCOMPARE(messages.entries, one);
+    }
+    // A message longer than the datagram.
+    QByteArray longer = whole;
+    longer[0] = char(whole.size() + 4);
+    QVERIFY(parseNeighbourMessages(whole + longer, Sequence).entries == one);
+    // A length shorter than the header would loop for ever.
+    QByteArray shorter = whole;
+    std::memset(shorter.data(), 0, 4);
+    QVERIFY(parseNeighbourMessages(whole + shorter + whole, Sequence).entries == one);
+    // An attribute shorter than its header, or running past its message.
+    for (const unsigned short length : {0, 2, 12}) {
+        QByteArray attributeCut = whole;
+        rtattr header{length, NDA_DST};
+        std::memcpy(attributeCut.data() + sizeof(nlmsghdr) + sizeof(ndmsg), &header, sizeof header);
+        QVERIFY2(parseNeighbourMessages(attributeCut + whole, Sequence).entries == one,
+                 qPrintable(QString::number(length)));
+    }
+}
+
+// Over an rtnetlink socket, in whatever namespace the test runs: needs no privileges and sends nothing to a link.
+void TestNeighbourTable::table_isReadWithoutPrivileges()
+{
+    NeighbourTable table;
+    for (const auto family :
+         {QAbstractSocket::IPv4Protocol, QAbstractSocket::IPv6Protocol, QAbstractSocket::AnyIPProtocol}) {
+        const std::optional<QList<NeighbourEntry>> entries = table.read(family);
+        QVERIFY(entries);
+        for (const NeighbourEntry &entry : *entries) {
+            QVERIFY(entry.interfaceIndex > 0);
+            if (family != QAbstractSocket::AnyIPProtocol)
+                QCOMPARE(entry.address.protocol(), family);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestNeighbourTable)
+#include "tst_neighbourtable.moc"
