@@ -3,6 +3,8 @@
 #include <QNetworkInterface>
 #include <QtEndian>
 
+#include <algorithm>
+
 const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index)
 {
     for (const LinkInterface &link : interfaces) {
@@ -17,6 +19,24 @@ LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index)
     if (const LinkInterface *link = findLink(interfaces, index))
         return *link;
     return {index, index > 0 ? QString::number(index) : QString()};
+}
+
+QList<LinkInterface> goneLinks(const QList<LinkInterface> &searched, const QList<LinkInterface> &now)
+{
+    QList<LinkInterface> gone;
+    for (const LinkInterface &link : searched) {
+        const LinkInterface *current = findLink(now, link.index);
+        const bool lostAnAddress = current
+                                   && std::any_of(link.networks.begin(), link.networks.end(), [&](const auto &network) {
+                                          return std::none_of(current->networks.begin(), current->networks.end(),
+                                                              [&](const InterfaceNetwork &held) {
+                                                                  return held.address == network.address;
+                                                              });
+                                      });
+        if (!current || lostAnAddress)
+            gone.append(link);
+    }
+    return gone;
 }
 
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "receiving.h"
 
 #include <QHostAddress>
 
@@ -27,4 +28,6 @@ struct DeviceNetwork
     LinkSource links;
     quint16 webPort;
     AddressRoute webRoute;
+    // What the window's endpoint keeps: the program's defaults; tests hand in a small receive buffer.
+    QueueLimits receiving;
 };

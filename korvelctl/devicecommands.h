@@ -4,6 +4,7 @@
 #include "devicenetwork.h"
 #include "devicetimings.h"
 #include "programoutput.h"
+#include "receiving.h"
 
 #include <QIODevice>
 
@@ -14,6 +15,7 @@ class UdpEndpoint;
 
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
 // handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
+// with what the endpoint keeps of what arrives (tests hand in a small receive buffer),
 // read anew at every command and narrowed to a command's --interface names; webPort and webRoute, the web probes' port
 // and where their attempts go, likewise; so are the waits beyond the search, the program's by main(), short ones by
 // tests. Every write to output and errors is checked: after one fails, the run's status is WriteFailed. While set runs,
@@ -23,7 +25,7 @@ class DeviceCommands
 {
 public:
     DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, DeviceTimings timings, quint16 webPort = 80,
-                   AddressRoute webRoute = {});
+                   AddressRoute webRoute = {}, QueueLimits receiving = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
@@ -33,6 +35,8 @@ private:
     // Starts a search on the links as they are now; says on errors why a copy did not go out.
     // False when none did.
     bool sendSearch();
+    // Says on errors how many replies the search lost since it was sent, after this many requests.
+    void noteSearchLosses(int requests = 1);
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
@@ -57,4 +61,5 @@ private:
     quint16 webPort;
     AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;
+    ReceiveLosses lossesBeforeSearch;
 };

@@ -101,7 +101,13 @@ struct Options
     QCommandLineOption replyGap{u"reply-gap"_s,
                                 u"Pause between two successive answers to one discovery request. Default 0."_s, u"MS"_s,
                                 u"0"_s};
+    QCommandLineOption repeatReply{u"repeat-reply"_s,
+                                   u"The device answers each discovery request with COUNT copies of its reply, one "
+                                   "after another, before the next device answers. Default 1."_s,
+                                   u"ID=COUNT"_s};
 };
+
+constexpr quint64 MostReplyCopies = 1'000'000;
 
 std::optional<quint64> readNumber(const QString &text, quint64 largest)
 {
@@ -193,7 +199,7 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     parser.addHelpOption();
     parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Any, options.ipv6Delay, options.web,
                        options.webPort, options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
-                       options.applyLate, options.answerFromAddress});
+                       options.applyLate, options.answerFromAddress, options.repeatReply});
     if (!parser.parse(arguments))
         return parser.errorText();
     if (parser.isSet(u"help"_s))
@@ -286,6 +292,18 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
             return *failure;
         for (SimulatedDevice *device : std::get<0>(resolved).first)
             device->answersFromItsAddress = true;
+    }
+
+    for (const QString &argument : parser.values(options.repeatReply)) {
+        auto resolved = devicesAndValue(settings, options.repeatReply.names().constFirst(), argument);
+        if (auto *failure = std::get_if<QString>(&resolved))
+            return *failure;
+        const auto &[devices, value] = std::get<0>(resolved);
+        const auto copies = readNumber(value, MostReplyCopies);
+        if (!copies || *copies == 0)
+            return u"--repeat-reply %1: expected ID=COUNT, COUNT from 1 to %2"_s.arg(argument).arg(MostReplyCopies);
+        for (SimulatedDevice *device : devices)
+            device->replyCopies = int(*copies);
     }
 
     const auto webPort = readNumber(parser.value(options.webPort), 65535);

@@ -119,10 +119,13 @@ void DeviceSimulator::answerDiscovery(const Peer &requester)
 {
     // The answers show the settings as they are now, even when sent later.
     QList<Answer> answers;
-    for (const SimulatedDevice &device : std::as_const(settings.devices))
-        answers.append({device.discoveryReply(), device.answersFromItsAddress
-                                                     ? QHostAddress(QString::fromLatin1(device.address))
-                                                     : QHostAddress()});
+    for (const SimulatedDevice &device : std::as_const(settings.devices)) {
+        const Answer answer{device.discoveryReply(), device.answersFromItsAddress
+                                                         ? QHostAddress(QString::fromLatin1(device.address))
+                                                         : QHostAddress()};
+        for (int copy = 0; copy < device.replyCopies; ++copy)
+            answers.append(answer);
+    }
     for (const QByteArray &raw : std::as_const(settings.rawReplies))
         answers.append({raw, {}});
     sendInSequence(std::move(answers), requester, settings.replyDelay);
