@@ -91,12 +91,6 @@ RepeatedSearch listRepliesAskingAgain(UdpEndpoint &endpoint, DeviceList &devices
                                       std::chrono::milliseconds wait, std::chrono::milliseconds askInterval)
 {
     RepeatedSearch search;
-    const auto noteGone = [&](const QList<LinkInterface> &gone) {
-        for (const LinkInterface &link : gone) {
-            if (!findLink(search.goneLinks, link.index))
-                search.goneLinks.append(link);
-        }
-    };
     const QDeadlineTimer deadline(wait, Qt::PreciseTimer);
     quint64 lostWhenAsked = 0;
     while (!search.heard.full) {
@@ -109,19 +103,17 @@ RepeatedSearch listRepliesAskingAgain(UdpEndpoint &endpoint, DeviceList &devices
         }
         if (deadline.hasExpired())
             break;
-        noteGone(goneLinks(endpoint.links().interfaces, links().interfaces));
+        for (const LinkInterface &link : goneLinks(endpoint.links().interfaces, links().interfaces)) {
+            if (!findLink(search.goneLinks, link.index))
+                search.goneLinks.append(link);
+        }
         const quint64 lost = endpoint.losses().total();
         if (lost == lostWhenAsked)
             continue;
         lostWhenAsked = lost;
-        const SendResult sent = endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
+        // A copy the system refuses is a link's trouble, which the next reading of the links tells.
+        endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
         ++search.requests;
-        QList<LinkInterface> refused;
-        for (const SendResult::Copy &copy : sent.copies) {
-            if (copy.refusal)
-                refused.append(copy.link);
-        }
-        noteGone(refused);
     }
     return search;
 }

@@ -88,7 +88,7 @@ struct RepeatedSearch
 {
     HeardDevices heard;
     int requests = 1; // the first one included
-    // Searched links that went away during the wait, or on which the system refused a request.
+    // Searched links that went away during the wait.
     QList<LinkInterface> goneLinks;
 };
 

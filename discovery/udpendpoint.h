@@ -52,6 +52,7 @@ struct ReceivedDatagram
 // moved from the system's queue into the endpoint's own as soon as the event
 // loop runs, so a burst larger than the system grants a socket is kept; reads
 // take the oldest datagram first and also work while the event loop waits.
+// What arrives and cannot be kept, in the system's queue or here, is counted by where it was lost.
 // Nothing here throws.
 class UdpEndpoint
 {

@@ -15,12 +15,12 @@ class UdpEndpoint;
 
 // Runs what the command line asked for and returns the exit status. Where the traffic goes is
 // handed in: the broadcast address and the workstation's interfaces by main(), loopback by tests,
-// with what the endpoint keeps of what arrives (tests hand in a small receive buffer),
 // read anew at every command and narrowed to a command's --interface names; webPort and webRoute, the web probes' port
 // and where their attempts go, likewise; so are the waits beyond the search, the program's by main(), short ones by
 // tests. Every write to output and errors is checked: after one fails, the run's status is WriteFailed. While set runs,
 // SIGINT, SIGTERM and SIGHUP stop it instead of the program: what was sent is printed with how far it got, and the
-// status is Interrupted plus the signal's number.
+// status is Interrupted plus the signal's number. What the endpoint keeps of what arrives is handed in
+// too: the defaults by main(), a small receive buffer by tests.
 class DeviceCommands
 {
 public:
