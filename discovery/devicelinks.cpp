@@ -31,6 +31,24 @@ bool isOwnAddress(const QList<QHostAddress> &ownAddresses, const QHostAddress &a
     });
 }
 
+QList<LinkInterface> goneLinks(const QList<LinkInterface> &searched, const QList<LinkInterface> &now)
+{
+    QList<LinkInterface> gone;
+    for (const LinkInterface &link : searched) {
+        const LinkInterface *current = findLink(now, link.index);
+        const bool lostAnAddress = current
+                                   && std::any_of(link.networks.begin(), link.networks.end(), [&](const auto &network) {
+                                          return std::none_of(current->networks.begin(), current->networks.end(),
+                                                              [&](const InterfaceNetwork &held) {
+                                                                  return held.address == network.address;
+                                                              });
+                                      });
+        if (!current || lostAnAddress)
+            gone.append(link);
+    }
+    return gone;
+}
+
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces)
 {
     QList<LinkInterface> qualifying;

@@ -43,6 +43,9 @@ const LinkInterface *findLink(const QList<LinkInterface> &interfaces, int index)
 // Where a datagram with that interface index arrived: the interface among these, else one named by its
 // index; with index 0 (the system did not say) an unnamed one.
 LinkInterface linkOf(const QList<LinkInterface> &interfaces, int index);
+// Those of the searched interfaces that are gone from the interfaces now, or that lost one of the
+// workstation's addresses they held; in the searched order.
+QList<LinkInterface> goneLinks(const QList<LinkInterface> &searched, const QList<LinkInterface> &now);
 
 // Where the device traffic goes: every datagram goes to the destination once
 // per interface, leaving through that interface. The caller hands it in;

@@ -2,6 +2,7 @@
 
 #include "devicelinks.h"
 #include "neighbourprobe.h"
+#include "receiving.h"
 
 #include <QHostAddress>
 
@@ -32,4 +33,6 @@ struct DeviceNetwork
     AddressRoute webRoute;
     // How Suggest asks the links who holds an address.
     NeighbourProbeSource neighbourProbe;
+    // What the window's endpoint keeps: the program's defaults; tests hand in a small receive buffer.
+    QueueLimits receiving;
 };

@@ -4,6 +4,7 @@
 
 #include <QDeadlineTimer>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -28,10 +29,16 @@ SendResult startSearch(UdpEndpoint &endpoint, const LinkSource &links)
 
 std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devices)
 {
-    std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(0);
-    if (!datagram || datagram->payload.isEmpty())
-        return std::nullopt;
-    return listReply(endpoint, devices, std::move(*datagram));
+    std::optional<HeardReply> reply;
+    for (int passed = 0; passed < MaxPassedRepeats; ++passed) {
+        std::optional<ReceivedDatagram> datagram = endpoint.receiveDatagram(0);
+        if (!datagram || datagram->payload.isEmpty())
+            return reply;
+        reply = listReply(endpoint, devices, std::move(*datagram));
+        if (reply->outcome != DeviceList::Outcome::Duplicate || reply->device)
+            return reply;
+    }
+    return reply;
 }
 
 HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
@@ -78,4 +85,35 @@ HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::c
     }
     listSome(backlog.size());
     return heard;
+}
+
+RepeatedSearch listRepliesAskingAgain(UdpEndpoint &endpoint, DeviceList &devices, const LinkSource &links,
+                                      std::chrono::milliseconds wait, std::chrono::milliseconds askInterval)
+{
+    RepeatedSearch search;
+    const QDeadlineTimer deadline(wait, Qt::PreciseTimer);
+    quint64 lostWhenAsked = 0;
+    while (!search.heard.full) {
+        const auto remaining = std::chrono::milliseconds(deadline.remainingTime());
+        const HeardDevices heard = listRepliesUntil(endpoint, devices, std::min(askInterval, remaining));
+        search.heard.devices.append(heard.devices);
+        if (heard.full || search.heard.devices.size() >= HeardDevices::MaxDevices) {
+            search.heard.devices.resize(std::min(search.heard.devices.size(), HeardDevices::MaxDevices));
+            search.heard.full = true;
+        }
+        if (deadline.hasExpired())
+            break;
+        for (const LinkInterface &link : goneLinks(endpoint.links().interfaces, links().interfaces)) {
+            if (!findLink(search.goneLinks, link.index))
+                search.goneLinks.append(link);
+        }
+        const quint64 lost = endpoint.losses().total();
+        if (lost == lostWhenAsked)
+            continue;
+        lostWhenAsked = lost;
+        // A copy the system refuses is a link's trouble, which the next reading of the links tells.
+        endpoint.send(DeviceProtocol::build(DeviceProtocol::DiscoveryRequest{}));
+        ++search.requests;
+    }
+    return search;
 }

@@ -69,12 +69,32 @@ struct HeardDevices
 // is the reason when nothing went out.
 SendResult startSearch(UdpEndpoint &endpoint, const LinkSource &links);
 
-// Takes at most one datagram, without waiting, and lists it when it is a reply of a device not
-// listed yet. None when nothing was queued.
+// Takes one datagram, without waiting, and lists it when it is a reply of a device not listed yet.
+// A reply of a listed device again that changes nothing is passed over for the next one, so that
+// a device repeating itself does not hold back the others; after MaxPassedRepeats of them the last
+// comes back. None when nothing was queued.
 std::optional<HeardReply> listNextReply(UdpEndpoint &endpoint, DeviceList &devices);
+// Bounds the repeats one call reads, so that a flood of them cannot hold the window.
+inline constexpr int MaxPassedRepeats = 1024;
 
 // Lists every reply as it arrives, with no pacing, until the wait ends or enough() says the
 // device just listed is the one wanted. What had already arrived then still reaches the list (as twins
 // of listed devices, say), but not the result.
 HeardDevices listRepliesUntil(UdpEndpoint &endpoint, DeviceList &devices, std::chrono::milliseconds wait,
                               const std::function<bool(const TKorvelDevice &)> &enough = {});
+
+// What a whole wait of a search that asks again heard, and how often the request went out.
+struct RepeatedSearch
+{
+    HeardDevices heard;
+    int requests = 1; // the first one included
+    // Searched links that went away during the wait.
+    QList<LinkInterface> goneLinks;
+};
+
+// Lists every reply for the whole wait like listRepliesUntil. Each askInterval it reads the links
+// anew, to notice one that went away, and sends the DiscoveryRequest once more while replies were
+// lost since the last one went out: devices lost in one burst are heard in the next. The first
+// request is the caller's, sent by startSearch.
+RepeatedSearch listRepliesAskingAgain(UdpEndpoint &endpoint, DeviceList &devices, const LinkSource &links,
+                                      std::chrono::milliseconds wait, std::chrono::milliseconds askInterval);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "devicelinks.h"
+#include "receiving.h"
 #include "sendfailure.h"
 
 #include <QString>
@@ -26,6 +28,10 @@ struct SearchStatus
     std::optional<qsizetype> shownDevices;
     // Whether the time a device has to answer a search is over.
     bool answerTimeOver = false;
+    // Replies that reached the workstation and were lost before they could be listed.
+    ReceiveLosses losses;
+    // Links searched on that went away before the answer time was over.
+    QList<LinkInterface> goneLinks;
 
     State state() const;
 };

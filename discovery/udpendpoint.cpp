@@ -10,6 +10,9 @@
 
 #include <algorithm>
 
+#include <linux/sock_diag.h>
+#include <sys/socket.h>
+
 namespace {
 
 // Each turn of the event loop moves at most this many, so that a flood
@@ -67,6 +70,7 @@ void UdpEndpoint::renew(DeviceLinks links)
 
 void UdpEndpoint::renew()
 {
+    closedSocketsDrops += systemDrops();
     socket.reset();
     queue.clear();
     queuedBytes = 0;
@@ -128,6 +132,25 @@ std::optional<ReceivedDatagram> UdpEndpoint::receiveDatagram(int waitMs)
     queue.pop_front();
     queuedBytes -= next.payload.size();
     return next;
+}
+
+ReceiveLosses UdpEndpoint::losses() const
+{
+    return {closedSocketsDrops + systemDrops(), dropped};
+}
+
+quint64 UdpEndpoint::systemDrops() const
+{
+    if (!socket || socket->socketDescriptor() < 0)
+        return 0;
+    // The socket's own drop counter, the one SO_RXQ_OVFL stamps on later datagrams: read here it
+    // also holds the drops after the last datagram that came in, and QUdpSocket keeps reading.
+    quint32 memory[SK_MEMINFO_VARS] = {};
+    socklen_t size = sizeof memory;
+    if (::getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_MEMINFO, memory, &size) != 0
+        || size <= SK_MEMINFO_DROPS * sizeof(quint32))
+        return 0;
+    return memory[SK_MEMINFO_DROPS];
 }
 
 void UdpEndpoint::takeArrivals()

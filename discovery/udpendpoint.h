@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "receiving.h"
 #include "sendfailure.h"
 
 #include <QByteArray>
@@ -46,20 +47,12 @@ struct ReceivedDatagram
     int interfaceIndex = 0; // the interface it arrived on; 0 when the system did not say
 };
 
-// How much the endpoint keeps of what arrives. The program uses the defaults;
-// tests shrink them to show what happens at the edge.
-struct QueueLimits
-{
-    int kernelBytes = 1 << 20;   // asked of the system for each socket; it may grant less
-    qsizetype datagrams = 32768; // kept in the endpoint's own queue
-    qsizetype bytes = 16 << 20;  // payload bytes kept there
-};
-
 // The UDP endpoint of the device protocol. Every send goes to the links'
 // destination, one copy out of each of their interfaces. Whatever arrives is
 // moved from the system's queue into the endpoint's own as soon as the event
 // loop runs, so a burst larger than the system grants a socket is kept; reads
 // take the oldest datagram first and also work while the event loop waits.
+// What arrives and cannot be kept, in the system's queue or here, is counted by where it was lost.
 // Nothing here throws.
 class UdpEndpoint
 {
@@ -89,10 +82,14 @@ public:
 
     // Datagrams dropped because the endpoint's own queue was full, since it was made.
     quint64 droppedDatagrams() const { return dropped; }
+    // What arrived and was not kept, in the system or here, since it was made: the sockets
+    // closed by renewals included.
+    ReceiveLosses losses() const;
     const DeviceLinks &links() const { return deviceLinks; }
 
 private:
     std::optional<QString> sendOn(const LinkInterface &link, const QByteArray &payload);
+    quint64 systemDrops() const;
     void takeArrivals();
     void keep(const QNetworkDatagram &datagram);
 
@@ -102,5 +99,6 @@ private:
     std::deque<ReceivedDatagram> queue;
     qsizetype queuedBytes = 0;
     quint64 dropped = 0;
+    quint64 closedSocketsDrops = 0;
     bool dropReported = false;
 };

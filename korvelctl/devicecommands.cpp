@@ -128,16 +128,19 @@ int worse(int a, int b)
 // What stops set, from its search to its last confirmation, instead of ending the program outright.
 const std::initializer_list<int> SetStoppingSignals = {SIGHUP, SIGINT, SIGTERM};
 
+// How often list reads the links anew and, while replies are being lost, asks again.
+constexpr std::chrono::milliseconds AskAgainInterval{500};
+
 } // namespace
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, DeviceTimings timings,
-                               quint16 webPort, AddressRoute webRoute)
+                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving)
     : handedLinks(std::move(linkSource))
     , written(output, errors)
     , timings(timings)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
-    , endpoint(std::make_unique<UdpEndpoint>())
+    , endpoint(std::make_unique<UdpEndpoint>(receiving))
 {
 }
 
@@ -202,10 +205,17 @@ int DeviceCommands::printLinks()
 
 bool DeviceCommands::sendSearch()
 {
+    lossesBeforeSearch = endpoint->losses();
     const SendResult sent = startSearch(*endpoint, links);
     for (const QString &refusal : sendRefusals(sent))
         complain(refusal);
     return sent.sentOnSome();
+}
+
+void DeviceCommands::noteSearchLosses(int requests)
+{
+    if (const ReceiveLosses lost = endpoint->losses().since(lossesBeforeSearch); lost.total() > 0)
+        complain(CtlWording::lostReplies(lost, requests));
 }
 
 int DeviceCommands::list(const ListInvocation &invocation)
@@ -213,7 +223,12 @@ int DeviceCommands::list(const ListInvocation &invocation)
     if (!sendSearch())
         return SendRefused;
     DeviceList devices;
-    const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait);
+    const RepeatedSearch repeated = listRepliesAskingAgain(*endpoint, devices, links, invocation.wait,
+                                                           AskAgainInterval);
+    const HeardDevices &search = repeated.heard;
+    noteSearchLosses(repeated.requests);
+    if (!repeated.goneLinks.isEmpty())
+        complain(CtlWording::goneLinks(repeated.goneLinks));
     if (search.full)
         complain(QStringLiteral("stopped reading replies at %1 devices").arg(HeardDevices::MaxDevices));
     if (search.devices.isEmpty())
@@ -231,6 +246,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
         return DeviceProtocol::sameId(device.ID, invocation.id);
     });
     if (search.devices.isEmpty() || !DeviceProtocol::sameId(search.devices.last()->ID, invocation.id)) {
+        noteSearchLosses();
         complain(QStringLiteral("no device with the ID %1 answered within %2 s")
                      .arg(QString::fromLatin1(invocation.id))
                      .arg(double(invocation.wait.count()) / 1000));
@@ -239,6 +255,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 
     // Replies to one broadcast come in a burst: a twin may still be on its way.
     listRepliesUntil(*endpoint, devices, timings.twinGrace);
+    noteSearchLosses();
     const ListedDevice listed = asListed(*search.devices.last());
     const WebAccess access = inspectDevice(*endpoint, asEdited(listed.device), webPort, webRoute, timings.inspection);
     print(invocation.format == ShowFormat::Json ? detailsJson(listed, access) : detailsText(listed, access));
@@ -262,6 +279,7 @@ int DeviceCommands::set(const SetInvocation &invocation)
     // Replies to one broadcast come in a burst: a twin may still be on its way.
     if (unheard.isEmpty() && !stopRequested(termination))
         listRepliesUntil(*endpoint, devices, timings.twinGrace);
+    noteSearchLosses();
 
     QList<const TKorvelDevice *> records;
     for (const SettingsChange &row : invocation.changes)
@@ -377,6 +395,7 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     // The whole wait: every device that answers keeps its address out of the proposal.
     DeviceList devices;
     listRepliesUntil(*endpoint, devices, invocation.wait);
+    noteSearchLosses();
     const TKorvelDevice *device = devices.findById(invocation.id);
     if (!device) {
         complain(QStringLiteral("no device with the ID %1 answered within %2 s")

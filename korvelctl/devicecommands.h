@@ -4,6 +4,7 @@
 #include "devicenetwork.h"
 #include "devicetimings.h"
 #include "programoutput.h"
+#include "receiving.h"
 
 #include <QIODevice>
 
@@ -18,12 +19,13 @@ class UdpEndpoint;
 // and where their attempts go, likewise; so are the waits beyond the search, the program's by main(), short ones by
 // tests. Every write to output and errors is checked: after one fails, the run's status is WriteFailed. While set runs,
 // SIGINT, SIGTERM and SIGHUP stop it instead of the program: what was sent is printed with how far it got, and the
-// status is Interrupted plus the signal's number.
+// status is Interrupted plus the signal's number. What the endpoint keeps of what arrives is handed in
+// too: the defaults by main(), a small receive buffer by tests.
 class DeviceCommands
 {
 public:
     DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, DeviceTimings timings, quint16 webPort = 80,
-                   AddressRoute webRoute = {});
+                   AddressRoute webRoute = {}, QueueLimits receiving = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
@@ -33,6 +35,8 @@ private:
     // Starts a search on the links as they are now; says on errors why a copy did not go out.
     // False when none did.
     bool sendSearch();
+    // Says on errors how many replies the search lost since it was sent, after this many requests.
+    void noteSearchLosses(int requests = 1);
     int list(const ListInvocation &invocation);
     int show(const ShowInvocation &invocation);
     int set(const SetInvocation &invocation);
@@ -57,4 +61,5 @@ private:
     quint16 webPort;
     AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;
+    ReceiveLosses lossesBeforeSearch;
 };

@@ -3,8 +3,10 @@
 #include "csv.h"
 #include "deviceaddress.h"
 #include "deviceinspection.h"
+#include "devicelinks.h"
 #include "ipv4bits.h"
 #include "korveldevice.h"
+#include "receiving.h"
 #include "settingsfile.h"
 
 #include <QStringList>
@@ -274,6 +276,32 @@ QByteArray addressCoverage(const AddressCoverage &coverage)
 {
     return QByteArray::number(coverage.tried) + " of " + QByteArray::number(coverage.listed)
            + (coverage.listed == 1 ? " address tried" : " addresses tried");
+}
+
+QString lostReplies(const ReceiveLosses &losses, int requests)
+{
+    QStringList causes;
+    if (losses.receiveBuffer > 0)
+        causes.append(QStringLiteral("the receive buffer was full"));
+    if (losses.queue > 0)
+        causes.append(QStringLiteral("too many replies were waiting to be listed"));
+    QString line = (losses.total() == 1 ? QStringLiteral("%1 reply was lost: %2")
+                                        : QStringLiteral("%1 replies were lost: %2"))
+                       .arg(losses.total())
+                       .arg(listed(causes));
+    if (requests > 1)
+        line += QStringLiteral("; the search was sent %1 times").arg(requests);
+    return line;
+}
+
+QString goneLinks(const QList<LinkInterface> &links)
+{
+    QStringList names;
+    for (const LinkInterface &link : links)
+        names.append(link.name);
+    return (names.size() == 1 ? QStringLiteral("the link %1 went away during the search")
+                              : QStringLiteral("the links %1 went away during the search"))
+        .arg(listed(names));
 }
 
 // set --from: the settings file and its CSV

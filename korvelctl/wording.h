@@ -8,6 +8,8 @@
 #include <QStringList>
 
 struct AddressCoverage;
+struct LinkInterface;
+struct ReceiveLosses;
 struct CsvRefusal;
 struct SettingsFileRefusal;
 struct SettingsChange;
@@ -43,6 +45,10 @@ QString leftOutGateway(const CutOff &gateway);
 QByteArray webVerdict(const WebVerdict &verdict);
 // "302 of 3001 addresses tried"
 QByteArray addressCoverage(const AddressCoverage &coverage);
+// "37 replies were lost: the receive buffer was full; the search was sent 3 times"
+QString lostReplies(const ReceiveLosses &losses, int requests);
+// "the link eth1 went away during the search"
+QString goneLinks(const QList<LinkInterface> &links);
 
 // set --from: the settings file and its CSV
 

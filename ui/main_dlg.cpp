@@ -219,7 +219,7 @@ void TMain_Dlg::showEvent(QShowEvent *event)
 void TMain_Dlg::FormCreate()
 {
     // The links are read at each search, the first one included.
-    UDPSocket = std::make_unique<UdpEndpoint>();
+    UDPSocket = std::make_unique<UdpEndpoint>(network.receiving);
     ResetUDPSocket();
     Devices = std::make_unique<DeviceList>();
     SelectedDevice = nullptr;

@@ -126,6 +126,8 @@ private:
     // The record of the selected entry, whose details are shown; none while nothing is selected.
     TKorvelDevice *SelectedDevice = nullptr;
     SearchStatus searchStatus;
+    // The endpoint's losses when the latest search started; the status counts those since.
+    ReceiveLosses lossesBefore;
     // The application palette the window's colours were last chosen for.
     qint64 followedPalette = 0;
     // The item the mouse went down on when it was the device already shown;

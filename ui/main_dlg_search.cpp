@@ -29,6 +29,7 @@ void TMain_Dlg::Search_BTNClick()
     ClearDevices();
     // The links as they are now, so an interface that came up since the last search is searched too.
     searchStatus = SearchStatus{};
+    lossesBefore = UDPSocket->losses();
     searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
     // The filter stays set for the new search's devices.
     if (!filterText.isEmpty())
@@ -50,6 +51,10 @@ void TMain_Dlg::PollTimer1Timer()
 {
     if (const std::optional<HeardReply> reply = listNextReply(*UDPSocket, *Devices))
         listReply(*reply);
+    if (const ReceiveLosses losses = UDPSocket->losses().since(lossesBefore); losses != searchStatus.losses) {
+        searchStatus.losses = losses;
+        showSearchStatus();
+    }
 }
 
 void TMain_Dlg::listReply(const HeardReply &reply)
@@ -90,6 +95,8 @@ const QIcon &TMain_Dlg::pictureOf(const TKorvelDevice &device)
 void TMain_Dlg::AnswerTimerTimer()
 {
     searchStatus.answerTimeOver = true;
+    // The links read anew: one that went away took its devices' replies with it.
+    searchStatus.goneLinks = goneLinks(UDPSocket->links().interfaces, network.links().interfaces);
     showSearchStatus();
 }
 

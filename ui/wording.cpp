@@ -351,24 +351,69 @@ QString counted(const char *one, const char *many, qsizetype count)
 
 QString Wording::searchStatus(const SearchStatus &status)
 {
+    QString line;
+    bool sentenceEnded = false; // the line so far ends a sentence, and so does not take a clause
     switch (status.state()) {
     case SearchStatus::State::Refused:
         return translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1"))
             .arg(sendFailure(*status.refusal));
     case SearchStatus::State::Searching:
-        return translated(QT_TRANSLATE_NOOP("Wording", "Searching\u2026"));
     case SearchStatus::State::Unanswered:
-        return translated(QT_TRANSLATE_NOOP("Wording", "No device answered."));
+        // Whoever was heard was lost: neither "searching" nor "nobody answered" is true then.
+        if (status.losses.total() == 0) {
+            line = status.state() == SearchStatus::State::Searching
+                       ? translated(QT_TRANSLATE_NOOP("Wording", "Searching\u2026"))
+                       : translated(QT_TRANSLATE_NOOP("Wording", "No device answered."));
+            sentenceEnded = true;
+        }
+        break;
     case SearchStatus::State::Listed:
-        return counted(QT_TRANSLATE_N_NOOP("Wording", "%n device"), QT_TRANSLATE_N_NOOP("Wording", "%n devices"),
+        line = counted(QT_TRANSLATE_N_NOOP("Wording", "%n device"), QT_TRANSLATE_N_NOOP("Wording", "%n devices"),
                        status.listedDevices);
+        break;
     case SearchStatus::State::Filtered:
-        return counted(QT_TRANSLATE_N_NOOP("Wording", "%1 of %n device"),
+        line = counted(QT_TRANSLATE_N_NOOP("Wording", "%1 of %n device"),
                        QT_TRANSLATE_N_NOOP("Wording", "%1 of %n devices"), status.listedDevices)
-            .arg(status.shownDevices.value_or(0));
+                   .arg(status.shownDevices.value_or(0));
+        break;
     }
-    Q_UNREACHABLE();
-    return {};
+    // clause: after the device count it follows a semicolon; otherwise it is a sentence of its own.
+    const auto add = [&](const QString &sentence, bool clause) {
+        if (line.isEmpty())
+            line = sentence;
+        else if (sentenceEnded)
+            line += u' ' + sentence;
+        else if (clause)
+            line = translated(QT_TRANSLATE_NOOP("Wording", "%1; %2")).arg(line, sentence);
+        else
+            line = translated(QT_TRANSLATE_NOOP("Wording", "%1. %2")).arg(line, sentence);
+        sentenceEnded = true;
+    };
+    if (status.losses.total() > 0)
+        add(lostReplies(status.losses), true);
+    if (!status.goneLinks.isEmpty()) {
+        QStringList names;
+        for (const LinkInterface &link : status.goneLinks)
+            names.append(link.name);
+        add(counted(QT_TRANSLATE_N_NOOP("Wording", "The link %1 went away during the search."),
+                    QT_TRANSLATE_N_NOOP("Wording", "The links %1 went away during the search."), names.size())
+                .arg(listed(names)),
+            false);
+    }
+    return line;
+}
+
+QString Wording::lostReplies(const ReceiveLosses &losses)
+{
+    QStringList causes;
+    if (losses.receiveBuffer > 0)
+        causes.append(translated(QT_TRANSLATE_NOOP("Wording", "the receive buffer was full")));
+    if (losses.queue > 0)
+        causes.append(translated(QT_TRANSLATE_NOOP("Wording", "too many replies were waiting to be listed")));
+    return counted(QT_TRANSLATE_N_NOOP("Wording", "%n reply was lost: %1. Search again to hear it."),
+                   QT_TRANSLATE_N_NOOP("Wording", "%n replies were lost: %1. Search again to hear them."),
+                   qsizetype(losses.total()))
+        .arg(listed(causes));
 }
 
 QString Wording::webVerdict(const WebVerdict &verdict)

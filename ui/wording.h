@@ -9,6 +9,7 @@
 #include <QStringList>
 
 struct AddressCoverage;
+struct ReceiveLosses;
 struct SearchStatus;
 struct SettingsChange;
 struct WebVerdict;
@@ -42,6 +43,8 @@ public:
     // Search and inspection
 
     static QString searchStatus(const SearchStatus &status);
+    // "37 replies were lost: the receive buffer was full. Search again to hear them."
+    static QString lostReplies(const ReceiveLosses &losses);
     static QString webVerdict(const WebVerdict &verdict);
     // "302 of 3001 addresses tried"
     static QString addressCoverage(const AddressCoverage &coverage);

@@ -15,6 +15,8 @@ private slots:
     void linkOf_namesTheInterfaceADatagramArrivedOn();
     void ownAddress_isKnownByItsAddressOnAnyLink_data();
     void ownAddress_isKnownByItsAddressOnAnyLink();
+    void goneLinks_areThoseMissingNowOrThatLostAnAddress_data();
+    void goneLinks_areThoseMissingNowOrThatLostAnAddress();
 };
 
 namespace {
@@ -141,6 +143,49 @@ void TestDeviceLinks::ownAddress_isKnownByItsAddressOnAnyLink()
                                            QHostAddress(QStringLiteral("2001:db8::1")), linkLocal};
     QCOMPARE(isOwnAddress(ownAddresses, address), own);
     QVERIFY(!isOwnAddress({}, address));
+}
+
+void TestDeviceLinks::goneLinks_areThoseMissingNowOrThatLostAnAddress_data()
+{
+    QTest::addColumn<QList<LinkInterface>>("now");
+    QTest::addColumn<QStringList>("gone");
+
+    const InterfaceNetwork first{QHostAddress(QStringLiteral("10.77.0.1")), 24};
+    const InterfaceNetwork second{QHostAddress(QStringLiteral("192.0.2.1")), 24};
+    const LinkInterface eth0(2, QStringLiteral("eth0"), {first, second});
+    const LinkInterface wlan0(3, QStringLiteral("wlan0"), {{QHostAddress(QStringLiteral("10.78.0.1")), 16}});
+    QTest::newRow("as they were") << QList<LinkInterface>{eth0, wlan0} << QStringList();
+    QTest::newRow("in another order, one more")
+        << QList<LinkInterface>{LinkInterface(4, QStringLiteral("eth1")), wlan0, eth0} << QStringList();
+    QTest::newRow("an address more") << QList<LinkInterface>{
+        LinkInterface(2, QStringLiteral("eth0"), {first, second, {QHostAddress(QStringLiteral("10.79.0.1")), 24}}),
+        wlan0} << QStringList();
+    QTest::newRow("one interface gone") << QList<LinkInterface>{eth0} << QStringList{QStringLiteral("wlan0")};
+    QTest::newRow("every interface gone")
+        << QList<LinkInterface>{} << QStringList{QStringLiteral("eth0"), QStringLiteral("wlan0")};
+    QTest::newRow("one of two addresses gone")
+        << QList<LinkInterface>{LinkInterface(2, QStringLiteral("eth0"), {second}), wlan0}
+        << QStringList{QStringLiteral("eth0")};
+    // The index names the interface: another one under the old name is not the one searched.
+    QTest::newRow("the name on another interface")
+        << QList<LinkInterface>{eth0, LinkInterface(9, QStringLiteral("wlan0"), wlan0.networks)}
+        << QStringList{QStringLiteral("wlan0")};
+}
+
+void TestDeviceLinks::goneLinks_areThoseMissingNowOrThatLostAnAddress()
+{
+    QFETCH(QList<LinkInterface>, now);
+    QFETCH(QStringList, gone);
+    const QList<LinkInterface> searched{
+        {2,
+         QStringLiteral("eth0"),
+         {{QHostAddress(QStringLiteral("10.77.0.1")), 24}, {QHostAddress(QStringLiteral("192.0.2.1")), 24}}},
+        {3, QStringLiteral("wlan0"), {{QHostAddress(QStringLiteral("10.78.0.1")), 16}}}};
+
+    QStringList names;
+    for (const LinkInterface &link : goneLinks(searched, now))
+        names.append(link.name);
+    QCOMPARE(names, gone);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceLinks)

@@ -30,6 +30,9 @@ private slots:
     void bothWaysOfListing_listTheSameDevices();
     void listRepliesUntil_stopsAtTheDeviceWanted();
     void listRepliesUntil_withNobodyAnswering_listsNothing();
+    void listNextReply_passesOverRepeatsOfAListedDevice();
+    void listRepliesAskingAgain_withNothingLost_asksOnce();
+    void listRepliesAskingAgain_namesALinkThatWentAway();
 };
 
 void TestDeviceSearch::startSearch_readsTheLinksAtEverySearch()
@@ -226,6 +229,81 @@ void TestDeviceSearch::listRepliesUntil_withNobodyAnswering_listsNothing()
     QVERIFY(heard.devices.isEmpty());
     QVERIFY(!heard.full);
     QCOMPARE(devices.size(), 0);
+}
+
+void TestDeviceSearch::listNextReply_passesOverRepeatsOfAListedDevice()
+{
+    // More repeats than one call reads, so that the bound shows too.
+    constexpr int Repeats = MaxPassedRepeats + 100;
+    LoopbackDevice device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    QVERIFY(startSearch(endpoint, [&] { return device.links(); }).sentOnSome());
+    device.take();
+    const QByteArray repeated("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Loud");
+    device.answer(repeated);
+    for (int i = 0; i < Repeats; ++i) {
+        device.answer(repeated);
+        // The endpoint's own queue takes them while the event loop runs, as between two ticks.
+        if (i % 100 == 0)
+            LoopbackDevice::settle();
+    }
+    device.answer("0B 1 127.0.0.11 255.0.0.0 127.0.0.1 Quiet");
+    LoopbackDevice::settle();
+    QCOMPARE(endpoint.losses(), ReceiveLosses{});
+
+    const std::optional<HeardReply> first = listNextReply(endpoint, devices);
+    QVERIFY(first && first->device);
+    QCOMPARE(first->device->Name, QByteArray("Loud"));
+    // One call reads at most MaxPassedRepeats of them and hands back the last, which lists nothing.
+    const std::optional<HeardReply> bounded = listNextReply(endpoint, devices);
+    QVERIFY(bounded);
+    QCOMPARE(bounded->outcome, DeviceList::Outcome::Duplicate);
+    QCOMPARE(bounded->device, nullptr);
+    const std::optional<HeardReply> next = listNextReply(endpoint, devices);
+    QVERIFY(next && next->device);
+    QCOMPARE(next->outcome, DeviceList::Outcome::Added);
+    QCOMPARE(next->device->Name, QByteArray("Quiet"));
+    QCOMPARE(devices.size(), 2);
+    QCOMPARE(listNextReply(endpoint, devices), std::nullopt);
+}
+
+void TestDeviceSearch::listRepliesAskingAgain_withNothingLost_asksOnce()
+{
+    LoopbackDevice device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    const LinkSource links = [&] { return device.links(); };
+    QVERIFY(startSearch(endpoint, links).sentOnSome());
+    device.answer(device.take(), "0A 1 127.0.0.10 255.0.0.0 127.0.0.1 one");
+
+    const RepeatedSearch search = listRepliesAskingAgain(endpoint, devices, links, 350ms, 100ms);
+    QCOMPARE(ids(search.heard.devices), QByteArrayList{"0A"});
+    QCOMPARE(search.requests, 1);
+    QVERIFY(search.goneLinks.isEmpty());
+    QVERIFY(device.idle());
+}
+
+void TestDeviceSearch::listRepliesAskingAgain_namesALinkThatWentAway()
+{
+    LoopbackDevice device;
+    UdpEndpoint endpoint;
+    DeviceList devices;
+    int reads = 0;
+    // The link is there when the search goes out, and gone at the next reading.
+    const LinkSource links = [&] {
+        DeviceLinks now = device.links();
+        if (reads++ > 0)
+            now.interfaces.clear();
+        return now;
+    };
+    QVERIFY(startSearch(endpoint, links).sentOnSome());
+    device.answer(device.take(), "0A 1 127.0.0.10 255.0.0.0 127.0.0.1 one");
+
+    const RepeatedSearch search = listRepliesAskingAgain(endpoint, devices, links, 350ms, 100ms);
+    QCOMPARE(ids(search.heard.devices), QByteArrayList{"0A"});
+    QCOMPARE(search.goneLinks, QList<LinkInterface>{loopbackInterface()});
+    QVERIFY(reads > 1);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceSearch)

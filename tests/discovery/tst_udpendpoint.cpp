@@ -61,6 +61,7 @@ private slots:
     void burstLargerThanTheSystemQueue_isKeptWhileTheEventLoopRuns();
     void ownQueue_isBoundedAndCountsWhatItDrops_data();
     void ownQueue_isBoundedAndCountsWhatItDrops();
+    void burstBeyondASmallReceiveBuffer_countsEveryDatagramTheSystemDrops();
     void sendBeforeRenewal_isRefusedOnEveryInterface();
     void renewWithLinks_sendsOnThemFromThenOn();
 };
@@ -359,9 +360,45 @@ void TestUdpEndpoint::ownQueue_isBoundedAndCountsWhatItDrops()
     QTest::failOnWarning(dropWarning);
     QTest::qWait(200);
     QCOMPARE(endpoint.droppedDatagrams(), quint64(sent - kept));
+    QCOMPARE(endpoint.losses().queue, quint64(sent - kept));
+    QCOMPARE(endpoint.losses().receiveBuffer, 0u);
     for (int i = 0; i < kept; ++i)
         QCOMPARE(endpoint.receive(0), QByteArray(size, char('a' + i % 26)));
     QCOMPARE(endpoint.receive(0), QByteArray());
+}
+
+void TestUdpEndpoint::burstBeyondASmallReceiveBuffer_countsEveryDatagramTheSystemDrops()
+{
+    constexpr int Count = 300;
+    LoopbackDevice device;
+    UdpEndpoint endpoint(device.links(), QueueLimits{4096});
+    endpoint.renew();
+    endpoint.send("hello");
+    const QNetworkDatagram request = device.take();
+    const quint16 port = quint16(request.senderPort());
+    QCOMPARE(endpoint.losses(), ReceiveLosses{});
+
+    // No event loop runs while they are sent: the small buffer overflows.
+    for (int i = 0; i < Count; ++i)
+        device.answer(request, numbered(i));
+    const qint64 systemDrops = KernelSockets::queueOf(port).drops;
+    int kept = 0;
+    while (!endpoint.receive(0).isEmpty())
+        ++kept;
+
+    const ReceiveLosses losses = endpoint.losses();
+    QVERIFY2(losses.receiveBuffer > 0, qPrintable(QString::number(kept)));
+    QCOMPARE(qint64(losses.receiveBuffer), systemDrops);
+    QCOMPARE(losses.queue, 0u);
+    QCOMPARE(kept + losses.receiveBuffer, quint64(Count));
+
+    // A renewal closes the socket but not the count: a search tells what it lost since it started.
+    endpoint.renew();
+    QCOMPARE(endpoint.losses(), losses);
+    endpoint.send("hello");
+    device.answer(device.take(), numbered(0));
+    QCOMPARE(endpoint.receive(2000), numbered(0));
+    QCOMPARE(endpoint.losses().since(losses), ReceiveLosses{});
 }
 
 void TestUdpEndpoint::sendBeforeRenewal_isRefusedOnEveryInterface()

@@ -54,6 +54,11 @@
 #   free-outside-gateway an on-link default gateway outside the link's network: no gateway proposed and
 #                    why on both outputs, and set --into-reach accepts its own proposal (0)
 #                    (the free-* cases take a fourth argument, the ARP responder)
+#   list-burst       1,000 devices answering one request at once: each listed once (0); replies the
+#                    receive buffer could not hold are said on standard error, and asked for again
+#   list-repeating   a device that repeats its reply 2,000 times before 49 others answer: all 50 listed (0)
+#   list-link-gone   the workstation's address is removed during the wait: what was heard is listed (0)
+#                    and standard error names the link
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -916,6 +921,69 @@ free-outside-gateway)
     free_expect_sent 3 10.77.0.253 255.255.255.0 0.0.0.0
     [[ $out == *"$why"* ]] || e2e_fail "set --into-reach does not say why"
     pass "set --into-reach accepted its own proposal and sent it, confirmed (0)"
+    ;;
+
+list-burst)
+    e2e_create_network 1
+    arguments=()
+    for i in $(seq 1 1000); do
+        arguments+=(--device "$(printf '0D%04d' "$i"),1,10.77.1.$((i % 250 + 1)),255.255.0.0,10.77.0.1,Burst $i")
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "the simulator did not start"
+    # The real program keeps the system's receive buffer; the tests that shrink it run at the Qt Test level.
+    run_korvelctl list --format csv --wait 4
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status, not 0"
+    rows=$(tail -n +2 "$E2E_WORK/out" | tr -d '\r' | cut -d, -f2 | sort)
+    [ "$(echo "$rows" | wc -l)" -eq 1000 ] || e2e_fail "$(echo "$rows" | wc -l) rows instead of 1000"
+    [ "$(echo "$rows" | sort -u | wc -l)" -eq 1000 ] || e2e_fail "a device is listed twice"
+    requests=$(grep -c "^rx [0-9]* $E2E_PROGRAM_IPV4:[0-9]* $(hex "0 1 ")\$" "$(log 1)")
+    if grep -q ' lost: ' "$E2E_WORK/err"; then
+        grep -qE "^korvelctl: [0-9]+ repl(y was|ies were) lost: the receive buffer was full; the search was sent $requests times\$" "$E2E_WORK/err" \
+            || e2e_fail "standard error does not count the losses and the $requests requests"
+        [ "$requests" -gt 1 ] || e2e_fail "replies were lost and the search was not sent again"
+        pass "1,000 devices listed once each after $requests requests; the losses said: $(cat "$E2E_WORK/err")"
+    else
+        [ -s "$E2E_WORK/err" ] && e2e_fail "unexpected standard error: $(cat "$E2E_WORK/err")"
+        [ "$requests" -eq 1 ] || e2e_fail "nothing was lost, yet the search went out $requests times"
+        pass "1,000 devices listed once each from one request; nothing was lost"
+    fi
+    ;;
+
+list-repeating)
+    e2e_create_network 1
+    arguments=(--device "0E0000,1,10.77.1.1,255.255.0.0,10.77.0.1,Loud" --repeat-reply 0E0000=2000)
+    for i in $(seq 1 49); do
+        arguments+=(--device "$(printf '0E%04d' "$i"),1,10.77.1.$((i + 1)),255.255.0.0,10.77.0.1,Quiet $i")
+    done
+    e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "the simulator did not start"
+    run_korvelctl list --format csv --wait 3
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status, not 0"
+    [ "$(grep -c "^tx [0-9]* $E2E_PROGRAM_IPV4:[0-9]* $(hex "0E0000 1 ")" "$(log 1)")" -ge 2000 ] \
+        || e2e_fail "the device did not repeat its reply 2,000 times"
+    rows=$(tail -n +2 "$E2E_WORK/out" | tr -d '\r' | cut -d, -f2 | sort)
+    [ "$(echo "$rows" | wc -l)" -eq 50 ] || e2e_fail "$(echo "$rows" | wc -l) rows instead of 50"
+    [ "$(echo "$rows" | sort -u | wc -l)" -eq 50 ] || e2e_fail "a device is listed twice"
+    pass "a device repeating its reply 2,000 times and 49 others: all 50 listed once (status 0)"
+    ;;
+
+list-link-gone)
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "0F0001,1,10.77.0.11,255.255.255.0,10.77.0.1,Heard" \
+        || e2e_fail "the simulator did not start"
+    e2e_in_program "$korvelctl" list --format csv --wait 3 >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
+    ctl=$!
+    e2e_wait_for "the search to reach the device" 10 grep -q "^tx " "$(log 1)" \
+        || { kill -KILL "$ctl"; e2e_fail "the search did not reach the device"; }
+    ip -n "$E2E_PROGRAM_NS" addr del "$E2E_PROGRAM_IPV4/24" dev "$E2E_LINK" || e2e_fail "cannot remove the address"
+    wait "$ctl"
+    status=$?
+    sed 's/^/  stdout: /' "$E2E_WORK/out"
+    sed 's/^/  stderr: /' "$E2E_WORK/err"
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status, not 0"
+    grep -q ',0F0001,Heard,' "$E2E_WORK/out" || e2e_fail "the device heard before is not listed"
+    grep -qxF "korvelctl: the link $E2E_LINK went away during the search" "$E2E_WORK/err" \
+        || e2e_fail "standard error does not name the link that went away"
+    pass "the workstation's address removed during the wait: the device listed and the link named (status 0)"
     ;;
 
 *)

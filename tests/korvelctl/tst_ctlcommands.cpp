@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 #include <QTemporaryFile>
 #include <QTest>
 #include <QUdpSocket>
@@ -131,6 +132,8 @@ private slots:
     void listCsv_goesBackThroughSetFrom();
     void failedWrite_endsTheRunWithStatus1AndTheReason_data();
     void failedWrite_endsTheRunWithStatus1AndTheReason();
+    void list_withASmallReceiveBuffer_saysWhatWasLostAndAsksAgain();
+    void list_namesALinkThatWentAwayDuringTheWait();
 };
 
 void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
@@ -844,6 +847,53 @@ void TestCtlCommands::failedWrite_endsTheRunWithStatus1AndTheReason()
     QCOMPARE(commands.run(std::get<Invocation>(invocation)), int(WriteFailed));
     if (auto *buffer = qobject_cast<QBuffer *>(err.get()))
         QCOMPARE(buffer->data(), said);
+}
+
+void TestCtlCommands::list_withASmallReceiveBuffer_saysWhatWasLostAndAsksAgain()
+{
+    constexpr int Devices = 1000;
+    QStringList arguments;
+    for (int i = 0; i < Devices; ++i)
+        arguments << "--device" << QString::fromLatin1(device(i));
+    SimulatorProcess simulator(arguments);
+    const DeviceLinks links = simulator.links();
+    CtlProgram program([links] { return links; }, 80, LoopbackRoute::target, CtlTimings, QueueLimits{2048});
+
+    const CtlRun result = program.run({"list", "--format", "csv", "--wait", "1.6"});
+    QCOMPARE(result.status, int(Success));
+    static const QRegularExpression lossLine(
+        u"^korvelctl: (\\d+) replies were lost: the receive buffer was full; the search was sent (\\d+) times\n$"_s);
+    const QRegularExpressionMatch match = lossLine.match(QString::fromUtf8(result.errors));
+    QVERIFY2(match.hasMatch(), result.errors.constData());
+    const qsizetype rows = result.output.count('\n') - 1;
+    // The first burst alone was either listed or counted.
+    QVERIFY2(rows + match.captured(1).toLongLong() >= Devices, result.errors.constData());
+    // Each request heard: the first, then one per half second while replies were lost.
+    const int requests = match.captured(2).toInt();
+    QVERIFY(requests >= 2 && requests <= 4);
+    QVERIFY(simulator.waitForReceived(requests));
+    QCOMPARE(simulator.received(), QByteArrayList(requests, "0 1 "));
+    qInfo("%lld of %d devices listed; %s", qlonglong(rows), Devices, result.errors.trimmed().constData());
+}
+
+void TestCtlCommands::list_namesALinkThatWentAwayDuringTheWait()
+{
+    SimulatorProcess simulator({"--device", QString::fromLatin1(device(1))});
+    int reads = 0;
+    // There when the search goes out, gone at the next reading.
+    CtlProgram program(
+        [&] {
+            DeviceLinks links = simulator.links();
+            if (reads++ > 0)
+                links.interfaces.clear();
+            return links;
+        },
+        80, LoopbackRoute::target, CtlTimings);
+
+    const CtlRun result = program.run({"list", "--format", "csv", "--wait", "0.7"});
+    QCOMPARE(result.status, int(Success));
+    QVERIFY2(result.output.contains(",Device 1,"), result.output.constData());
+    QCOMPARE(result.errors, QByteArray("korvelctl: the link lo went away during the search\n"));
 }
 
 QTEST_GUILESS_MAIN(TestCtlCommands)

@@ -1,7 +1,9 @@
 #include "csv.h"
 #include "deviceinspection.h"
+#include "devicelinks.h"
 #include "inspectionsentences.h"
 #include "ipv4settingssentences.h"
+#include "receiving.h"
 #include "wording.h"
 
 #include <QTest>
@@ -36,6 +38,10 @@ private slots:
     void addressCoverage();
     void csvRefusal_data();
     void csvRefusal();
+    void lostReplies_data();
+    void lostReplies();
+    void goneLinks_data();
+    void goneLinks();
 };
 
 void TestCtlWording::cutOff()
@@ -175,6 +181,57 @@ void TestCtlWording::sendFailure()
     QFETCH(QString, sentence);
 
     QCOMPARE(CtlWording::sendFailure(failure), sentence);
+}
+
+void TestCtlWording::lostReplies_data()
+{
+    QTest::addColumn<quint64>("lostToBuffer");
+    QTest::addColumn<quint64>("lostToQueue");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("one search") << quint64(37) << quint64(0) << 1
+                                << QStringLiteral("37 replies were lost: the receive buffer was full");
+    QTest::newRow("one reply") << quint64(1) << quint64(0) << 1
+                               << QStringLiteral("1 reply was lost: the receive buffer was full");
+    QTest::newRow("asked again") << quint64(600) << quint64(0) << 3
+                                 << QStringLiteral("600 replies were lost: the receive buffer was full; the search "
+                                                   "was sent 3 times");
+    QTest::newRow("both causes") << quint64(2) << quint64(1) << 2
+                                 << QStringLiteral("3 replies were lost: the receive buffer was full and too many "
+                                                   "replies were waiting to be listed; the search was sent 2 times");
+}
+
+void TestCtlWording::lostReplies()
+{
+    QFETCH(quint64, lostToBuffer);
+    QFETCH(quint64, lostToQueue);
+    QFETCH(int, requests);
+    QFETCH(QString, line);
+
+    QCOMPARE(CtlWording::lostReplies(ReceiveLosses{lostToBuffer, lostToQueue}, requests), line);
+}
+
+void TestCtlWording::goneLinks_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("one") << QStringList{QStringLiteral("eth1")}
+                         << QStringLiteral("the link eth1 went away during the search");
+    QTest::newRow("three") << QStringList{QStringLiteral("eth1"), QStringLiteral("eth2"), QStringLiteral("wlan0")}
+                           << QStringLiteral("the links eth1, eth2 and wlan0 went away during the search");
+}
+
+void TestCtlWording::goneLinks()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, line);
+
+    QList<LinkInterface> links;
+    for (const QString &name : names)
+        links.append(LinkInterface(int(links.size()) + 2, name));
+    QCOMPARE(CtlWording::goneLinks(links), line);
 }
 
 QTEST_GUILESS_MAIN(TestCtlWording)

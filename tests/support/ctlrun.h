@@ -21,8 +21,8 @@ class CtlProgram
 {
 public:
     explicit CtlProgram(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = LoopbackRoute::target,
-                        const DeviceTimings &timings = ShortDeviceTimings)
-        : commands(std::move(links), output, errors, timings, webPort, std::move(webRoute))
+                        const DeviceTimings &timings = ShortDeviceTimings, QueueLimits receiving = {})
+        : commands(std::move(links), output, errors, timings, webPort, std::move(webRoute), receiving)
     {
         output.open(QIODevice::WriteOnly);
         errors.open(QIODevice::WriteOnly);

@@ -133,6 +133,10 @@ void TestSimulator::answersDiscoveryWithExactBytes_data()
                                                        u"--reply-delay"_s, u"20"_s,
                                                        u"--reply-gap"_s,   u"20"_s}
                                         << QByteArrayList{"1 1 a b c one", "2 1 a b c two", "z"};
+    QTest::newRow("a reply repeated before the next device's")
+        << QStringList{u"--device"_s,        u"1,1,a,b,c,loud"_s, u"--device"_s,
+                       u"2,1,a,b,c,quiet"_s, u"--repeat-reply"_s, u"1=3"_s}
+        << QByteArrayList{"1 1 a b c loud", "1 1 a b c loud", "1 1 a b c loud", "2 1 a b c quiet"};
 }
 
 void TestSimulator::answersDiscoveryWithExactBytes()
@@ -449,6 +453,10 @@ void TestSimulator::rejectsWrongArguments_data()
         << listenOnLoopback({u"--device"_s, Device, u"--answer-from"_s, u"00a1b2=localhost"_s});
     QTest::newRow("silent until a command, an unknown id")
         << listenOnLoopback({u"--device"_s, Device, u"--silent-until-command"_s, u"00A1B2"_s});
+    QTest::newRow("no copy of a reply") << listenOnLoopback(
+        {u"--device"_s, Device, u"--repeat-reply"_s, u"00a1b2=0"_s});
+    QTest::newRow("repeats of an unknown id")
+        << listenOnLoopback({u"--device"_s, Device, u"--repeat-reply"_s, u"00A1B2=2"_s});
     QTest::newRow("stray argument") << listenOnLoopback({u"extra"_s});
     QTest::newRow("no receive buffer") << listenOnLoopback({u"--receive-buffer"_s, u"0"_s});
     QTest::newRow("receive buffer not a number") << listenOnLoopback({u"--receive-buffer"_s, u"64k"_s});

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTimer>
@@ -49,6 +50,9 @@ private slots:
     void statusLine_givesTheReasonOfARefusedSearch_data();
     void statusLine_givesTheReasonOfARefusedSearch();
     void linkThatComesUp_isSearchedAtTheNextSearch();
+    void repeatedReplies_takeNoTick();
+    void statusLine_saysHowManyRepliesWereLost();
+    void statusLine_namesALinkThatWentAway();
 
 private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
@@ -301,6 +305,83 @@ void TestSearch::linkThatComesUp_isSearchedAtTheNextSearch()
     QVERIFY(!status().contains(loopback.first().name));
     QCOMPARE(list()->count(), 0);
     QVERIFY(device->idle());
+}
+
+void TestSearch::repeatedReplies_takeNoTick()
+{
+    constexpr int Repeats = 2000;
+    constexpr int Others = 49;
+    auto *pollTimer = window->findChild<QTimer *>("PollTimer1");
+    int ticks = 0;
+    connect(pollTimer, &QTimer::timeout, this, [&] { ++ticks; });
+    showAndTakeRequest();
+    const QByteArray loud("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 loud");
+    for (int i = 0; i < Repeats; ++i) {
+        device->answer(loud);
+        // The window's endpoint takes them in while the event loop runs.
+        if (i % 100 == 99)
+            QTest::qWait(1);
+    }
+    for (int i = 0; i < Others; ++i)
+        device->answer("B" + QByteArray::number(i, 16) + " 1 127.0.0.11 255.0.0.0 127.0.0.1 other");
+
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1 + Others, ticksMs(20 * (1 + Others)));
+    // A tick per device, a few for the repeats a tick reads at most, and those that found nothing
+    // while the test was still sending; each repeat taking its own would be thousands.
+    QVERIFY2(ticks < 2 * (1 + Others), qPrintable(QString::number(ticks)));
+    QCOMPARE(status(), QStringLiteral("50 devices"));
+}
+
+void TestSearch::statusLine_saysHowManyRepliesWereLost()
+{
+    constexpr int Devices = 200;
+    DeviceNetwork network = device->network();
+    network.receiving = QueueLimits{4096};
+    window = std::make_unique<TMain_Dlg>(network, QuickListTimings, ShortDeviceTimings);
+    showAndTakeRequest();
+    // All at once while the window's event loop does not run: the small buffer overflows.
+    for (int i = 0; i < Devices; ++i)
+        device->answer(QByteArray::number(0x100 + i, 16) + " 1 127.0.0.10 255.0.0.0 127.0.0.1 device");
+
+    // Every reply is either listed or counted as lost.
+    static const QRegularExpression losses(
+        QStringLiteral("^(\\d+) devices?; (\\d+) replies were lost: the receive buffer was full\\. "
+                       "Search again to hear them\\.$"));
+    const auto accounted = [&] {
+        const QRegularExpressionMatch match = losses.match(status());
+        return match.hasMatch() && match.captured(1).toInt() == list()->count()
+               && match.captured(1).toInt() + match.captured(2).toInt() == Devices;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(accounted(), qPrintable(status()), 10000);
+    QVERIFY(list()->count() < Devices);
+
+    // The next search starts its own count.
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 alone");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 device"), 3000);
+}
+
+void TestSearch::statusLine_namesALinkThatWentAway()
+{
+    DeviceLinks links = device->links();
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
+    showAndTakeRequest();
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 heard");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 device"), 3000);
+
+    links.interfaces.clear();
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 device. The link lo went away during the search."), 5000);
+
+    // Back again: the next search has nothing to say of it.
+    links = device->links();
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 heard");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QTest::qWait(int(ShortSearchTimings.answerTime.count()) + ticksMs(2));
+    QCOMPARE(status(), QStringLiteral("1 device"));
 }
 
 QTEST_MAIN(TestSearch)

@@ -38,6 +38,8 @@ private slots:
     void misfit();
     void searchStatus_data() { SearchStatusSentences::addMoments(); }
     void searchStatus();
+    void searchStatusWithLosses_data() { SearchStatusSentences::addLossMoments(); }
+    void searchStatusWithLosses();
     void webVerdict_data() { InspectionSentences::addWebVerdicts(); }
     void webVerdict();
     void addressCoverage_data() { InspectionSentences::addAddressCoverages(); }
@@ -164,6 +166,13 @@ void TestWording::searchStatus()
     QFETCH(QString, sentence);
 
     QCOMPARE(Wording::searchStatus(SearchStatusSentences::fetchedStatus()), sentence);
+}
+
+void TestWording::searchStatusWithLosses()
+{
+    QFETCH(QString, sentence);
+
+    QCOMPARE(Wording::searchStatus(SearchStatusSentences::fetchedLossStatus()), sentence);
 }
 
 void TestWording::webVerdict()

@@ -118,7 +118,13 @@ struct Options
         u"Bytes of receive buffer asked of the system for the device port (SO_RCVBUF; the system doubles it for its "
         "bookkeeping and caps it at net.core.rmem_max), as small as a device's. Default 1048576."_s,
         u"BYTES"_s, u"1048576"_s};
+    QCommandLineOption repeatReply{u"repeat-reply"_s,
+                                   u"The device answers each discovery request with COUNT copies of its reply, one "
+                                   "after another, before the next device answers. Default 1."_s,
+                                   u"ID=COUNT"_s};
 };
+
+constexpr quint64 MostReplyCopies = 1'000'000;
 
 std::optional<quint64> readNumber(const QString &text, quint64 largest)
 {
@@ -210,7 +216,7 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
     parser.addHelpOption();
     parser.addOptions({options.listen, options.device, options.ipv6, options.ipv6Any, options.ipv6Delay, options.web,
                        options.webPort, options.rawReply, options.replyDelay, options.replyGap, options.ignoreCommands,
-                       options.applyLate, options.answerFromAddress});
+                       options.applyLate, options.answerFromAddress, options.repeatReply});
     parser.addOptions({options.answerFrom, options.silentUntilCommand});
     parser.addOption(options.receiveBuffer);
     if (!parser.parse(arguments))
@@ -325,6 +331,18 @@ std::variant<SimulatorCommandLine, QString> readCommandLine(const QStringList &a
             return *failure;
         for (SimulatedDevice *device : std::get<0>(resolved).first)
             device->silentUntilCommand = true;
+    }
+
+    for (const QString &argument : parser.values(options.repeatReply)) {
+        auto resolved = devicesAndValue(settings, options.repeatReply.names().constFirst(), argument);
+        if (auto *failure = std::get_if<QString>(&resolved))
+            return *failure;
+        const auto &[devices, value] = std::get<0>(resolved);
+        const auto copies = readNumber(value, MostReplyCopies);
+        if (!copies || *copies == 0)
+            return u"--repeat-reply %1: expected ID=COUNT, COUNT from 1 to %2"_s.arg(argument).arg(MostReplyCopies);
+        for (SimulatedDevice *device : devices)
+            device->replyCopies = int(*copies);
     }
 
     const auto webPort = readNumber(parser.value(options.webPort), 65535);

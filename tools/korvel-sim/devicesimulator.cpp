@@ -132,9 +132,11 @@ void DeviceSimulator::answerDiscovery(const Peer &requester)
     for (const SimulatedDevice &device : std::as_const(settings.devices)) {
         if (device.silentUntilCommand)
             continue;
-        answers.append({device.discoveryReply(), device.answersFromItsAddress
-                                                     ? QHostAddress(QString::fromLatin1(device.address))
-                                                     : device.answersFrom});
+        const Answer answer{device.discoveryReply(), device.answersFromItsAddress
+                                                         ? QHostAddress(QString::fromLatin1(device.address))
+                                                         : device.answersFrom};
+        for (int copy = 0; copy < device.replyCopies; ++copy)
+            answers.append(answer);
     }
     for (const QByteArray &raw : std::as_const(settings.rawReplies))
         answers.append({raw, {}});

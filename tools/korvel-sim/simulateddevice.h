@@ -41,6 +41,8 @@ struct SimulatedDevice
     bool silentUntilCommand = false;
     // A command held back until that reply has gone out.
     std::optional<DeviceProtocol::Command> heldCommand;
+    // How many copies of its reply it sends to each discovery request, one after another.
+    int replyCopies = 1;
 
     QByteArray discoveryReply() const;
 
