@@ -151,6 +151,11 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
             place += answeredWith(said);
         where.append(place);
     }
+    // As many places as the refusal names; the count still counts them all.
+    if (const qsizetype unnamed = where.size() - TwinsReached::Named; unnamed > 0) {
+        where.resize(TwinsReached::Named);
+        where.append(QStringLiteral("%1 more").arg(unnamed));
+    }
     return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
         .arg(howMany(senders.size()), QString::fromUtf8(sent.id), listed(where));
 }

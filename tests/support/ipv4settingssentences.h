@@ -249,6 +249,26 @@ inline void addUnconfirmed()
         << QStringLiteral("11 devices answer to ID 00a1b2: at 10.0.0.1, 10.0.0.2, 10.0.0.3, 10.0.0.4, 10.0.0.5, "
                           "10.0.0.6, 10.0.0.7, 10.0.0.8, 10.0.0.9, 10.0.0.10 and 10.0.0.11. Check which one took the "
                           "new settings.");
+    // As many places as the refusal names, the rest by their number; the count counts them all.
+    const auto places = [](int count) {
+        QStringList named;
+        for (int i = 1; i <= count; ++i)
+            named.append(QStringLiteral("10.0.0.%1").arg(i));
+        return named.join(QStringLiteral(", "));
+    };
+    QTest::newRow("seventy-one, sixty-four named")
+        << toStatic << outcomeOf(Result::Twins, {}, answering(71))
+        << QStringLiteral("71 devices answer to ID 00a1b2: at %1 and 7 more. Check which one took the new settings.")
+               .arg(places(64));
+    QTest::newRow("sixty-five, sixty-four named")
+        << toStatic << outcomeOf(Result::Twins, {}, answering(65))
+        << QStringLiteral("65 devices answer to ID 00a1b2: at %1 and 1 more. Check which one took the new settings.")
+               .arg(places(64));
+    QTest::newRow("sixty-four, all named")
+        << toStatic << outcomeOf(Result::Twins, {}, answering(64))
+        << QStringLiteral("64 devices answer to ID 00a1b2: at %1 and 10.0.0.64. Check which one took the new "
+                          "settings.")
+               .arg(places(63));
 
     // Twins with what each said: a sender that said two things in one round is named once, with both.
     const Ipv4Settings moved{false, "10.77.0.60", "255.255.255.0", "10.77.0.1"};
