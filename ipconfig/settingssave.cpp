@@ -4,6 +4,11 @@
 #include "settingssender.h"
 #include "udpendpoint.h"
 
+#include <QHash>
+#include <QHostAddress>
+
+#include <utility>
+
 namespace {
 
 std::optional<InvalidValue> invalidValue(const Ipv4Settings &settings)
@@ -81,6 +86,23 @@ std::optional<TwinsReached> twinsReason(const SettingsChange &change)
     if (twins.isEmpty())
         return std::nullopt;
     return TwinsReached{change.id, std::move(twins)};
+}
+
+QList<TwinAnswer> twinAnswers(const SaveOutcome &outcome)
+{
+    QList<TwinAnswer> answers;
+    QHash<std::pair<QByteArray, QHostAddress>, qsizetype> bySender;
+    for (qsizetype i = 0; i < outcome.senders.size(); ++i) {
+        const DeviceTwin &sender = outcome.senders[i];
+        auto place = bySender.constFind({sender.id, sender.source});
+        if (place == bySender.constEnd()) {
+            place = bySender.insert({sender.id, sender.source}, answers.size());
+            answers.append({sender, {}});
+        }
+        if (i < outcome.said.size())
+            answers[*place].said.append(outcome.said[i]);
+    }
+    return answers;
 }
 
 SaveOutcome saveSettings(UdpEndpoint &endpoint, const SettingsChange &change, const SaveTimings &timings)

@@ -73,6 +73,17 @@ struct SaveOutcome
     std::optional<SaveProgress> stopped;
 };
 
+// One sender of a Twins outcome, with everything it reported in that round: a sender that reported two
+// settings is one place with both.
+struct TwinAnswer
+{
+    DeviceTwin sender;
+    QList<Ipv4Settings> said;
+};
+
+// The senders of a Twins outcome, each once, first heard first.
+QList<TwinAnswer> twinAnswers(const SaveOutcome &outcome);
+
 // Sends the change three times on the endpoint as it stands, out of the interfaces the device was
 // heard on, then waits up to the confirmation's rounds for the device to report it. Blocks meanwhile; asks nothing:
 // reasonToAsk() and twinsReason() are the caller's to put.

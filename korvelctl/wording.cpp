@@ -128,27 +128,13 @@ QString answeredWith(const QList<Ipv4Settings> &said)
 
 QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
 {
-    const QList<DeviceTwin> &senders = outcome.senders;
     QStringList where;
-    for (qsizetype i = 0; i < senders.size(); ++i) {
-        const DeviceTwin &sender = senders[i];
-        // A sender that reported two settings in one round is named once, with both.
-        QList<Ipv4Settings> said;
-        bool namedBefore = false;
-        for (qsizetype j = 0; j < senders.size(); ++j) {
-            if (!senders[j].sameSender(sender.id, sender.source))
-                continue;
-            namedBefore = namedBefore || j < i;
-            if (j < outcome.said.size())
-                said.append(outcome.said[j]);
-        }
-        if (namedBefore)
-            continue;
-        QString place = addressText(sender.source);
-        if (sender.id != sent.id)
-            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(sender.id));
-        if (said.size() > 1)
-            place += answeredWith(said);
+    for (const TwinAnswer &answer : twinAnswers(outcome)) {
+        QString place = addressText(answer.sender.source);
+        if (answer.sender.id != sent.id)
+            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(answer.sender.id));
+        if (answer.said.size() > 1)
+            place += answeredWith(answer.said);
         where.append(place);
     }
     // As many places as the refusal names; the count still counts them all.
@@ -157,7 +143,7 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
         where.append(QStringLiteral("%1 more").arg(unnamed));
     }
     return QStringLiteral("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
-        .arg(howMany(senders.size()), QString::fromUtf8(sent.id), listed(where));
+        .arg(howMany(outcome.senders.size()), QString::fromUtf8(sent.id), listed(where));
 }
 
 } // namespace

@@ -161,27 +161,14 @@ QString answeredWith(const QList<Ipv4Settings> &said)
 
 QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
 {
-    const QList<DeviceTwin> &senders = outcome.senders;
     QStringList where;
-    for (qsizetype i = 0; i < senders.size(); ++i) {
-        const DeviceTwin &sender = senders[i];
-        // A sender that reported two settings in one round is named once, with both.
-        QList<Ipv4Settings> said;
-        bool namedBefore = false;
-        for (qsizetype j = 0; j < senders.size(); ++j) {
-            if (!senders[j].sameSender(sender.id, sender.source))
-                continue;
-            namedBefore = namedBefore || j < i;
-            if (j < outcome.said.size())
-                said.append(outcome.said[j]);
-        }
-        if (namedBefore)
-            continue;
-        const QString source = addressText(sender.source);
-        QString place = sender.id != sent.id ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(sender.id))
-                                             : source;
-        if (said.size() > 1)
-            place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(said));
+    for (const TwinAnswer &answer : twinAnswers(outcome)) {
+        const QString source = addressText(answer.sender.source);
+        QString place = answer.sender.id != sent.id
+                            ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(answer.sender.id))
+                            : source;
+        if (answer.said.size() > 1)
+            place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(answer.said));
         where.append(place);
     }
     // As many places as the refusal names; the count still counts them all.
@@ -190,7 +177,7 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
         where.append(Wording::tr("%n more", nullptr, int(unnamed)));
     }
     return Wording::tr("%1 devices answer to ID %2: at %3. Check which one took the new settings.")
-        .arg(howMany(senders.size()), QString::fromUtf8(sent.id), Wording::listed(where));
+        .arg(howMany(outcome.senders.size()), QString::fromUtf8(sent.id), Wording::listed(where));
 }
 
 } // namespace
