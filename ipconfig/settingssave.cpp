@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QHostAddress>
+#include <QSet>
 
 #include <utility>
 
@@ -86,6 +87,14 @@ std::optional<TwinsReached> twinsReason(const SettingsChange &change)
     if (twins.isEmpty())
         return std::nullopt;
     return TwinsReached{change.id, std::move(twins)};
+}
+
+bool TwinAnswer::addressesTellApart() const
+{
+    QSet<QByteArray> addresses;
+    for (const Ipv4Settings &one : said)
+        addresses.insert(one.address.text);
+    return addresses.size() == said.size();
 }
 
 QList<TwinAnswer> twinAnswers(const SaveOutcome &outcome)

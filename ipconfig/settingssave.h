@@ -79,6 +79,9 @@ struct TwinAnswer
 {
     DeviceTwin sender;
     QList<Ipv4Settings> said;
+
+    // Each report names another address, so the addresses alone tell them apart.
+    bool addressesTellApart() const;
 };
 
 // The senders of a Twins outcome, each once, first heard first.

@@ -112,17 +112,12 @@ QString howMany(qsizetype count)
 
 // What one sender said in a round in which it said more than one thing: the addresses where they tell its
 // replies apart, else the whole settings.
-QString answeredWith(const QList<Ipv4Settings> &said)
+QString answeredWith(const TwinAnswer &answer)
 {
-    QStringList addresses;
-    for (const Ipv4Settings &one : said) {
-        if (!addresses.contains(QString::fromUtf8(one.address.text)))
-            addresses.append(QString::fromUtf8(one.address.text));
-    }
     QStringList answers;
-    for (qsizetype i = 0; i < said.size(); ++i)
+    for (const Ipv4Settings &one : answer.said)
         answers.append(QStringLiteral("with ")
-                       + (addresses.size() == said.size() ? addresses[i] : reportedSettings(said[i])));
+                       + (answer.addressesTellApart() ? QString::fromUtf8(one.address.text) : reportedSettings(one)));
     return QStringLiteral(" (which answers %1)").arg(listed(answers));
 }
 
@@ -134,7 +129,7 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
         if (answer.sender.id != sent.id)
             place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(answer.sender.id));
         if (answer.said.size() > 1)
-            place += answeredWith(answer.said);
+            place += answeredWith(answer);
         where.append(place);
     }
     // As many places as the refusal names; the count still counts them all.

@@ -145,17 +145,12 @@ QString howMany(qsizetype count)
 
 // What one sender said in a round in which it said more than one thing: the addresses where they tell its
 // replies apart, else the whole settings.
-QString answeredWith(const QList<Ipv4Settings> &said)
+QString answeredWith(const TwinAnswer &answer)
 {
-    QStringList addresses;
-    for (const Ipv4Settings &one : said) {
-        if (!addresses.contains(QString::fromUtf8(one.address.text)))
-            addresses.append(QString::fromUtf8(one.address.text));
-    }
     QStringList answers;
-    for (qsizetype i = 0; i < said.size(); ++i)
-        answers.append(
-            Wording::tr("with %1").arg(addresses.size() == said.size() ? addresses[i] : reportedSettings(said[i])));
+    for (const Ipv4Settings &one : answer.said)
+        answers.append(Wording::tr("with %1").arg(answer.addressesTellApart() ? QString::fromUtf8(one.address.text)
+                                                                              : reportedSettings(one)));
     return Wording::listed(answers);
 }
 
@@ -168,7 +163,7 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
                             ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(answer.sender.id))
                             : source;
         if (answer.said.size() > 1)
-            place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(answer.said));
+            place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(answer));
         where.append(place);
     }
     // As many places as the refusal names; the count still counts them all.
