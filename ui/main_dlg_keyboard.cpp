@@ -50,11 +50,11 @@ void TMain_Dlg::showListMenuAtSelection()
     Devices_LVContextMenu(position);
 }
 
-// A right-click on an entry not selected selects it for the menu that follows and shows its record; the
+// A right press on an entry not selected selects it for the menu that follows and shows its record; the
 // probes wait for a click, so the menu opens at once. The view does not see the press.
 bool TMain_Dlg::devicesListMenuPress(const QMouseEvent &event)
 {
-    if (event.type() != QEvent::MouseButtonPress || event.button() != Qt::RightButton)
+    if (event.button() != Qt::RightButton)
         return false;
     QListWidgetItem *item = ui->Devices_LV->itemAt(event.position().toPoint());
     if (!item)
