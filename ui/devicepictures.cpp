@@ -22,15 +22,31 @@ QIcon sharpDevicePicture()
     return picture;
 }
 
-// The same with an emblem over the top right corner of every size.
-QIcon withEmblem(const QIcon &emblem)
+// Two overlapping squares: the other device with the same ID. Drawn, as no icon theme has a sign for it.
+void paintTwinEmblem(QPainter &painter, const QRect &corner)
+{
+    const int side = corner.width() * 5 / 8;
+    const QRect back(corner.topLeft(), QSize(side, side));
+    const QRect front = back.translated(corner.width() - side, corner.height() - side);
+    painter.setPen(QPen(QColor(0, 0, 0), qMax(1, corner.width() / 16)));
+    painter.setBrush(QColor(255, 255, 255));
+    painter.drawRect(back.adjusted(0, 0, -1, -1));
+    painter.drawRect(front.adjusted(0, 0, -1, -1));
+}
+
+// The same with the emblems asked for, each over a corner of every size: the warning top right, the twins
+// top left.
+QIcon withEmblems(const std::optional<QIcon> &warning, bool twins)
 {
     QIcon marked;
     for (const QPixmap &size : devicePictureSizes()) {
         QImage image = size.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const int side = image.width() / 2;
         QPainter painter(&image);
-        emblem.paint(&painter, QRect(image.width() - side, 0, side, side));
+        if (warning)
+            warning->paint(&painter, QRect(image.width() - side, 0, side, side));
+        if (twins)
+            paintTwinEmblem(painter, QRect(0, 0, side, side));
         painter.end();
         marked.addPixmap(QPixmap::fromImage(image));
     }
@@ -44,16 +60,17 @@ DevicePictures::DevicePictures(const QWidget &window)
 {
 }
 
-const QIcon &DevicePictures::reachable()
+const QIcon &DevicePictures::of(bool reachable, bool twins)
 {
-    if (!reachablePicture)
-        reachablePicture = sharpDevicePicture();
-    return *reachablePicture;
-}
-
-const QIcon &DevicePictures::misfit()
-{
-    if (!misfitPicture)
-        misfitPicture = withEmblem(window.style()->standardIcon(QStyle::SP_MessageBoxWarning));
-    return *misfitPicture;
+    std::optional<QIcon> &picture = pictures[std::size_t(reachable) + 2 * std::size_t(twins)];
+    if (!picture) {
+        if (reachable && !twins)
+            picture = sharpDevicePicture();
+        else
+            picture = withEmblems(
+                reachable ? std::nullopt
+                          : std::optional<QIcon>(window.style()->standardIcon(QStyle::SP_MessageBoxWarning)),
+                twins);
+    }
+    return *picture;
 }

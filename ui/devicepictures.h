@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include <array>
 #include <optional>
 
 class QWidget;
@@ -14,12 +15,12 @@ public:
     // The emblem is the style's of window.
     explicit DevicePictures(const QWidget &window);
 
-    const QIcon &reachable();
-    // The same picture with a warning emblem, for devices the workstation cannot reach.
-    const QIcon &misfit();
+    // The picture of a device, with the warning emblem over its top right corner when the workstation cannot
+    // reach it, and the twin emblem over its top left corner when another device answers to its ID.
+    const QIcon &of(bool reachable, bool twins);
 
 private:
     const QWidget &window;
-    std::optional<QIcon> reachablePicture;
-    std::optional<QIcon> misfitPicture;
+    // By reachable + 2 * twins.
+    std::array<std::optional<QIcon>, 4> pictures;
 };

@@ -37,6 +37,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings
     setUpControls();
     setUpCopying();
     setUpFinding();
+    setUpKeyboard();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
     PollTimer1->setInterval(timings.pollInterval);
     AnswerTimer->setObjectName(QStringLiteral("AnswerTimer"));
@@ -149,7 +150,15 @@ bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)
 {
     const bool leftButton = (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
                             && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton;
+    if (watched == ui->Devices_LV) {
+        bool menu = false;
+        guarded([&](TMain_Dlg *self) { menu = self->devicesListKeyboard(*event); });
+        if (menu)
+            return true;
+    }
     if (watched == ui->Devices_LV->viewport()) {
+        if (event->type() == QEvent::MouseButtonPress && devicesListMenuPress(*static_cast<QMouseEvent *>(event)))
+            return true;
         if (leftButton)
             devicesListMouse(*static_cast<QMouseEvent *>(event));
         if (event->type() == QEvent::ToolTip) {

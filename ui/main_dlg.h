@@ -72,6 +72,7 @@ private:
     void PollTimer1Timer();
     void listReply(const HeardReply &reply);
     const QIcon &pictureOf(const TKorvelDevice &device);
+    void showPicture(const TKorvelDevice &device);
     void AnswerTimerTimer();
     void showSearchStatus();
     QList<QLabel *> valueLabels() const;
@@ -88,6 +89,12 @@ private:
     void CopyIPv4Address_ACTClick();
     void CopyCsvRow_ACTClick();
     void ExportList_ACTClick();
+
+    // The keyboard's ways and the list's menu (main_dlg_keyboard.cpp).
+    void setUpKeyboard();
+    bool devicesListKeyboard(const QEvent &event);
+    void showListMenuAtSelection();
+    bool devicesListMenuPress(const QMouseEvent &event);
 
     // Finding (main_dlg_find.cpp).
     void setUpFinding();
@@ -133,6 +140,9 @@ private:
     // The item the mouse went down on when it was the device already shown;
     // only compared, never followed.
     const QListWidgetItem *pressedShownItem = nullptr;
+    // While set, a change of the selection shows the record without the network's probes: a right-click
+    // selects the entry its menu acts on, and only a click inspects.
+    bool probesHeldBack = false;
     // Where the mouse went down on a web link; a release further away ends a drag, not a click.
     QPoint linkPressPosition;
     // The filter's text as last applied; searchStatus counts the entries it leaves shown.

@@ -104,6 +104,14 @@ void TMain_Dlg::Devices_LVClick()
     ui->IPv4SubnetMask_ED->setText(shown(device.IPv4SubnetMask));
     DisplayText::show(ui->IPv4Gateway_ST, device.IPv4Gateway);
     ui->IPv4Gateway_ED->setText(shown(device.IPv4Gateway));
+    if (probesHeldBack) {
+        // What only the probes tell waits for them.
+        for (QLabel *label : {ui->IPv6Address1_ST, ui->IPv6Address2_ST, ui->IPv4Status_ST, ui->IPv4WebLink_ST,
+                              ui->IPv6Status_ST, ui->IPv6WebLink_ST})
+            DisplayText::clear(label);
+        ui->PageControl1->setEnabled(true);
+        return;
+    }
 
     // The inspection renews the endpoint, which drops what is queued: list the replies that came in first.
     // The bound keeps a flood from holding the window here.

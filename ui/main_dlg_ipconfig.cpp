@@ -121,6 +121,9 @@ void TMain_Dlg::IPv4Save_BTNClick()
         PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, message);
         return;
     case SaveOutcome::Result::OtherSettings:
+        PlainMessageBox::tell(this, QMessageBox::Warning, ApplicationIdentity::Title, message,
+                              Wording::differences(change, outcome.reported));
+        return;
     case SaveOutcome::Result::NoReply:
     case SaveOutcome::Result::Twins:
         PlainMessageBox::tell(this, QMessageBox::Warning, ApplicationIdentity::Title, message);

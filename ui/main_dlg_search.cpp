@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "devicelist.h"
+#include "deviceprotocol.h"
 #include "displaytext.h"
 #include "korveldevice.h"
 #include "reachproposal.h"
@@ -61,18 +62,18 @@ void TMain_Dlg::listReply(const HeardReply &reply)
 {
     if (reply.outcome == DeviceList::Outcome::InvalidId)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
+    if (reply.outcome == DeviceList::Outcome::Twin) {
+        // The listed device now has a twin: its picture says so.
+        const std::optional<DeviceProtocol::DiscoveryReply> twin = DeviceProtocol::parseDiscoveryReply(reply.payload);
+        if (const TKorvelDevice *listed = twin ? Devices->findById(twin->id) : nullptr)
+            showPicture(*listed);
+        return;
+    }
     if (!reply.device)
         return;
     if (reply.outcome == DeviceList::Outcome::Duplicate) {
         // A listed device heard on another interface may fit the workstation there.
-        const QIcon &picture = pictureOf(*reply.device);
-        for (int row = 0; row < ui->Devices_LV->count(); ++row) {
-            QListWidgetItem *item = ui->Devices_LV->item(row);
-            if (item->data(DeviceIdRole).toByteArray() == reply.device->ID) {
-                item->setIcon(picture);
-                break;
-            }
-        }
+        showPicture(*reply.device);
         return;
     }
     auto *item = new QListWidgetItem(pictureOf(*reply.device), QString(), ui->Devices_LV);
@@ -89,7 +90,21 @@ void TMain_Dlg::listReply(const HeardReply &reply)
 
 const QIcon &TMain_Dlg::pictureOf(const TKorvelDevice &device)
 {
-    return isReachable(device) ? devicePictures.reachable() : devicePictures.misfit();
+    return devicePictures.of(isReachable(device), !device.twins.isEmpty());
+}
+
+void TMain_Dlg::showPicture(const TKorvelDevice &device)
+{
+    const QIcon &picture = pictureOf(device);
+    for (int row = 0; row < ui->Devices_LV->count(); ++row) {
+        QListWidgetItem *item = ui->Devices_LV->item(row);
+        if (item->data(DeviceIdRole).toByteArray() == device.ID) {
+            // A twin answers every search: the entry is painted again only when its picture changes.
+            if (item->icon().cacheKey() != picture.cacheKey())
+                item->setIcon(picture);
+            return;
+        }
+    }
 }
 
 void TMain_Dlg::AnswerTimerTimer()

@@ -245,6 +245,36 @@ QString Wording::saveOutcome(const SettingsChange &sent, const SaveOutcome &outc
         .arg(sentSettings(sent));
 }
 
+QString Wording::differences(const SettingsChange &sent, const Ipv4Settings &reported)
+{
+    QStringList differing;
+    if (sent.settings.dhcp != reported.dhcp)
+        differing.append(reported.dhcp ? tr("DHCP (on instead of off)") : tr("DHCP (off instead of on)"));
+    if (!sent.settings.dhcp) {
+        for (const Ipv4Settings::Field field : Ipv4Settings::Fields) {
+            const Ipv4Value &was = sent.settings.value(field);
+            const Ipv4Value &is = reported.value(field);
+            if (was == is)
+                continue;
+            const QString values[] = {QString::fromUtf8(is.text), QString::fromUtf8(was.text)};
+            switch (field) {
+            case Ipv4Settings::Field::Address:
+                differing.append(tr("the address (%1 instead of %2)").arg(values[0], values[1]));
+                break;
+            case Ipv4Settings::Field::SubnetMask:
+                differing.append(tr("the subnet mask (%1 instead of %2)").arg(values[0], values[1]));
+                break;
+            case Ipv4Settings::Field::Gateway:
+                differing.append(tr("the gateway (%1 instead of %2)").arg(values[0], values[1]));
+                break;
+            }
+        }
+    }
+    if (differing.isEmpty())
+        return {};
+    return tr("Different from what was sent: %1.").arg(listed(differing));
+}
+
 QString Wording::noProposal(const NoProposal &reason)
 {
     switch (reason.reason) {
@@ -266,10 +296,17 @@ QString Wording::proposalNote(const AddressProposal &proposal)
             .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),
                  cutOffText(*proposal.leftOutGateway));
     }
+    const QString address = QString::fromLatin1(proposal.settings.address.text);
+    const QString prefixLength = proposal.network.section(QLatin1Char('/'), 1);
+    // 0.0.0.0 is how the settings say that there is none: the link has no default gateway.
+    if (proposal.settings.gateway.number == 0u) {
+        return tr("Filled in %1/%2 with no gateway: no host answered for %1 just now, but it may still belong to a "
+                  "DHCP pool or to a host that is switched off.")
+            .arg(address, prefixLength);
+    }
     return tr("Filled in %1/%2 with gateway %3: no host answered for %1 just now, but it may still belong to a DHCP "
               "pool or to a host that is switched off.")
-        .arg(QString::fromLatin1(proposal.settings.address.text), proposal.network.section(QLatin1Char('/'), 1),
-             QString::fromLatin1(proposal.settings.gateway.text));
+        .arg(address, prefixLength, QString::fromLatin1(proposal.settings.gateway.text));
 }
 
 QString Wording::sendFailure(const SendFailure &failure)

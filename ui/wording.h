@@ -30,6 +30,9 @@ public:
     static QString twins(const TwinsReached &twins);
     // What became of a save of the change sent.
     static QString saveOutcome(const SettingsChange &sent, const SaveOutcome &outcome);
+    // For a device that reports other settings than those sent: which values differ, with both; under DHCP only
+    // the flag was sent. Empty when nothing differs.
+    static QString differences(const SettingsChange &sent, const Ipv4Settings &reported);
     // Why there is no proposal.
     static QString noProposal(const NoProposal &reason);
     // What was filled in, why the link's default gateway was left out if it was, and what the free-address

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextDocumentFragment>
 #include <QTimer>
 
 // Answers every message box the window opens and keeps what it saw, so a test
@@ -19,6 +20,7 @@ public:
         int buttons;
         QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
         Qt::TextFormat textFormat = Qt::AutoText;
+        QString informativeText; // as shown: markup read as the box reads it
     };
 
     explicit MessageBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton)
@@ -27,8 +29,11 @@ public:
             auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
             if (!box)
                 return;
+            const QString informative = box->informativeText();
             seen.append({box->icon(), box->text(), int(box->buttons().size()),
-                         box->standardButton(box->defaultButton()), box->textFormat()});
+                         box->standardButton(box->defaultButton()), box->textFormat(),
+                         Qt::mightBeRichText(informative) ? QTextDocumentFragment::fromHtml(informative).toPlainText()
+                                                          : informative});
             QAbstractButton *button = box->button(answer);
             (button ? button : box->buttons().constFirst())->click();
         });

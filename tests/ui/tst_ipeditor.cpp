@@ -73,6 +73,8 @@ private slots:
     void save_goesToTheDestinationWhateverWasReceived();
     void save_warnsWhenTheDeviceDoesNotConfirm_data();
     void save_warnsWhenTheDeviceDoesNotConfirm();
+    void save_thatTheDeviceDoesNotConfirm_namesWhatDiffers_data();
+    void save_thatTheDeviceDoesNotConfirm_namesWhatDiffers();
     void save_confirmsADeviceThatFirstReportsItsOldSettings();
     void save_warnsWhenNoReplyConfirms();
     void savedSettings_showInTheNextSearch();
@@ -376,6 +378,54 @@ void TestIPv4Editor::save_warnsWhenTheDeviceDoesNotConfirm()
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     // Asked again every round until the last.
     QCOMPARE(simulator->received().count("0 1 "), 1 + UnconfirmedTimings.save.confirmation.rounds);
+}
+
+void TestIPv4Editor::save_thatTheDeviceDoesNotConfirm_namesWhatDiffers_data()
+{
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QString>("address"); // typed in before Save; none under DHCP
+    QTest::addColumn<QString>("differences");
+    QTest::newRow("address") << "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x" << false << "127.0.0.66"
+                             << QStringLiteral(
+                                    "Different from what was sent: the address (127.0.0.5 instead of 127.0.0.66).");
+    QTest::newRow("DHCP and address")
+        << "0A,1,127.0.0.5,255.255.255.0,127.0.0.1,x" << false << "127.0.0.66"
+        << QStringLiteral("Different from what was sent: DHCP (on instead of off) and the address (127.0.0.5 "
+                          "instead of 127.0.0.66).");
+    QTest::newRow("DHCP only, when DHCP was sent")
+        << "0A,0,127.0.0.5,255.255.255.0,127.0.0.1,x" << true << QString()
+        << QStringLiteral("Different from what was sent: DHCP (off instead of on).");
+    // A device's text stays text below the message too.
+    QTest::newRow("a gateway that looks like markup")
+        << "0A,0,127.0.0.5,255.255.255.0,<b>gw</b>,x" << false << "127.0.0.66"
+        << QStringLiteral("Different from what was sent: the address (127.0.0.5 instead of 127.0.0.66) and the "
+                          "gateway (<b>gw</b> instead of 127.0.0.1).");
+}
+
+void TestIPv4Editor::save_thatTheDeviceDoesNotConfirm_namesWhatDiffers()
+{
+    QFETCH(QString, device);
+    QFETCH(bool, dhcp);
+    QFETCH(QString, address);
+    QFETCH(QString, differences);
+    simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", device, "--ignore-commands", "0A"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(9), QuickListTimings, UnconfirmedTimings);
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes);
+    window->show();
+    SOON_COMPARE(list()->count(), 1, 3000);
+    clickDevice(0);
+    QTest::mouseClick(window->findChild<QRadioButton *>(dhcp ? "IPv4DHCPYes_RB" : "IPv4DHCPNo_RB"), Qt::LeftButton);
+    if (!address.isEmpty()) {
+        retype("IPv4Address_ED", address);
+        retype("IPv4Gateway_ED", "127.0.0.1");
+    }
+    save();
+
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
+    QCOMPARE(boxes->reports()[0].icon, QMessageBox::Warning);
+    QVERIFY(boxes->reports()[0].text.contains(QStringLiteral("but the device still reports")));
+    QCOMPARE(boxes->reports()[0].informativeText, differences);
 }
 
 void TestIPv4Editor::save_confirmsADeviceThatFirstReportsItsOldSettings()

@@ -169,6 +169,7 @@ private slots:
     void shortcuts_searchAgain_data();
     void shortcuts_searchAgain();
     void toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit();
+    void emblem_marksTwinsBesideTheMisfitsMark();
 
 private:
     void startWindow(const QStringList &devices = SimulatedDevices, int listed = 3);
@@ -471,7 +472,7 @@ void TestListActions::filter_hidesTheEntriesThatDoNotMatch()
     QFETCH(QString, statusLine);
 
     startWindow();
-    QCOMPARE(filter()->placeholderText(), QString("Filter"));
+    QCOMPARE(filter()->placeholderText(), QString("Filter (Ctrl+F)"));
     QTest::keyClicks(filter(), text);
     QCOMPARE(shownCaptions(list()), shown);
     QCOMPARE(status(), statusLine);
@@ -624,6 +625,56 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
     QTRY_COMPARE_WITH_TIMEOUT(toolTipAt(list(), 0), fits + "\nAnother device answers to ID 0a, at 127.0.0.2 on lo",
                               3000);
     QCOMPARE(list()->count(), 2);
+}
+
+void TestListActions::emblem_marksTwinsBesideTheMisfitsMark()
+{
+    device = std::make_unique<LoopbackDevice>();
+    const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Fits");
+    device->answer("0B 0 10.1.2.3 255.255.255.0 10.1.2.1 Elsewhere");
+    device->answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 Alone");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 3, 3000);
+    const auto imageOf = [this](int row) {
+        return list()->item(row)->icon().pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const auto topLeft = [](const QImage &image) { return image.copy(0, 0, 16, 16); };
+    const auto topRight = [](const QImage &image) { return image.copy(16, 0, 16, 16); };
+    const auto bottom = [](const QImage &image) { return image.copy(0, 16, 32, 16); };
+    const QImage plain = imageOf(2);
+    const QImage misfit = imageOf(1);
+    QCOMPARE(imageOf(0), plain);
+    QVERIFY(topRight(misfit) != topRight(plain));
+    QCOMPARE(topLeft(misfit), topLeft(plain));
+
+    // Twins of both, heard after their entries were made.
+    QUdpSocket twin;
+    QVERIFY(twin.bind(QHostAddress("127.0.0.2"), 0));
+    for (const char *reply :
+         {"0a 1 127.0.0.20 255.0.0.0 127.0.0.1 Other room", "0b 1 127.0.0.21 255.0.0.0 127.0.0.1 x"})
+        twin.writeDatagram(reply, device->lastRequest.senderAddress(), quint16(device->lastRequest.senderPort()));
+    QTRY_VERIFY_WITH_TIMEOUT(topLeft(imageOf(1)) != topLeft(plain), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(topLeft(imageOf(0)) != topLeft(plain), 3000);
+
+    // The twin's emblem top left, the same on both; the misfit's stays top right, and the device's own corner
+    // stays bare.
+    const QImage twins = imageOf(0);
+    const QImage both = imageOf(1);
+    QCOMPARE(topLeft(both), topLeft(twins));
+    QCOMPARE(topRight(twins), topRight(plain));
+    QCOMPARE(topRight(both), topRight(misfit));
+    QCOMPARE(bottom(twins), bottom(plain));
+    QCOMPARE(bottom(both), bottom(plain));
+    QCOMPARE(imageOf(2), plain);
+    // The tooltip says what the emblem means, in the words it always had.
+    QVERIFY(toolTipAt(list(), 0).endsWith("\nAnother device answers to ID 0a, at 127.0.0.2 on lo"));
+    QVERIFY(toolTipAt(list(), 1).contains("\nAnother device answers to ID 0b, at 127.0.0.2 on lo"));
+    QCOMPARE(list()->count(), 3);
 }
 
 QTEST_MAIN(TestListActions)

@@ -156,7 +156,7 @@ void TestSuggest::suggest_fillsTheEditorAndSendsNothingUntilSave()
     QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("127.255.255.253"));
     QCOMPARE(edit("IPv4SubnetMask_ED")->text(), QStringLiteral("255.0.0.0"));
     QCOMPARE(edit("IPv4Gateway_ED")->text(), QStringLiteral("0.0.0.0"));
-    QCOMPARE(note(), QStringLiteral("Filled in 127.255.255.253/8 with gateway 0.0.0.0: no host answered for "
+    QCOMPARE(note(), QStringLiteral("Filled in 127.255.255.253/8 with no gateway: no host answered for "
                                     "127.255.255.253 just now, but it may still belong to a DHCP pool or to a host "
                                     "that is switched off."));
     // Whole, on one line below Save.

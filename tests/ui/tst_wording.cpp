@@ -34,6 +34,10 @@ private slots:
     void listed_inAnotherLanguage_isTheLocales();
     void proposalNote_namesTheSettingsAndTheCaveat();
     void proposalNote_saysWhyTheGatewayIsLeftOut();
+    void proposalNote_saysNoGatewayForNone_data();
+    void proposalNote_saysNoGatewayForNone();
+    void differences_nameEachValueNotAsSent_data();
+    void differences_nameEachValueNotAsSent();
     void misfit_data() { MisfitSentences::addMisfits(); }
     void misfit();
     void searchStatus_data() { SearchStatusSentences::addMoments(); }
@@ -221,6 +225,70 @@ void TestWording::sendFailure()
     QFETCH(QString, sentence);
 
     QCOMPARE(Wording::sendFailure(failure), sentence);
+}
+
+void TestWording::proposalNote_saysNoGatewayForNone_data()
+{
+    QTest::addColumn<AddressProposal>("proposal");
+    QTest::addColumn<QString>("sentence");
+    const QString caveat = QStringLiteral(
+        "no host answered for 10.77.0.251 just now, but it may still belong to a DHCP "
+        "pool or to a host that is switched off.");
+    QTest::newRow("the link's gateway") << Ipv4SettingsSentences::Proposal
+                                        << "Filled in 10.77.0.251/24 with gateway 10.77.0.254: " + caveat;
+    QTest::newRow("a link without one") << AddressProposal{{false, "10.77.0.251", "255.255.255.0", "0.0.0.0"},
+                                                           QStringLiteral("10.77.0.0/24")}
+                                        << "Filled in 10.77.0.251/24 with no gateway: " + caveat;
+}
+
+void TestWording::proposalNote_saysNoGatewayForNone()
+{
+    QFETCH(AddressProposal, proposal);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::proposalNote(proposal), sentence);
+    // Nor does the sentence for a gateway left out name the 0.0.0.0 put in its place.
+    QVERIFY(!Wording::proposalNote(Ipv4SettingsSentences::ProposalWithoutGateway).contains(QStringLiteral("0.0.0.0")));
+}
+
+void TestWording::differences_nameEachValueNotAsSent_data()
+{
+    QTest::addColumn<SettingsChange>("sent");
+    QTest::addColumn<Ipv4Settings>("reported");
+    QTest::addColumn<QString>("sentence");
+    using Ipv4SettingsSentences::sentChange;
+    const SettingsChange toStatic = sentChange(false, "192.0.2.50", "255.255.255.0", "192.0.2.1");
+
+    QTest::newRow("the address") << toStatic << Ipv4Settings{false, "192.0.2.5", "255.255.255.0", "192.0.2.1"}
+                                 << QStringLiteral("Different from what was sent: the address (192.0.2.5 instead of "
+                                                   "192.0.2.50).");
+    QTest::newRow("the mask and the gateway")
+        << toStatic << Ipv4Settings{false, "192.0.2.50", "255.255.0.0", "0.0.0.0"}
+        << QStringLiteral("Different from what was sent: the subnet mask (255.255.0.0 instead of 255.255.255.0) and "
+                          "the gateway (0.0.0.0 instead of 192.0.2.1).");
+    QTest::newRow("DHCP, where static settings were sent")
+        << toStatic << Ipv4Settings{true, "192.0.2.50", "255.255.255.0", "192.0.2.1"}
+        << QStringLiteral("Different from what was sent: DHCP (on instead of off).");
+    QTest::newRow("everything")
+        << toStatic << Ipv4Settings{true, "192.0.2.5", "255.255.0.0", "192.0.2.254"}
+        << QStringLiteral("Different from what was sent: DHCP (on instead of off), the address (192.0.2.5 instead "
+                          "of 192.0.2.50), the subnet mask (255.255.0.0 instead of 255.255.255.0) and the gateway "
+                          "(192.0.2.254 instead of 192.0.2.1).");
+    // Under DHCP the command carries no values: only the flag can differ.
+    QTest::newRow("static settings, where DHCP was sent")
+        << sentChange(true) << Ipv4Settings{false, "192.0.2.5", "255.255.255.0", "192.0.2.1"}
+        << QStringLiteral("Different from what was sent: DHCP (off instead of on).");
+    QTest::newRow("a text the device writes its own way")
+        << toStatic << Ipv4Settings{false, "192.0.2.050", "255.255.255.0", "192.0.2.1"}
+        << QStringLiteral("Different from what was sent: the address (192.0.2.050 instead of 192.0.2.50).");
+    QTest::newRow("nothing") << toStatic << toStatic.settings << QString();
+}
+
+void TestWording::differences_nameEachValueNotAsSent()
+{
+    QFETCH(SettingsChange, sent);
+    QFETCH(Ipv4Settings, reported);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::differences(sent, reported), sentence);
 }
 
 QTEST_GUILESS_MAIN(TestWording)

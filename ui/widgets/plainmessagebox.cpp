@@ -7,8 +7,17 @@ PlainMessageBox::PlainMessageBox(Icon icon, const QString &title, const QString 
     setTextFormat(Qt::PlainText);
 }
 
-void PlainMessageBox::tell(QWidget *parent, Icon icon, const QString &title, const QString &text)
+void PlainMessageBox::setPlainInformativeText(const QString &text)
+{
+    setInformativeText(text.isEmpty()
+                           ? QString()
+                           : QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(text.toHtmlEscaped()));
+}
+
+void PlainMessageBox::tell(QWidget *parent, Icon icon, const QString &title, const QString &text,
+                           const QString &informativeText)
 {
     PlainMessageBox box(icon, title, text, Ok, parent);
+    box.setPlainInformativeText(informativeText);
     box.exec();
 }
