@@ -3,9 +3,11 @@
 #include "applicationidentity.h"
 
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -14,6 +16,7 @@ namespace {
 
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
+const QString FrameKey = QStringLiteral("window/frame");
 
 QSettings windowSettings()
 {
@@ -26,21 +29,27 @@ qint64 overlap(const QRect &a, const QRect &b)
     return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
 }
 
-// The screens' geometry may change between runs (another monitor, another resolution): what Qt
-// restores may then stand where no screen shows it.
-void keepOnScreen(QWidget &window)
+QMargins frameEdgesOf(const QWidget &window)
+{
+    const QRect inside = window.geometry();
+    const QRect frame = window.frameGeometry();
+    return {inside.left() - frame.left(), inside.top() - frame.top(), frame.right() - inside.right(),
+            frame.bottom() - inside.bottom()};
+}
+
+// The screens may have changed between runs (another monitor, another resolution): what Qt restores may
+// then stand where no screen shows it. Before the window is shown its frame is not known yet: it is taken
+// to be as wide as when the window was left.
+void keepOnScreen(QWidget &window, const QMargins &frameEdges)
 {
     QList<QRect> areas;
     for (const QScreen *screen : QGuiApplication::screens())
         areas << screen->availableGeometry();
-    const QRect frame = window.frameGeometry();
+    const QMargins edges = window.isVisible() ? frameEdgesOf(window) : frameEdges;
+    const QRect frame = window.geometry().marginsAdded(edges);
     const QRect fit = WindowMemory::fitted(frame, areas);
-    if (fit == frame)
-        return;
-    // The frame's edges are the window manager's; the widget's own size is what can be set.
-    const QSize edges = frame.size() - window.size();
-    window.resize(fit.size() - edges);
-    window.move(fit.topLeft());
+    if (fit != frame)
+        window.setGeometry(fit.marginsRemoved(edges));
 }
 
 } // namespace
@@ -54,7 +63,7 @@ bool restore(QWidget &window, QSplitter &splitter)
     if (geometry.isEmpty() || !window.restoreGeometry(geometry))
         return false;
     splitter.restoreState(settings.value(SplitterKey).toByteArray());
-    keepOnScreen(window);
+    keepOnScreen(window, settings.value(FrameKey).value<QMargins>());
     return true;
 }
 
@@ -63,6 +72,7 @@ void remember(const QWidget &window, const QSplitter &splitter)
     QSettings settings = windowSettings();
     settings.setValue(GeometryKey, window.saveGeometry());
     settings.setValue(SplitterKey, splitter.saveState());
+    settings.setValue(FrameKey, QVariant::fromValue(frameEdgesOf(window)));
 }
 
 void forget()
@@ -70,6 +80,7 @@ void forget()
     QSettings settings = windowSettings();
     settings.remove(GeometryKey);
     settings.remove(SplitterKey);
+    settings.remove(FrameKey);
 }
 
 QRect fitted(const QRect &frame, const QList<QRect> &availableAreas)
