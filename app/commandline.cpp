@@ -4,8 +4,10 @@
 
 #include <QCommandLineParser>
 #include <QStringList>
+#include <QStringView>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -20,32 +22,67 @@ CommandLineExit refuse(const QString &reason)
     return {2, {}, text.arg(ApplicationIdentity::WindowProgram, reason)};
 }
 
-// Qt's options as QGuiApplication and QApplication document them, with whether each takes a value; Qt
-// has no call that lists them. The application object reads them from the arguments itself.
+// Qt's options as QGuiApplication and QApplication document them: whether each takes a value, and
+// whether Qt also reads it after '=' (-style=fusion; -platform=offscreen it ignores). Qt has no call
+// that lists them. The application object reads them from the arguments itself.
+enum class QtValue { None, Next, NextOrEquals };
 struct QtOption
 {
     const char *name;
-    bool takesValue;
+    QtValue value;
 };
 constexpr QtOption QtOptions[] = {
-    {"platform", true},        {"platformpluginpath", true},
-    {"platformtheme", true},   {"plugin", true},
-    {"qwindowgeometry", true}, {"qwindowtitle", true},
-    {"qwindowicon", true},     {"reverse", false},
-    {"style", true},           {"stylesheet", true},
-    {"widgetcount", false},    {"display", true},
-    {"geometry", true},        {"session", true},
+    {"platform", QtValue::Next},        {"platformpluginpath", QtValue::Next},
+    {"platformtheme", QtValue::Next},   {"plugin", QtValue::Next},
+    {"qwindowgeometry", QtValue::Next}, {"qwindowtitle", QtValue::Next},
+    {"qwindowicon", QtValue::Next},     {"reverse", QtValue::None},
+    {"style", QtValue::NextOrEquals},   {"stylesheet", QtValue::NextOrEquals},
+    {"widgetcount", QtValue::None},     {"display", QtValue::Next},
+    {"geometry", QtValue::Next},        {"session", QtValue::Next},
 };
+
+const QtOption *qtOptionNamed(QStringView name)
+{
+    for (const QtOption &option : QtOptions) {
+        if (name == QLatin1String(option.name))
+            return &option;
+    }
+    return nullptr;
+}
 
 void addQtOptions(QCommandLineParser &parser)
 {
     for (const QtOption &qt : QtOptions) {
         QCommandLineOption option(QString::fromLatin1(qt.name));
-        if (qt.takesValue)
+        if (qt.value != QtValue::None)
             option.setValueName(QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
         parser.addOption(option);
     }
+}
+
+// A value given after '=' to a Qt option that Qt reads only from the next argument: the window would open
+// as if it had not been given. The parser accepts both forms, so this follows the arguments as Qt does.
+std::optional<QString> valueQtWouldIgnore(const QStringList &arguments)
+{
+    for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1Char('-')))
+            continue;
+        const QStringView word = QStringView(argument).mid(argument.startsWith(QLatin1String("--")) ? 2 : 1);
+        const qsizetype equals = word.indexOf(QLatin1Char('='));
+        const QtOption *option = qtOptionNamed(equals < 0 ? word : word.left(equals));
+        if (!option)
+            continue;
+        if (equals >= 0 && option->value == QtValue::Next)
+            return QStringLiteral("Qt does not read the value of '%1': give it as the next argument, '-%2 %3'.")
+                .arg(argument, QLatin1String(option->name), word.mid(equals + 1));
+        if (equals < 0 && option->value != QtValue::None)
+            ++i;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -76,6 +113,8 @@ std::variant<CommandLineExit, WindowStart> readCommandLine(const QStringList &ar
 
     if (!parser.parse(arguments))
         return refuse(parser.errorText());
+    if (const std::optional<QString> ignored = valueQtWouldIgnore(arguments))
+        return refuse(*ignored);
     if (const QStringList extra = parser.positionalArguments(); !extra.isEmpty())
         return refuse(QStringLiteral("unexpected argument '%1': the program takes no arguments.").arg(extra.first()));
     if (parser.isSet(help)) {

@@ -46,6 +46,7 @@ void TestAdminCommandLine::qtOptions_openTheWindow_data()
     QTest::newRow("--platform offscreen") << QStringList{"--platform", "offscreen"} << false;
     // A value that looks like an option is still the value.
     QTest::newRow("-qwindowtitle -x") << QStringList{"-qwindowtitle", "-x"} << false;
+    QTest::newRow("-qwindowtitle -platform=x") << QStringList{"-qwindowtitle", "-platform=x"} << false;
     QTest::newRow("-platform offscreen:fontconfig") << QStringList{"-platform", "offscreen:fontconfig"} << false;
     QTest::newRow("Qt's and ours") << QStringList{"-platform",      "offscreen", "-reverse",
                                                   "--reset-window", "-style",    "fusion"}
@@ -77,6 +78,13 @@ void TestAdminCommandLine::wrongArguments_areRefusedByName_data()
     QTest::newRow("a value where none is taken") << QStringList{"-reverse=yes"} << "Unexpected value after '-reverse'.";
     QTest::newRow("ours with a value") << QStringList{"--reset-window=yes"}
                                        << "Unexpected value after '--reset-window'.";
+    // Qt reads these values only from the next argument: the window would open without them.
+    QTest::newRow("-platform=offscreen")
+        << QStringList{"-platform=offscreen"}
+        << "Qt does not read the value of '-platform=offscreen': give it as the next argument, '-platform offscreen'.";
+    QTest::newRow("--qwindowtitle=Lab after -style=fusion")
+        << QStringList{"-style=fusion", "--qwindowtitle=Lab"}
+        << "Qt does not read the value of '--qwindowtitle=Lab': give it as the next argument, '-qwindowtitle Lab'.";
     QTest::newRow("an argument") << QStringList{"devices.txt"}
                                  << "unexpected argument 'devices.txt': the program takes no arguments.";
     QTest::newRow("an argument after a Qt option's value")

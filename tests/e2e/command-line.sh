@@ -72,6 +72,12 @@ expect devices.txt "the argument named on stderr" grep -q "^korvel-admin: unexpe
 expect devices.txt "nothing on stdout" test -z "$out"
 pass "an argument is refused by name with status 2 and sends nothing"
 
+# Qt reads -platform's value only from the next argument: given after '=' it would be ignored.
+run_case qt-equals "" -platform=offscreen
+expect -platform=offscreen "exit status 2" test "$status" -eq 2
+expect -platform=offscreen "the option named on stderr" grep -q "^korvel-admin: Qt does not read the value of '-platform=offscreen'" "$E2E_WORK/qt-equals.err"
+pass "-platform=offscreen is refused with status 2 and sends nothing"
+
 # No display at all, and a display that is named but not there.
 for environment in "" DISPLAY=:250; do
     run_case no-display "$environment"
