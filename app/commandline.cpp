@@ -98,7 +98,7 @@ std::variant<CommandLineExit, WindowStart> readCommandLine(const QStringList &ar
                        "(-platform, -style, -reverse and others), which it takes too."));
     // Qt's own, as -platform, are words after one dash: -hv is no longer -h -v.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    // Qt's own --help-all would list Qt options that the help names only by the manual.
+    // No --help-all: Qt's would list its options among the program's own; the description names the manual.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},

@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <optional>
 #include <variant>
 
 // What ends the program at once: help, the version or a refused argument, with its status and the text
