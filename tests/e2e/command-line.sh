@@ -72,6 +72,13 @@ expect devices.txt "the argument named on stderr" grep -q "^korvel-admin: unexpe
 expect devices.txt "nothing on stdout" test -z "$out"
 pass "an argument is refused by name with status 2 and sends nothing"
 
+# With Qt's options too, --help and --version need no display.
+run_case qt-version "" -platform xcb -reverse --version
+expect "-platform xcb --version" "exit status 0" test "$status" -eq 0
+expect "-platform xcb --version" "the version" test "$out" = "korvel-admin $version"
+expect "-platform xcb --version" "nothing on stderr" test -z "$err"
+pass "-platform xcb -reverse --version, without a display, prints the version, exits 0, sends nothing"
+
 # Qt reads -platform's value only from the next argument: given after '=' it would be ignored.
 run_case qt-equals "" -platform=offscreen
 expect -platform=offscreen "exit status 2" test "$status" -eq 2
