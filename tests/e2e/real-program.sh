@@ -30,6 +30,7 @@ e2e_find_window || e2e_fail "the main window did not appear"
 pass "the window \"$E2E_WINDOW_TITLE\" is shown"
 # geometry: the main window's place and size, as "X Y WIDTH HEIGHT".
 geometry() {
+    # shellcheck disable=SC2034 # xdotool names them all, the window and the screen too
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(e2e_x xdotool getwindowgeometry --shell "$E2E_WINDOW")"
     echo "$X $Y $WIDTH $HEIGHT"
