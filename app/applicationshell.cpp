@@ -16,8 +16,11 @@ int runMainWindow(DeviceNetwork network, SearchTimings timings, DeviceTimings de
     QThreadPool::globalInstance()->setMaxThreadCount(1);
 
     TMain_Dlg Main_Dlg(std::move(network), timings, deviceTimings);
-    if (const QScreen *screen = Main_Dlg.screen())
+    const QScreen *screen = Main_Dlg.screen();
+    if (!Main_Dlg.restorePlacement() && screen)
         Main_Dlg.move(screen->availableGeometry().center() - Main_Dlg.rect().center());
     Main_Dlg.show();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    Main_Dlg.rememberPlacement();
+    return status;
 }

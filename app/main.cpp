@@ -3,16 +3,19 @@
 #include "commandline.h"
 #include "displayrequirement.h"
 #include "pngresource.h"
+#include "windowmemory.h"
 #include "workstationlinks.h"
 
 #include <QApplication>
 #include <QIcon>
 
 #include <optional>
+#include <variant>
 
 int main(int argc, char *argv[])
 {
-    if (const std::optional<int> status = handleCommandLine(argc, argv))
+    const std::variant<int, WindowStart> start = handleCommandLine(argc, argv);
+    if (const int *status = std::get_if<int>(&start))
         return *status;
 
     std::optional<DisplayRequirement> displayRequirement(std::in_place);
@@ -23,5 +26,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ApplicationIdentity::Version);
     QApplication::setDesktopFileName(ApplicationIdentity::ApplicationId);
     QApplication::setWindowIcon(applicationIcon());
+    if (std::get<WindowStart>(start).resetWindow)
+        WindowMemory::forget();
     return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings, ProgramDeviceTimings);
 }

@@ -8,10 +8,13 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QStandardPaths>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The shell keeps the window's place in the user's settings: these runs leave the user's alone.
+    QStandardPaths::setTestModeEnabled(true);
     QApplication::setApplicationName(ApplicationIdentity::WindowProgram);
     QApplication::setApplicationVersion(ApplicationIdentity::Version);
     QApplication::setWindowIcon(applicationIcon());

@@ -5,6 +5,8 @@
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <QUdpSocket>
 
 namespace {
@@ -157,6 +159,11 @@ void measureStartupInNamespace(Metrics &metrics, const QCommandLineParser &)
 
     QProcess admin;
     admin.setProcessChannelMode(QProcess::ForwardedChannels);
+    // Each run starts as the first: no place left by an earlier one, and the user's settings untouched.
+    const QTemporaryDir settings;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.path());
+    admin.setProcessEnvironment(environment);
     const BenchClock::time_point started = BenchClock::now();
     admin.start(QStringLiteral(KORVEL_ADMIN_PATH), {});
     const BenchClock::time_point requested = awaitRequest(device);

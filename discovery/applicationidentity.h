@@ -11,6 +11,8 @@ inline const QString Version = QStringLiteral(KORVEL_VERSION);
 inline const QString Title = QStringLiteral("Korvel admin");
 inline const QString WindowTitle = QStringLiteral("Korvel Administrator - v1.0");
 inline const QString WindowProgram = QStringLiteral("korvel-admin");
+// With WindowProgram, where the window keeps its size and place: ~/.config/Korvel/korvel-admin.conf.
+inline const QString Organisation = QStringLiteral("Korvel");
 // Wayland desktops find the window's desktop entry, and so its icon and name, by this ID; the
 // resources install their files under it.
 inline const QString ApplicationId = QStringLiteral("com.korvel.administrator");

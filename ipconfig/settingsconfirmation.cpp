@@ -93,6 +93,7 @@ bool ConfirmationReplies::judgeRound(qsizetype i)
         confirmation.said = row.roundSaid;
     } else if (row.roundSenders.size() == 1) {
         confirmation.reported = row.roundSaid.constFirst();
+        confirmation.source = row.roundSenders.constFirst().source;
         confirmation.outcome = reportsWhatWasSent(confirmation.reported, sent[i].settings)
                                    ? SettingsConfirmation::Outcome::Confirmed
                                    : SettingsConfirmation::Outcome::OtherSettings;

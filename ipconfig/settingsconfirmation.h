@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -21,6 +22,7 @@ struct SettingsConfirmation
     enum class Outcome { Confirmed, OtherSettings, NoReply, Twins };
     Outcome outcome = Outcome::NoReply;
     Ipv4Settings reported; // its latest reply, unless NoReply
+    QHostAddress source;   // where that reply came from: a device that took a new address answers from it
     // Twins: every reply to the ID in one round that differs from the others in its sender or in what it
     // reports, first heard first. The command carries only the ID, so any of them may have taken it; one
     // sender that reports two settings in one round speaks for two devices.

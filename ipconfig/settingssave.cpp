@@ -56,13 +56,18 @@ SaveOutcome stopped(SaveProgress progress, const Ipv4Settings &reported = {})
 
 SaveOutcome confirmed(const SettingsConfirmation &confirmation)
 {
-    if (confirmation.stopped)
-        return stopped(confirmation.outcome == SettingsConfirmation::Outcome::Confirmed ? SaveProgress::Confirmed
-                                                                                        : SaveProgress::NotYetConfirmed,
-                       confirmation.reported);
+    if (confirmation.stopped) {
+        SaveOutcome outcome = stopped(confirmation.outcome == SettingsConfirmation::Outcome::Confirmed
+                                          ? SaveProgress::Confirmed
+                                          : SaveProgress::NotYetConfirmed,
+                                      confirmation.reported);
+        outcome.source = confirmation.source;
+        return outcome;
+    }
     SaveOutcome outcome;
     outcome.result = resultOf(confirmation.outcome);
     outcome.reported = confirmation.reported;
+    outcome.source = confirmation.source;
     outcome.senders = confirmation.senders;
     outcome.said = confirmation.said;
     return outcome;

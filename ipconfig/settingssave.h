@@ -7,6 +7,7 @@
 #include "settingsconfirmation.h"
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QList>
 #include <QString>
 
@@ -67,6 +68,7 @@ struct SaveOutcome
     Result result = Result::NoReply;
     SendFailure refusal;       // Refused: the system's reason, or that there is no interface
     Ipv4Settings reported;     // Confirmed, OtherSettings: the device's latest reply
+    QHostAddress source;       // Confirmed, OtherSettings: where that reply came from
     QList<DeviceTwin> senders; // Twins: everyone who answered to the ID
     QList<Ipv4Settings> said;  // Twins: what each of senders reported, in step with it
     // Stopped before the outcome was final: how far it had got. The result is then Confirmed or NoReply.

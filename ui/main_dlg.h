@@ -23,6 +23,7 @@ class QMouseEvent;
 class QTimer;
 class QUrl;
 class UdpEndpoint;
+struct SaveOutcome;
 struct SettingsChange;
 struct TKorvelDevice;
 
@@ -45,6 +46,11 @@ public:
 
     static UrlOpener defaultUrlOpener();
     static FileNameChooser defaultExportFileChooser();
+
+    // The size, place and splitter the window was left with in an earlier run; false when none is
+    // remembered, and the window keeps its own.
+    bool restorePlacement();
+    void rememberPlacement() const;
 
 protected:
     // Qt has no separate show and destroy events for a form: showEvent and the
@@ -78,6 +84,8 @@ private:
     QList<QLabel *> valueLabels() const;
 
     void Devices_LVClick();
+    void showRecord(const TKorvelDevice &device);
+    void showConfirmedSettings(const SaveOutcome &confirmed);
     void WebLink_STClick(const QLabel *sender);
 
     // Copying and exporting (main_dlg_copy.cpp).

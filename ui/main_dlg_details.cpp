@@ -6,6 +6,7 @@
 #include "displaytext.h"
 #include "korveldevice.h"
 #include "legiblecolours.h"
+#include "settingssave.h"
 #include "udpendpoint.h"
 #include "waitcursor.h"
 #include "wording.h"
@@ -90,20 +91,7 @@ void TMain_Dlg::Devices_LVClick()
     if (!SelectedDevice)
         return;
     TKorvelDevice &device = *SelectedDevice;
-    DisplayText::show(ui->Serial_ST, device.Serial);
-    DisplayText::show(ui->Name_ST, device.Name);
-    ui->IPv4DHCP_ST->setText(device.DHCP ? QStringLiteral("YES") : QStringLiteral("NO"));
-    (device.DHCP ? ui->IPv4DHCPYes_RB : ui->IPv4DHCPNo_RB)->setChecked(true);
-    // Static settings are editable exactly when DHCP is off, also when the
-    // check above changed nothing and so raised no handler.
-    ui->IPv4Address_Panel->setEnabled(ui->IPv4DHCPNo_RB->isChecked());
-    // The edits' handlers store the normalised texts in the record, so the probe and the link use them.
-    DisplayText::show(ui->IPv4Address_ST, device.IPv4Address);
-    ui->IPv4Address_ED->setText(shown(device.IPv4Address));
-    DisplayText::show(ui->IPv4SubnetMask_ST, device.IPv4SubnetMask);
-    ui->IPv4SubnetMask_ED->setText(shown(device.IPv4SubnetMask));
-    DisplayText::show(ui->IPv4Gateway_ST, device.IPv4Gateway);
-    ui->IPv4Gateway_ED->setText(shown(device.IPv4Gateway));
+    showRecord(device);
     if (probesHeldBack) {
         // What only the probes tell waits for them.
         for (QLabel *label : {ui->IPv6Address1_ST, ui->IPv6Address2_ST, ui->IPv4Status_ST, ui->IPv4WebLink_ST,
@@ -135,6 +123,51 @@ void TMain_Dlg::Devices_LVClick()
     explainScopedLink(ui->IPv6WebLink_ST, access.ipv6LinkScoped());
 
     ui->PageControl1->setEnabled(true);
+}
+
+// The record's identity and IPv4 settings, on the Information page and in the editor.
+void TMain_Dlg::showRecord(const TKorvelDevice &device)
+{
+    DisplayText::show(ui->Serial_ST, device.Serial);
+    DisplayText::show(ui->Name_ST, device.Name);
+    ui->IPv4DHCP_ST->setText(device.DHCP ? QStringLiteral("YES") : QStringLiteral("NO"));
+    (device.DHCP ? ui->IPv4DHCPYes_RB : ui->IPv4DHCPNo_RB)->setChecked(true);
+    // Static settings are editable exactly when DHCP is off, also when the
+    // check above changed nothing and so raised no handler.
+    ui->IPv4Address_Panel->setEnabled(ui->IPv4DHCPNo_RB->isChecked());
+    // The edits' handlers store the normalised texts in the record, so the probe and the link use them.
+    DisplayText::show(ui->IPv4Address_ST, device.IPv4Address);
+    ui->IPv4Address_ED->setText(shown(device.IPv4Address));
+    DisplayText::show(ui->IPv4SubnetMask_ST, device.IPv4SubnetMask);
+    ui->IPv4SubnetMask_ED->setText(shown(device.IPv4SubnetMask));
+    DisplayText::show(ui->IPv4Gateway_ST, device.IPv4Gateway);
+    ui->IPv4Gateway_ED->setText(shown(device.IPv4Gateway));
+}
+
+// The device reports the settings sent: the record takes them as it said them, from where it said them,
+// as the next search would. The IPv4 verdict and link were for the address it has left, so they go with
+// it, until a click probes the new one; the IPv6 ones stay, as an IPv4 command leaves those addresses.
+void TMain_Dlg::showConfirmedSettings(const SaveOutcome &confirmed)
+{
+    TKorvelDevice &device = *SelectedDevice;
+    const bool movedAddress = confirmed.reported.address.number != device.reported.address.number;
+    device.reported = confirmed.reported;
+    device.setIpv4Settings(confirmed.reported);
+    if (!confirmed.source.isNull())
+        device.source = confirmed.source;
+    showRecord(device);
+    if (movedAddress) {
+        for (QLabel *label : {ui->IPv4Status_ST, ui->IPv4WebLink_ST}) {
+            DisplayText::clear(label);
+            label->setToolTip(QString());
+        }
+    }
+    for (int row = 0; row < ui->Devices_LV->count(); ++row) {
+        QListWidgetItem *item = ui->Devices_LV->item(row);
+        if (item->data(DeviceIdRole).toByteArray() == device.ID)
+            item->setIcon(pictureOf(device));
+    }
+    showReachability();
 }
 
 void TMain_Dlg::WebLink_STClick(const QLabel *sender)

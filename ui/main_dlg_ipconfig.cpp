@@ -129,6 +129,7 @@ void TMain_Dlg::IPv4Save_BTNClick()
         PlainMessageBox::tell(this, QMessageBox::Warning, ApplicationIdentity::Title, message);
         return;
     case SaveOutcome::Result::Confirmed:
+        showConfirmedSettings(outcome);
         PlainMessageBox::tell(this, QMessageBox::Information, ApplicationIdentity::Title, message);
         return;
     }

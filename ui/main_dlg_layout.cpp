@@ -5,6 +5,7 @@
 #include "pictureabovecaption.h"
 #include "pngresource.h"
 #include "typinglimit.h"
+#include "windowmemory.h"
 
 #include <QApplication>
 
@@ -55,4 +56,14 @@ void TMain_Dlg::setUpControls()
 
     // Also keeps every label as large as its text.
     placeForTheFont();
+}
+
+bool TMain_Dlg::restorePlacement()
+{
+    return WindowMemory::restore(*this, *ui->Splitter1);
+}
+
+void TMain_Dlg::rememberPlacement() const
+{
+    WindowMemory::remember(*this, *ui->Splitter1);
 }

@@ -3,7 +3,8 @@
 # The real program under Xvfb in a private test network with three simulated
 # devices: it starts, broadcasts the search, lists the devices; a click on the
 # first entry selects it; asked to close as a window manager would ask, it ends
-# with status 0. With SCREENSHOT, the window with the selected device is saved
+# with status 0, and the next start opens the window where it was left, unless
+# started with --reset-window. With SCREENSHOT, the window with the selected device is saved
 # there as PNG. Exits 77 (skipped) where the network or the X tools are missing.
 set -uo pipefail
 here=$(dirname "$0")
@@ -27,6 +28,14 @@ e2e_start_xvfb || e2e_fail "Xvfb did not start"
 e2e_start_program "$program"
 e2e_find_window || e2e_fail "the main window did not appear"
 pass "the window \"$E2E_WINDOW_TITLE\" is shown"
+# geometry: the main window's place and size, as "X Y WIDTH HEIGHT".
+geometry() {
+    # shellcheck disable=SC2034 # xdotool names them all, the window and the screen too
+    local WINDOW X Y WIDTH HEIGHT SCREEN
+    eval "$(e2e_x xdotool getwindowgeometry --shell "$E2E_WINDOW")"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+first_geometry=$(geometry)
 
 request=$(hex "0 1 ")
 for i in 1 2 3; do
@@ -76,5 +85,25 @@ if [ -n "$screenshot" ]; then
     pass "screenshot saved as $screenshot"
 fi
 
+# Moved and resized, as the administrator may leave it; without a window manager xdotool does both itself.
+e2e_x xdotool windowsize --sync "$E2E_WINDOW" 1150 700 windowmove --sync "$E2E_WINDOW" 40 30
+left_geometry=$(geometry)
+[ "$left_geometry" != "$first_geometry" ] || e2e_fail "the window could not be moved from $first_geometry"
 e2e_close_program "$closewindow"
 pass "closing the window ended the program with status 0"
+
+settings="$E2E_WORK/config/Korvel/korvel-admin.conf"
+grep -q '^geometry=@ByteArray(' "$settings" || e2e_fail "the window's place was not kept in $settings"
+e2e_start_program "$program"
+e2e_find_window || e2e_fail "the main window did not appear again"
+sleep 0.5 # mapped where it is placed
+[ "$(geometry)" = "$left_geometry" ] || e2e_fail "started again, the window is at $(geometry), not $left_geometry"
+e2e_close_program "$closewindow"
+pass "started again, the window opens where it was left: $left_geometry"
+
+e2e_start_program "$program" --reset-window
+e2e_find_window || e2e_fail "the main window did not appear with --reset-window"
+sleep 0.5
+[ "$(geometry)" = "$first_geometry" ] || e2e_fail "with --reset-window the window is at $(geometry), not $first_geometry"
+e2e_close_program "$closewindow"
+pass "with --reset-window it opens as at first: $first_geometry"

@@ -196,6 +196,8 @@ void TestSettingsSave::saveSettings_sendsThriceAndReportsWhatTheDeviceSays()
                                                   latest.gateway.text}
                                        .join(' ');
     QCOMPARE(heard, reported);
+    // Who said it: a device that took a new address answers from that one. The simulator has one.
+    QCOMPARE(outcome.source, reported.isEmpty() ? QHostAddress() : QHostAddress(QHostAddress::LocalHost));
 
     // The three commands come first, then the confirmation's requests from a socket of its own.
     const QByteArrayList received = devices.received();

@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <QTimer>
 
 #include <cstdio>
@@ -18,6 +19,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The shell keeps the window's place in the user's settings: these runs leave the user's alone.
+    QStandardPaths::setTestModeEnabled(true);
     const bool nested = argc > 1 && QByteArray(argv[1]) == "nested";
 
     QTimer::singleShot(0, &app, [] { ExceptionReport::run([] { throw std::runtime_error("first failure"); }); });

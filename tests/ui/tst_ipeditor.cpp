@@ -5,6 +5,7 @@
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
+#include "webinterfaces.h"
 #include "windowcontrols.h"
 
 #include <QClipboard>
@@ -78,6 +79,8 @@ private slots:
     void save_confirmsADeviceThatFirstReportsItsOldSettings();
     void save_warnsWhenNoReplyConfirms();
     void savedSettings_showInTheNextSearch();
+    void confirmedSave_showsTheConfirmedSettings_data();
+    void confirmedSave_showsTheConfirmedSettings();
     void refusedSend_showsTheErrorNotTheSuccess_data();
     void refusedSend_showsTheErrorNotTheSuccess();
     void midTextEdit_givesWhatWasTyped_data();
@@ -493,6 +496,74 @@ void TestIPv4Editor::savedSettings_showInTheNextSearch()
     clickDevice(0);
     QCOMPARE(window->findChild<QLabel *>("IPv4Address_ST")->text(), QStringLiteral("127.0.0.5"));
     QCOMPARE(window->findChild<QLabel *>("IPv4DHCP_ST")->text(), QStringLiteral("YES"));
+}
+
+void TestIPv4Editor::confirmedSave_showsTheConfirmedSettings_data()
+{
+    QTest::addColumn<bool>("dhcp");
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("gateway");
+    QTest::addColumn<QString>("shownDhcp");
+    // The verdict and the link were for the address the device had: they go when it leaves it.
+    QTest::addColumn<bool>("probeKept");
+
+    QTest::newRow("a new address") << false << "192.0.2.66"
+                                   << "192.0.2.1"
+                                   << "NO" << false;
+    QTest::newRow("a new gateway") << false << "192.0.2.5"
+                                   << "192.0.2.9"
+                                   << "NO" << true;
+    // The device keeps the address it had, which it reports under DHCP.
+    QTest::newRow("DHCP") << true << "192.0.2.5"
+                          << "192.0.2.1"
+                          << "YES" << true;
+}
+
+void TestIPv4Editor::confirmedSave_showsTheConfirmedSettings()
+{
+    QFETCH(bool, dhcp);
+    QFETCH(QString, address);
+    QFETCH(QString, gateway);
+    QFETCH(QString, shownDhcp);
+    QFETCH(bool, probeKept);
+    WebInterfaces web;
+    QVERIFY(web.open("192.0.2.5"));
+    QVERIFY(web.open("192.0.2.66"));
+    simulator = std::make_unique<SimulatorProcess>(QStringList{"--device", "0A,0,192.0.2.5,255.255.255.0,192.0.2.1,x"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(web.port()), QuickListTimings, EditorTimings);
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::Yes); // also to the address outside the link
+    window->show();
+    SOON_COMPARE(list()->count(), 1, 3000);
+    clickDevice(0);
+    const auto shown = [this](const char *name) { return window->findChild<QLabel *>(name)->text(); };
+    const QString verdict = shown("IPv4Status_ST");
+    const QString link = shown("IPv4WebLink_ST");
+    QVERIFY(link.contains("192.0.2.5"));
+
+    if (dhcp) {
+        QTest::mouseClick(window->findChild<QRadioButton *>("IPv4DHCPYes_RB"), Qt::LeftButton);
+    } else {
+        retype("IPv4Address_ED", address);
+        retype("IPv4Gateway_ED", gateway);
+    }
+    save();
+    SOON_COMPARE(boxes->reports().size(), 1, 5000);
+    QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
+
+    QCOMPARE(shown("IPv4DHCP_ST"), shownDhcp);
+    QCOMPARE(shown("IPv4Address_ST"), address);
+    QCOMPARE(shown("IPv4SubnetMask_ST"), QStringLiteral("255.255.255.0"));
+    QCOMPARE(shown("IPv4Gateway_ST"), gateway);
+    QCOMPARE(shown("IPv4Status_ST"), probeKept ? verdict : QString());
+    QCOMPARE(shown("IPv4WebLink_ST"), probeKept ? link : QString());
+    QCOMPARE(edit("IPv4Address_ED")->text(), address);
+    QCOMPARE(window->findChild<QRadioButton *>("IPv4DHCPYes_RB")->isChecked(), dhcp);
+
+    // The record holds them: the next click probes the address the device has now.
+    clickDevice(0);
+    QCOMPARE(shown("IPv4Address_ST"), address);
+    QVERIFY2(shown("IPv4WebLink_ST").contains(address), qPrintable(shown("IPv4WebLink_ST")));
+    QCOMPARE(boxes->reports().size(), 1);
 }
 
 void TestIPv4Editor::refusedSend_showsTheErrorNotTheSuccess_data()
