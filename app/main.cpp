@@ -3,6 +3,7 @@
 #include "commandline.h"
 #include "displayrequirement.h"
 #include "pngresource.h"
+#include "windowlanguage.h"
 #include "workstationlinks.h"
 
 #include <QApplication>
@@ -23,5 +24,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ApplicationIdentity::Version);
     QApplication::setDesktopFileName(ApplicationIdentity::ApplicationId);
     QApplication::setWindowIcon(applicationIcon());
+    const WindowLanguage language(QLocale::system());
     return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings, ProgramDeviceTimings);
 }
