@@ -52,15 +52,34 @@ public:
     ~Speaking()
     {
         QCoreApplication::removeTranslator(&pseudo);
-        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        QLocale::setDefault(before);
     }
     Q_DISABLE_COPY_MOVE(Speaking)
 
     const std::optional<WindowLanguage> &windowLanguage() const { return catalogues; }
 
 private:
+    const QLocale before;
     std::optional<WindowLanguage> catalogues;
     PseudoTranslator pseudo;
+};
+
+// Installed below a catalogue, it hears every text the catalogue above it did not answer.
+class UnansweredTexts : public QTranslator
+{
+public:
+    bool isEmpty() const override { return false; }
+    QString translate(const char *context, const char *sourceText, const char *disambiguation = nullptr,
+                      int n = -1) const override
+    {
+        Q_UNUSED(disambiguation)
+        Q_UNUSED(n)
+        // lupdate leaves out blanks, which have nothing to translate.
+        if (!QString::fromUtf8(sourceText).trimmed().isEmpty())
+            heard << QStringLiteral("%1: %2").arg(QLatin1String(context), QString::fromUtf8(sourceText));
+        return {};
+    }
+    mutable QStringList heard;
 };
 
 struct CatalogueEntry
@@ -161,6 +180,7 @@ private slots:
     void catalogues_loadByLocale_data();
     void catalogues_loadByLocale();
     void german_showsGermanCaptionsCountsAndQtTexts();
+    void german_catalogueAnswersEveryTextTheWindowAsksFor();
     void english_keepsItsTextsWithoutACatalogue();
     void pseudo_reachesEveryTextShown();
     void layout_keepsControlsApartWholeAndOnScreen_data();
@@ -268,6 +288,28 @@ void TestLanguages::german_showsGermanCaptionsCountsAndQtTexts()
 
     // Qt's own texts: the buttons of the window's message boxes.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
+}
+
+// A text added to the window without running lupdate is missing from the catalogue, and shows in English.
+void TestLanguages::german_catalogueAnswersEveryTextTheWindowAsksFor()
+{
+    UnansweredTexts unanswered;
+    QCoreApplication::installTranslator(&unanswered);
+    {
+        const Speaking german(Language::German);
+        selectWebDevice(web, simulator, window);
+        WindowControls::toolTipAt(window->findChild<QListWidget *>("Devices_LV"), 0);
+        window.reset();
+    }
+    QCoreApplication::removeTranslator(&unanswered);
+    if (QTest::currentTestFailed())
+        return;
+    QStringList ours;
+    for (const QString &text : std::as_const(unanswered.heard))
+        if (text.startsWith(QLatin1String("TMain_Dlg:")) || text.startsWith(QLatin1String("Wording:")))
+            ours << text;
+    ours.removeDuplicates();
+    QVERIFY2(ours.isEmpty(), qPrintable(QStringLiteral("not in the catalogue: ") + ours.join(QStringLiteral("; "))));
 }
 
 // Without a catalogue the window reads as it always has, singular and plural alike.
