@@ -4,6 +4,7 @@
 #include "displayrequirement.h"
 #include "pngresource.h"
 #include "windowmemory.h"
+#include "windowlanguage.h"
 #include "workstationlinks.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationVersion(ApplicationIdentity::Version);
     QApplication::setDesktopFileName(ApplicationIdentity::ApplicationId);
     QApplication::setWindowIcon(applicationIcon());
+    const WindowLanguage language(QLocale::system());
     if (std::get<WindowStart>(start).resetWindow)
         WindowMemory::forget();
     return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings, ProgramDeviceTimings);

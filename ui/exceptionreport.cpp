@@ -25,8 +25,9 @@ QString reportText(QString message)
 {
     if (!message.isEmpty() && !message.endsWith(u'.'))
         message.append(u'.');
-    return QStringLiteral("%1%2Press OK to ignore and risk data corruption.%3Press Cancel to kill the program.")
-        .arg(message, QStringLiteral("\n\n"), QStringLiteral("\n"));
+    return message + QStringLiteral("\n\n")
+           + QCoreApplication::translate("ExceptionReport", "Press OK to ignore and risk data corruption.") + u'\n'
+           + QCoreApplication::translate("ExceptionReport", "Press Cancel to kill the program.");
 }
 
 void report(const QString &message)

@@ -64,10 +64,10 @@ TMain_Dlg::UrlOpener TMain_Dlg::defaultUrlOpener()
 TMain_Dlg::FileNameChooser TMain_Dlg::defaultExportFileChooser()
 {
     return [](QWidget *parent) {
-        const QString csv = QStringLiteral("CSV files (*.csv)");
-        const QString json = QStringLiteral("JSON files (*.json)");
+        const QString csv = tr("CSV files (*.csv)");
+        const QString json = tr("JSON files (*.json)");
         QString chosenFilter = csv;
-        QString fileName = QFileDialog::getSaveFileName(parent, QStringLiteral("Export list"), QString(),
+        QString fileName = QFileDialog::getSaveFileName(parent, tr("Export list"), QString(),
                                                         csv + QStringLiteral(";;") + json, &chosenFilter);
         // The format follows the extension: a name without one takes the chosen filter's.
         if (!fileName.isEmpty() && QFileInfo(fileName).suffix().isEmpty())

@@ -123,5 +123,5 @@ void TMain_Dlg::ExportList_ACTClick()
     if (const std::optional<QString> reason = writeFailure(fileName, text))
         PlainMessageBox::tell(
             this, QMessageBox::Warning, ApplicationIdentity::Title,
-            QStringLiteral("The list could not be written to %1: %2").arg(QDir::toNativeSeparators(fileName), *reason));
+            tr("The list could not be written to %1: %2").arg(QDir::toNativeSeparators(fileName), *reason));
 }

@@ -58,9 +58,9 @@ void explainScopedLink(QLabel *link, bool scoped)
     if (scoped) {
         if (!link->property(PlainToolTip).isValid())
             link->setProperty(PlainToolTip, link->toolTip());
-        link->setToolTip(QStringLiteral("A link-local address is reached only through its interface, and browsers "
-                                        "do not open links that name one: activating this link copies it to the "
-                                        "clipboard."));
+        link->setToolTip(TMain_Dlg::tr("A link-local address is reached only through its interface, and browsers "
+                                       "do not open links that name one: activating this link copies it to the "
+                                       "clipboard."));
     } else if (link->property(PlainToolTip).isValid()) {
         link->setToolTip(link->property(PlainToolTip).toString());
         link->setProperty(PlainToolTip, QVariant());
@@ -130,7 +130,7 @@ void TMain_Dlg::showRecord(const TKorvelDevice &device)
 {
     DisplayText::show(ui->Serial_ST, device.Serial);
     DisplayText::show(ui->Name_ST, device.Name);
-    ui->IPv4DHCP_ST->setText(device.DHCP ? QStringLiteral("YES") : QStringLiteral("NO"));
+    ui->IPv4DHCP_ST->setText(device.DHCP ? tr("YES") : tr("NO"));
     (device.DHCP ? ui->IPv4DHCPYes_RB : ui->IPv4DHCPNo_RB)->setChecked(true);
     // Static settings are editable exactly when DHCP is off, also when the
     // check above changed nothing and so raised no handler.

@@ -26,25 +26,27 @@ QString shownText(const QByteArray &text)
 
 QString twinLine(const DeviceTwin &twin)
 {
-    QString line = QStringLiteral("Another device answers to ID %1").arg(shownText(twin.id));
-    if (!twin.source.isNull())
-        line += QStringLiteral(", at %1").arg(addressText(twin.source));
-    if (!twin.link.name.isEmpty())
-        line += QStringLiteral(" on %1").arg(twin.link.name);
-    return line;
+    const QString id = shownText(twin.id);
+    const QString source = addressText(twin.source);
+    const QString link = twin.link.name;
+    if (twin.source.isNull())
+        return link.isEmpty() ? TMain_Dlg::tr("Another device answers to ID %1").arg(id)
+                              : TMain_Dlg::tr("Another device answers to ID %1 on %2").arg(id, link);
+    return link.isEmpty() ? TMain_Dlg::tr("Another device answers to ID %1, at %2").arg(id, source)
+                          : TMain_Dlg::tr("Another device answers to ID %1, at %2 on %3").arg(id, source, link);
 }
 
 // What the record holds at this moment: twins and interfaces heard since the entry was made too.
 QString toolTipOf(const TKorvelDevice &device)
 {
-    QStringList lines{shownText(device.Name), QStringLiteral("ID: %1").arg(shownText(device.ID)),
-                      QStringLiteral("Serial number: %1").arg(shownText(device.Serial)),
-                      QStringLiteral("IPv4 address: %1").arg(shownText(device.reported.address.text))};
+    QStringList lines{shownText(device.Name), TMain_Dlg::tr("ID: %1").arg(shownText(device.ID)),
+                      TMain_Dlg::tr("Serial number: %1").arg(shownText(device.Serial)),
+                      TMain_Dlg::tr("IPv4 address: %1").arg(shownText(device.reported.address.text))};
     QStringList interfaces;
     for (const LinkInterface &link : device.interfaces)
         interfaces << link.name;
     if (!interfaces.isEmpty())
-        lines << QStringLiteral("Answered on: %1").arg(interfaces.join(QStringLiteral(", ")));
+        lines << TMain_Dlg::tr("Answered on: %1").arg(interfaces.join(QStringLiteral(", ")));
     for (const DeviceTwin &twin : device.twins)
         lines << twinLine(twin);
     if (const std::optional<Misfit> misfit = misfitReason(device.reported, device.interfaces))

@@ -22,7 +22,7 @@ void showAccepted(QLineEdit *edit, bool accepted, bool isMask)
         return;
     }
     edit->setPalette(LegibleColours::refusedEditPalette(edit->palette()));
-    edit->setToolTip(isMask ? QStringLiteral("Not a valid subnet mask") : QStringLiteral("Not a valid IPv4 address"));
+    edit->setToolTip(isMask ? TMain_Dlg::tr("Not a valid subnet mask") : TMain_Dlg::tr("Not a valid IPv4 address"));
 }
 
 bool holdsAcceptedText(const QLineEdit *edit, bool isMask)
@@ -48,10 +48,10 @@ bool sendAnyway(QWidget *parent, const QString &text, const QString &informative
 bool TMain_Dlg::confirmCutOff(const SettingsChange &change)
 {
     if (const std::optional<AskReason> reason = reasonToAsk(change.settings);
-        reason && !sendAnyway(this, Wording::askReason(*reason), QStringLiteral("Send these settings anyway?")))
+        reason && !sendAnyway(this, Wording::askReason(*reason), tr("Send these settings anyway?")))
         return false;
     if (const std::optional<TwinsReached> twins = twinsReason(change);
-        twins && !sendAnyway(this, Wording::twins(*twins) + QStringLiteral(" Send them anyway?")))
+        twins && !sendAnyway(this, Wording::twins(*twins) + u' ' + tr("Send them anyway?")))
         return false;
     return true;
 }

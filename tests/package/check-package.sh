@@ -36,6 +36,7 @@ done
 pass "dependencies found by shlibdeps: $depends"
 recommends=$(dpkg-deb -f "$package" Recommends)
 [[ $recommends =~ (^|, )qt6-wayland($|[ ,]) ]] || fail "Recommends lacks qt6-wayland: $recommends"
+[[ $recommends =~ (^|, )qt6-translations-l10n($|[ ,]) ]] || fail "Recommends lacks qt6-translations-l10n: $recommends"
 pass "recommends: $recommends"
 
 programs=("$root"/usr/bin/*)

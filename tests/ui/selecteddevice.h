@@ -13,11 +13,10 @@
 
 #include <memory>
 
-// What the tests of the window's looks start from: a device with a web interface over IPv4 only, listed and
-// selected in the active window, so the page shows one green and one red verdict. On a failure the window may
-// be missing: the caller ends its test then.
-inline void showSelectedDevice(std::unique_ptr<WebInterfaces> &web, std::unique_ptr<SimulatorProcess> &simulator,
-                               std::unique_ptr<TMain_Dlg> &window)
+// A device with a web interface over IPv4 only, listed and selected in the active window, in whatever language
+// the window speaks. On a failure the window may be missing: the caller ends its test then.
+inline void selectWebDevice(std::unique_ptr<WebInterfaces> &web, std::unique_ptr<SimulatorProcess> &simulator,
+                            std::unique_ptr<TMain_Dlg> &window)
 {
     web = std::make_unique<WebInterfaces>();
     QVERIFY(web->open("192.0.2.5"));
@@ -34,6 +33,16 @@ inline void showSelectedDevice(std::unique_ptr<WebInterfaces> &web, std::unique_
     QTRY_COMPARE_WITH_TIMEOUT(list->count(), 1, 3000);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(0)).center());
     QCoreApplication::processEvents();
+}
+
+// What the tests of the window's looks start from: the device above, so the page shows one green and one red
+// verdict.
+inline void showSelectedDevice(std::unique_ptr<WebInterfaces> &web, std::unique_ptr<SimulatorProcess> &simulator,
+                               std::unique_ptr<TMain_Dlg> &window)
+{
+    selectWebDevice(web, simulator, window);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
     QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->text(),
              QStringLiteral("IPv6 unavailable or invalid configuration"));
