@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "devicelist.h"
+#include "deviceprotocol.h"
 #include "displaytext.h"
 #include "korveldevice.h"
 #include "reachproposal.h"
@@ -61,17 +62,19 @@ void TMain_Dlg::listReply(const HeardReply &reply)
 {
     if (reply.outcome == DeviceList::Outcome::InvalidId)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
+    if (reply.outcome == DeviceList::Outcome::Twin)
+        if (const std::optional<DeviceProtocol::DiscoveryReply> twin = DeviceProtocol::parseDiscoveryReply(
+                reply.payload))
+            if (const TKorvelDevice *listed = Devices->findById(twin->id))
+                if (QListWidgetItem *item = entryOf(*listed))
+                    describeEntry(item, *listed);
     if (!reply.device)
         return;
     if (reply.outcome == DeviceList::Outcome::Duplicate) {
         // A listed device heard on another interface may fit the workstation there.
-        const QIcon &picture = pictureOf(*reply.device);
-        for (int row = 0; row < ui->Devices_LV->count(); ++row) {
-            QListWidgetItem *item = ui->Devices_LV->item(row);
-            if (item->data(DeviceIdRole).toByteArray() == reply.device->ID) {
-                item->setIcon(picture);
-                break;
-            }
+        if (QListWidgetItem *item = entryOf(*reply.device)) {
+            item->setIcon(pictureOf(*reply.device));
+            describeEntry(item, *reply.device);
         }
         return;
     }
@@ -82,9 +85,18 @@ void TMain_Dlg::listReply(const HeardReply &reply)
     // out every entry again for each new one, and so measures no caption.
     item->setSizeHint(ui->Devices_LV->gridSize());
     item->setData(DeviceIdRole, reply.device->ID);
+    describeEntry(item, *reply.device);
     filterNewEntry(item, *reply.device);
     searchStatus.listedDevices = Devices->size();
     showSearchStatus();
+}
+
+QListWidgetItem *TMain_Dlg::entryOf(const TKorvelDevice &device) const
+{
+    for (int row = 0; row < ui->Devices_LV->count(); ++row)
+        if (QListWidgetItem *item = ui->Devices_LV->item(row); item->data(DeviceIdRole).toByteArray() == device.ID)
+            return item;
+    return nullptr;
 }
 
 const QIcon &TMain_Dlg::pictureOf(const TKorvelDevice &device)
