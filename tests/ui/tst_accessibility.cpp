@@ -224,8 +224,10 @@ void TestAccessibility::list_isNamedAndItsEntriesTellMisfitsAndTwins()
 
 void TestAccessibility::verdicts_raiseNameChangesWhenTheyChange()
 {
-    if (!QAccessible::isActive())
-        QSKIP("no assistive technology is active on this platform; the screen-reader test runs this on X");
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP("the offscreen platform has no assistive technology; the screen-reader test runs this on X");
+    // The AT-SPI bridge comes up once the event loop has reached the accessibility bus.
+    QTRY_VERIFY(QAccessible::isActive());
     QAccessible::installUpdateHandler(recordNameChange);
     showDevice();
     for (const char *verdict : {"IPv4Status_ST", "IPv6Status_ST"})
