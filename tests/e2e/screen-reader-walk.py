@@ -115,7 +115,11 @@ try:
             actions = [action.getName(i) for i in range(action.nActions)]
         except NotImplementedError:
             pass
-        print("  %-26s role=%-6s name=%r actions=%r" % (description, node.getRoleName(), node.name, actions))
+        captions = [target.name for relation in node.getRelationSet()
+                    if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+                    for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+        print("  %-26s role=%-6s name=%r actions=%r labelled-by=%r"
+              % (description, node.getRoleName(), node.name, actions, captions))
     check(labels.get("IPv4 address") is not None and labels["IPv4 address"].name == device_ipv4,
           "the IPv4 address is heard as %s" % device_ipv4)
     check(labels.get("Device name") is not None and labels["Device name"].name == "Reception",

@@ -29,7 +29,7 @@ a11y() {
          && exec "$@"' a11y "$@"
 }
 
-a11y "$inprocess" verdicts_raiseNameChangesWhenTheyChange >"$E2E_WORK/inprocess.log" 2>&1
+a11y "$inprocess" verdicts_raiseNameChangesWhenTheyChange suggestNote_raisesANameChangeWhenItChanges >"$E2E_WORK/inprocess.log" 2>&1
 status=$?
 grep -E '^(PASS|FAIL|SKIP)' "$E2E_WORK/inprocess.log"
 [ "$status" -eq 0 ] || { cat "$E2E_WORK/inprocess.log" >&2; e2e_fail "the in-process name-change test failed"; }

@@ -1,5 +1,7 @@
+#include "fakeneighbours.h"
 #include "loopbackdevice.h"
 #include "loopbacklinks.h"
+#include "loopbackroute.h"
 #include "main_dlg.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <QUrl>
 
@@ -29,6 +32,9 @@ void recordNameChange(QAccessibleEvent *event)
     if (event->type() == QAccessible::NameChanged && event->object())
         nameChanges << event->object()->objectName();
 }
+
+constexpr char OffscreenHasNoAssistiveTechnology[] =
+    "the offscreen platform has no assistive technology; the screen-reader test runs this on X";
 
 QAccessibleInterface *accessibleOf(QObject *object)
 {
@@ -53,9 +59,11 @@ private slots:
     // Needs active assistive technology, which the offscreen platform never has: the screen-reader test runs
     // it on X with AT-SPI.
     void verdicts_raiseNameChangesWhenTheyChange();
+    void suggestNote_raisesANameChangeWhenItChanges();
 
 private:
     void showDevice();
+    void recordNameChanges();
     QLabel *label(const QString &name) const { return window->findChild<QLabel *>(name); }
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
 
@@ -180,6 +188,10 @@ void TestAccessibility::focusedLink_showsAFocusFrame()
     QVERIFY(link->hasFocus());
     const QImage focused = link->grab().toImage();
     QVERIFY(focused != unfocused);
+    // In the scheme's highlight colour, which stands out where the style's own focus tint would not.
+    const QColor highlight = link->palette().color(QPalette::Highlight);
+    QCOMPARE(QColor(focused.pixel(0, focused.height() / 2)), highlight);
+    QCOMPARE(QColor(focused.pixel(focused.width() / 2, 0)), highlight);
     // Drawn over the label, which keeps its size: nothing moves when the focus comes.
     QCOMPARE(focused.size(), unfocused.size());
     link->clearFocus();
@@ -222,13 +234,20 @@ void TestAccessibility::list_isNamedAndItsEntriesTellMisfitsAndTwins()
     QCOMPARE(read, (QStringList{"Server room|" + description(0), "Elsewhere|" + description(1)}));
 }
 
-void TestAccessibility::verdicts_raiseNameChangesWhenTheyChange()
+void TestAccessibility::recordNameChanges()
 {
-    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
-        QSKIP("the offscreen platform has no assistive technology; the screen-reader test runs this on X");
     // The AT-SPI bridge comes up once the event loop has reached the accessibility bus.
     QTRY_VERIFY(QAccessible::isActive());
     QAccessible::installUpdateHandler(recordNameChange);
+}
+
+void TestAccessibility::verdicts_raiseNameChangesWhenTheyChange()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP(OffscreenHasNoAssistiveTechnology);
+    recordNameChanges();
+    if (QTest::currentTestFailed())
+        return;
     showDevice();
     for (const char *verdict : {"IPv4Status_ST", "IPv6Status_ST"})
         QVERIFY2(nameChanges.contains(QLatin1String(verdict)), qPrintable(nameChanges.join(u' ')));
@@ -239,6 +258,33 @@ void TestAccessibility::verdicts_raiseNameChangesWhenTheyChange()
     QCOMPARE(label("IPv4Status_ST")->text(), QString());
     for (const char *verdict : {"IPv4Status_ST", "IPv6Status_ST", "IPv4WebLink_ST", "IPv4Address_ST"})
         QVERIFY2(nameChanges.contains(QLatin1String(verdict)), qPrintable(nameChanges.join(u' ')));
+}
+
+// A device the workstation cannot reach, on a link where nobody answers ARP, in no real time.
+void TestAccessibility::suggestNote_raisesANameChangeWhenItChanges()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        QSKIP(OffscreenHasNoAssistiveTechnology);
+    recordNameChanges();
+    if (QTest::currentTestFailed())
+        return;
+    simulator = std::make_unique<SimulatorProcess>(
+        QStringList{"--device", "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Misfit", "--ipv6", "00A1B2="});
+    const quint16 port = simulator->port();
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[port] { return loopbackLinksWithNetwork(port); }, 9,
+                                                       LoopbackRoute::target,
+                                                       [] { return std::make_unique<FakeNeighbours>(); }},
+                                         ShortSearchTimings, ShortDeviceTimings);
+    window->show();
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+    QTRY_VERIFY(window->findChild<QTabWidget *>("PageControl1")->isEnabled());
+    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(1);
+    nameChanges.clear();
+    QTest::mouseClick(window->findChild<QPushButton *>("IPv4Suggest_BTN"), Qt::LeftButton);
+    QTRY_VERIFY(!label("IPv4Suggestion_ST")->text().isEmpty());
+    QVERIFY2(nameChanges.contains(QLatin1String("IPv4Suggestion_ST")), qPrintable(nameChanges.join(u' ')));
+    QCOMPARE(accessibleOf(label("IPv4Suggestion_ST"))->text(QAccessible::Name), label("IPv4Suggestion_ST")->text());
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -5,8 +5,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
+#include <QPen>
 
 namespace {
 
@@ -81,12 +80,9 @@ bool PressableLink::eventFilter(QObject *watched, QEvent *event)
     painting = true;
     QCoreApplication::sendEvent(label, event);
     painting = false;
-    QStyleOptionFocusRect frame;
-    frame.initFrom(label);
-    // The style draws it only after a focus move by the keyboard; a screen reader's move counts as much.
-    frame.state |= QStyle::State_KeyboardFocusChange | QStyle::State_HasFocus;
-    frame.backgroundColor = label->palette().color(label->backgroundRole());
+    // The style's own focus rectangle is a faint tint in Fusion; the highlight colour of the scheme stands out.
     QPainter painter(label);
-    label->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, label);
+    painter.setPen(QPen(label->palette().color(QPalette::Highlight), 1));
+    painter.drawRect(label->rect().adjusted(0, 0, -1, -1));
     return true;
 }
