@@ -5,6 +5,7 @@
 #include "devicelist.h"
 #include "exceptionreport.h"
 #include "legiblecolours.h"
+#include "pressablelink.h"
 #include "udpendpoint.h"
 
 #include <QAction>
@@ -35,6 +36,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings
     ui->setupUi(this);
     setWindowTitle(ApplicationIdentity::WindowTitle);
     setUpControls();
+    setUpAccessibility();
     setUpCopying();
     setUpFinding();
     setUpKeyboard();
@@ -117,6 +119,9 @@ void TMain_Dlg::bindEvents()
         connect(link, &QWidget::customContextMenuRequested, this, [this, link](const QPoint &position) {
             guarded([&](TMain_Dlg *self) { self->WebLink_STContextMenu(link, position); });
         });
+        // A screen reader's press of the link.
+        connect(PressableLink::of(link), &PressableLink::pressed, this,
+                [this, link] { guarded([link](TMain_Dlg *self) { self->WebLink_STClick(link); }); });
     }
     // The keyboard's current device is the one highlighted and shown: the view
     // makes a device current without selecting it when the list takes the

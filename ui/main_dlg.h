@@ -60,6 +60,8 @@ protected:
 
 private:
     void setUpControls();
+    // Names, descriptions and roles for assistive technology (main_dlg_accessibility.cpp).
+    void setUpAccessibility();
     void bindEvents();
     void followPalette();
     void placeForTheFont();
@@ -78,7 +80,8 @@ private:
     void PollTimer1Timer();
     void listReply(const HeardReply &reply);
     const QIcon &pictureOf(const TKorvelDevice &device);
-    void showPicture(const TKorvelDevice &device);
+    void refreshEntry(const TKorvelDevice &device);
+    QListWidgetItem *entryOf(const TKorvelDevice &device) const;
     void AnswerTimerTimer();
     void showSearchStatus();
     QList<QLabel *> valueLabels() const;
@@ -108,6 +111,8 @@ private:
     void setUpFinding();
     bool passesFilter(const TKorvelDevice &device) const;
     void filterNewEntry(QListWidgetItem *item, const TKorvelDevice &device);
+    // What a screen reader says of an entry besides its name: that the device is out of reach, that it has twins.
+    static void describeEntry(QListWidgetItem *item, const TKorvelDevice &device);
     void Filter_EDChange();
     void showListToolTip(QHelpEvent &event);
 

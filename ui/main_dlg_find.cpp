@@ -66,6 +66,16 @@ void TMain_Dlg::setUpFinding()
     new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), EditWidth::WidestAddress);
 }
 
+void TMain_Dlg::describeEntry(QListWidgetItem *item, const TKorvelDevice &device)
+{
+    QStringList notes;
+    if (const std::optional<Misfit> misfit = misfitReason(device.reported, device.interfaces))
+        notes << tr("Out of reach: %1").arg(Wording::misfit(*misfit));
+    for (const DeviceTwin &twin : device.twins)
+        notes << twinLine(twin);
+    item->setData(Qt::AccessibleDescriptionRole, notes.join(QStringLiteral("; ")));
+}
+
 bool TMain_Dlg::passesFilter(const TKorvelDevice &device) const
 {
     if (filterText.isEmpty())

@@ -138,7 +138,8 @@ void TMain_Dlg::IPv4Save_BTNClick()
 void TMain_Dlg::showReachability()
 {
     ui->IPv4Suggest_BTN->setEnabled(SelectedDevice && !isReachable(*SelectedDevice));
-    ui->IPv4Suggestion_ST->clear();
+    // Unlike clear(), setText() tells a screen reader that the note went.
+    ui->IPv4Suggestion_ST->setText(QString());
 }
 
 // Fills the editor as the administrator would, through the controls' own handlers; nothing is sent until Save.

@@ -63,17 +63,17 @@ void TMain_Dlg::listReply(const HeardReply &reply)
     if (reply.outcome == DeviceList::Outcome::InvalidId)
         qWarning() << "Ignored a device reply whose ID is not a hexadecimal number:" << reply.payload.left(64);
     if (reply.outcome == DeviceList::Outcome::Twin) {
-        // The listed device now has a twin: its picture says so.
+        // The listed device now has a twin: its entry says so.
         const std::optional<DeviceProtocol::DiscoveryReply> twin = DeviceProtocol::parseDiscoveryReply(reply.payload);
         if (const TKorvelDevice *listed = twin ? Devices->findById(twin->id) : nullptr)
-            showPicture(*listed);
+            refreshEntry(*listed);
         return;
     }
     if (!reply.device)
         return;
     if (reply.outcome == DeviceList::Outcome::Duplicate) {
         // A listed device heard on another interface may fit the workstation there.
-        showPicture(*reply.device);
+        refreshEntry(*reply.device);
         return;
     }
     auto *item = new QListWidgetItem(pictureOf(*reply.device), QString(), ui->Devices_LV);
@@ -83,9 +83,18 @@ void TMain_Dlg::listReply(const HeardReply &reply)
     // out every entry again for each new one, and so measures no caption.
     item->setSizeHint(ui->Devices_LV->gridSize());
     item->setData(DeviceIdRole, reply.device->ID);
+    describeEntry(item, *reply.device);
     filterNewEntry(item, *reply.device);
     searchStatus.listedDevices = Devices->size();
     showSearchStatus();
+}
+
+QListWidgetItem *TMain_Dlg::entryOf(const TKorvelDevice &device) const
+{
+    for (int row = 0; row < ui->Devices_LV->count(); ++row)
+        if (QListWidgetItem *item = ui->Devices_LV->item(row); item->data(DeviceIdRole).toByteArray() == device.ID)
+            return item;
+    return nullptr;
 }
 
 const QIcon &TMain_Dlg::pictureOf(const TKorvelDevice &device)
@@ -93,18 +102,17 @@ const QIcon &TMain_Dlg::pictureOf(const TKorvelDevice &device)
     return devicePictures.of(isReachable(device), !device.twins.isEmpty());
 }
 
-void TMain_Dlg::showPicture(const TKorvelDevice &device)
+// The entry's picture and description follow what is known of the device: its reach and its twins.
+void TMain_Dlg::refreshEntry(const TKorvelDevice &device)
 {
+    QListWidgetItem *item = entryOf(device);
+    if (!item)
+        return;
     const QIcon &picture = pictureOf(device);
-    for (int row = 0; row < ui->Devices_LV->count(); ++row) {
-        QListWidgetItem *item = ui->Devices_LV->item(row);
-        if (item->data(DeviceIdRole).toByteArray() == device.ID) {
-            // A twin answers every search: the entry is painted again only when its picture changes.
-            if (item->icon().cacheKey() != picture.cacheKey())
-                item->setIcon(picture);
-            return;
-        }
-    }
+    // A twin answers every search: the entry is painted again only when its picture changes.
+    if (item->icon().cacheKey() != picture.cacheKey())
+        item->setIcon(picture);
+    describeEntry(item, device);
 }
 
 void TMain_Dlg::AnswerTimerTimer()

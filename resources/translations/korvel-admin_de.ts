@@ -296,6 +296,18 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <source>Send them anyway?</source>
         <translation>Trotzdem senden?</translation>
     </message>
+    <message>
+        <source>Out of reach: %1</source>
+        <translation>Nicht erreichbar: %1</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>Devices</source>
+        <translation>Geräte</translation>
+    </message>
 </context>
 <context>
     <name>Wording</name>
@@ -678,6 +690,34 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
             <numerusform>%1 von %n Adresse geprüft</numerusform>
             <numerusform>%1 von %n Adressen geprüft</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>DHCP (on instead of off)</source>
+        <translation>DHCP (ein statt aus)</translation>
+    </message>
+    <message>
+        <source>DHCP (off instead of on)</source>
+        <translation>DHCP (aus statt ein)</translation>
+    </message>
+    <message>
+        <source>the address (%1 instead of %2)</source>
+        <translation>die Adresse (%1 statt %2)</translation>
+    </message>
+    <message>
+        <source>the subnet mask (%1 instead of %2)</source>
+        <translation>die Subnetzmaske (%1 statt %2)</translation>
+    </message>
+    <message>
+        <source>the gateway (%1 instead of %2)</source>
+        <translation>das Gateway (%1 statt %2)</translation>
+    </message>
+    <message>
+        <source>Different from what was sent: %1.</source>
+        <translation>Anders als gesendet: %1.</translation>
+    </message>
+    <message>
+        <source>Filled in %1/%2 with no gateway: no host answered for %1 just now, but it may still belong to a DHCP pool or to a host that is switched off.</source>
+        <translation>%1/%2 ohne Gateway eingetragen: Eben hat kein Host für %1 geantwortet, die Adresse kann aber trotzdem zu einem DHCP-Pool oder zu einem ausgeschalteten Host gehören.</translation>
     </message>
 </context>
 </TS>

@@ -654,11 +654,11 @@ void TestLayout::valueLabels_carryAccessibleNames_data()
     QTest::newRow("SearchStatus_ST") << "Search status";
 }
 
-// A screen reader names a value by what it is, not by what it shows.
+// A screen reader names a value by what it shows (tst_accessibility) and tells what it is by its description.
 void TestLayout::valueLabels_carryAccessibleNames()
 {
     QFETCH(QString, name);
-    QCOMPARE(find(QTest::currentDataTag())->accessibleName(), name);
+    QCOMPARE(find(QTest::currentDataTag())->accessibleDescription(), name);
 }
 
 void TestLayout::tabOrder_stopsOnlyAtTheCheckedRadioButton_data()

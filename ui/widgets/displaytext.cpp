@@ -39,7 +39,8 @@ void show(QListWidgetItem *item, const QByteArray &text)
 
 void clear(QLabel *label)
 {
-    label->clear();
+    // Unlike clear(), setText() tells a screen reader that the name went.
+    label->setText(QString());
     label->setToolTip({});
 }
 
