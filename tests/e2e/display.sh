@@ -28,10 +28,11 @@ E2E_LSAN_SUPPRESSIONS="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/lsan-x11.su
 # e2e_x COMMAND...: an X client in the program's namespace, on E2E_DISPLAY.
 # Under LeakSanitizer, what the X platform's system libraries keep is not ours.
 # The window keeps its place in the scratch directory, not in the user's settings.
+# It speaks English whatever the desktop speaks: the cases read its English texts.
 e2e_x() {
     [ -d "$E2E_WORK/runtime" ] || mkdir -m 700 "$E2E_WORK/runtime"
     e2e_in_program env DISPLAY="$E2E_DISPLAY" XDG_RUNTIME_DIR="$E2E_WORK/runtime" QT_QPA_PLATFORM=xcb \
-        XDG_CONFIG_HOME="$E2E_WORK/config" \
+        XDG_CONFIG_HOME="$E2E_WORK/config" LC_ALL=C.UTF-8 LANGUAGE= \
         LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$E2E_LSAN_SUPPRESSIONS" "$@"
 }
 
