@@ -41,9 +41,8 @@ void TMain_Dlg::followPalette()
         setRole(panel, QPalette::Window, background);
     setRole(ui->Information_TS, QPalette::WindowText, dark ? desktop.color(QPalette::WindowText) : QColor(Qt::black));
 
-    // The bold ones are the verdicts.
     for (QLabel *label : valueLabels())
-        refreshTextColour(label, label->font().bold() ? BoldTextContrast : TextContrast);
+        refreshTextColour(label, requiredContrast(label->font()));
 }
 
 // The design's places suit the toolkit's default font; a larger desktop font

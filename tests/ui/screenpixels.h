@@ -51,8 +51,8 @@ inline QRect inImage(const QWidget *widget, const QWidget *ancestor, qreal ratio
 }
 
 // Each text against what a grab of its window shows behind it (a grab of a page alone would fill it with its
-// Window role, which the style need not paint there): normal text at 4.5:1, bold text and what an edit holds
-// at 3:1, and drawn in its colour, not merely set to it.
+// Window role, which the style need not paint there): text at body size, bold or not, and what an edit holds at
+// 4.5:1, only large text (14 pt bold, 18 pt) at 3:1; and drawn in its colour, not merely set to it.
 inline void checkLegible(const QImage &shot, const QWidget *window, const QList<QWidget *> &texts)
 {
     const qreal ratio = shot.devicePixelRatio();
@@ -63,8 +63,7 @@ inline void checkLegible(const QImage &shot, const QWidget *window, const QList<
         const auto *edit = qobject_cast<const QLineEdit *>(text);
         // As drawn, in 8 bits a channel.
         const QColor foreground(text->palette().color(edit ? QPalette::Text : QPalette::WindowText).rgb());
-        const double minimum = text->font().bold() || edit ? LegibleColours::BoldTextContrast
-                                                           : LegibleColours::TextContrast;
+        const double minimum = LegibleColours::requiredContrast(text->font());
         const double contrast = LegibleColours::contrastRatio(foreground, background);
         QVERIFY2(contrast >= minimum, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
                                                      .arg(text->objectName(), foreground.name(), background.name())

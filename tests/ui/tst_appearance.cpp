@@ -88,17 +88,27 @@ void TestAppearance::palettes_keepEveryTextLegible_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("switchedWhileRunning");
+    QTest::addColumn<qreal>("points"); // 0: Qt's default
 
-    QTest::newRow("light") << false << false;
-    QTest::newRow("dark") << true << false;
-    QTest::newRow("dark, switched while running") << true << true;
+    QTest::newRow("light") << false << false << 0.0;
+    QTest::newRow("dark") << true << false << 0.0;
+    QTest::newRow("dark, switched while running") << true << true << 0.0;
+    // 14 pt bold is large text, held to 3:1; the rest of the page still to 4.5:1.
+    QTest::newRow("light, 14 pt") << false << false << 14.0;
+    QTest::newRow("dark, 14 pt") << true << false << 14.0;
 }
 
 void TestAppearance::palettes_keepEveryTextLegible()
 {
     QFETCH(bool, dark);
     QFETCH(bool, switchedWhileRunning);
+    QFETCH(qreal, points);
 
+    if (points > 0) {
+        QFont font = defaultFont;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     if (dark && !switchedWhileRunning)
         QApplication::setPalette(darkPalette());
     showSelectedDevice(web, simulator, window);
@@ -118,6 +128,7 @@ void TestAppearance::palettes_keepEveryTextLegible()
     checkLegible(window->grab().toImage(), window.get(), texts);
 
     const QColor ipv4Verdict = window->findChild<QLabel *>("IPv4Status_ST")->palette().color(QPalette::WindowText);
+    const QColor ipv6Verdict = window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText);
     const QColor name = window->findChild<QLabel *>("Name_ST")->palette().color(QPalette::WindowText);
     if (dark) {
         // Lighter shades of the design's hues.
@@ -125,18 +136,21 @@ void TestAppearance::palettes_keepEveryTextLegible()
         QVERIFY(name.blue() > name.red() && name.lightness() > 128);
     } else {
         QCOMPARE(ipv4Verdict, Green);
-        QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText), Red);
+        QCOMPARE(ipv6Verdict, Red);
         QCOMPARE(name, QColor(0, 0, 128));
         QCOMPARE(window->findChild<QLabel *>("IPv4WebLink_ST")->palette().color(QPalette::WindowText),
                  QColor(0, 0, 255));
     }
+    // The rows of large text are for the verdicts; the IP Configuration page at every font is the layout's test.
+    if (points > 0)
+        return;
 
     pages->setCurrentIndex(1);
     auto *address = window->findChild<QLineEdit *>("IPv4Address_ED");
     address->setFocus();
     address->selectAll();
     QTest::keyClicks(address, "10.77.0");
-    QCOMPARE(address->palette().color(QPalette::Base), Red);
+    QCOMPARE(address->palette().color(QPalette::Base), RefusedBackground);
     address->deselect();
     address->clearFocus();
     QWidget *configuration = window->findChild<QWidget *>("IPConfig_TS");

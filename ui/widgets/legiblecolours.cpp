@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QImage>
 #include <QPointer>
 #include <QStyle>
@@ -174,6 +175,14 @@ private:
 
 } // namespace
 
+double requiredContrast(const QFont &font)
+{
+    // A font given in pixels has its size in points only once resolved.
+    const double points = QFontInfo(font).pointSizeF();
+    const bool large = points >= 18.0 || (points >= 14.0 && font.weight() >= QFont::Bold);
+    return large ? LargeTextContrast : TextContrast;
+}
+
 double contrastRatio(const QColor &a, const QColor &b)
 {
     const double la = relativeLuminance(a);
@@ -225,7 +234,7 @@ QPalette refusedEditPalette(QPalette palette)
     palette.setColor(QPalette::Base, RefusedBackground);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Text,
-                         legibleOn(palette.color(group, QPalette::Text), RefusedBackground, BoldTextContrast));
+                         legibleOn(palette.color(group, QPalette::Text), RefusedBackground, TextContrast));
     return palette;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPalette>
 
@@ -12,10 +13,13 @@ class QWidget;
 // palette gives, by the contrast figures of WCAG 2.1.
 namespace LegibleColours {
 
-// Normal text: the values on the Information page and the links.
+// Text at body size, bold or not: the values, the verdicts, the links and the text in a refused edit.
 constexpr double TextContrast = 4.5;
-// Bold or large text: the verdicts, and the text in a refused edit.
-constexpr double BoldTextContrast = 3.0;
+// Large text only: 14 pt and bold, or 18 pt.
+constexpr double LargeTextContrast = 3.0;
+
+// The figure a text in this font must meet.
+double requiredContrast(const QFont &font);
 
 double contrastRatio(const QColor &a, const QColor &b);
 
