@@ -53,7 +53,7 @@ Times are for a first run on a 16-core machine, packages already installed.
                      About 70 seconds. Installs what demo installs.
   bench [OPTIONS...] The benchmarks, in a fresh network namespace with only
                      loopback; OPTIONS go to bench/run.sh (e.g. --quick).
-                     About 4 minutes. Also installs: iproute2
+                     About 4 minutes. Also installs: iproute2 valgrind xvfb
   package            Build the Debian package build/package/korvel-admin_*.deb
                      (every install rule of the project). About 65 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
@@ -315,7 +315,7 @@ screenshot)
     echo "Saved docs/screenshot.png"
     ;;
 bench)
-    install_missing "${BUILD_PACKAGES[@]}" iproute2
+    install_missing "${BUILD_PACKAGES[@]}" iproute2 valgrind xvfb
     build build
     isolated bench/run.sh build "$@"
     ;;
