@@ -54,6 +54,7 @@ private slots:
 
     void palettes_keepEveryTextLegible_data();
     void palettes_keepEveryTextLegible();
+    void emptyLabels_takeTheirColoursOnceTheWindowHasPainted();
     void fonts_leaveNoControlOverlappingOrCut_data();
     void fonts_leaveNoControlOverlappingOrCut();
     void pictures_areSharpAtEveryScale_data();
@@ -162,6 +163,23 @@ void TestAppearance::palettes_keepEveryTextLegible()
     for (QLabel *label : configuration->findChildren<QLabel *>())
         controls << label;
     checkLegible(window->grab().toImage(), window.get(), controls);
+}
+
+// The value labels show nothing until a device is selected, so their colours wait for the first paint; they must
+// come then, with no selection or other event to bring them.
+void TestAppearance::emptyLabels_takeTheirColoursOnceTheWindowHasPainted()
+{
+    QApplication::setPalette(darkPalette());
+    simulator = std::make_unique<SimulatorProcess>(
+        QStringList{"--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(0), ShortSearchTimings, ShortDeviceTimings);
+    auto *name = window->findChild<QLabel *>("Name_ST");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(name->text().isEmpty());
+    QTRY_VERIFY2(name->palette().color(QPalette::WindowText).lightness() > 128,
+                 qPrintable(name->palette().color(QPalette::WindowText).name()));
+    QCOMPARE(name->palette().color(QPalette::WindowText).hslHue(), QColor(0, 0, 128).hslHue());
 }
 
 void TestAppearance::fonts_leaveNoControlOverlappingOrCut_data()
