@@ -126,7 +126,10 @@ void TestAppearance::palettes_keepEveryTextLegible()
         if (!label->text().isEmpty())
             texts << label;
     QVERIFY(texts.size() >= 20); // captions, headings, values, both verdicts and the link
-    checkLegible(window->grab().toImage(), window.get(), texts);
+    const QImage shot = window->grab().toImage();
+    checkLegible(shot, window.get(), texts);
+    checkSelectionAndPlaceholder(shot, window.get(), window->findChild<QListWidget *>("Devices_LV"),
+                                 window->findChild<QLineEdit *>("Filter_ED"));
 
     const QColor ipv4Verdict = window->findChild<QLabel *>("IPv4Status_ST")->palette().color(QPalette::WindowText);
     const QColor ipv6Verdict = window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText);

@@ -251,6 +251,10 @@ void ThemedWindow::texts_readOnWhatTheyStandOn()
     checkLegible(shot, window.get(), texts);
     if (QTest::currentTestFailed() || page != 0)
         return;
+    checkSelectionAndPlaceholder(shot, window.get(), window->findChild<QListWidget *>("Devices_LV"),
+                                 window->findChild<QLineEdit *>("Filter_ED"));
+    if (QTest::currentTestFailed())
+        return;
 
     // The verdicts keep the design's hues, moved only as far as the background needs.
     for (const auto &[name, wanted] : {std::pair{"IPv4Status_ST", Green}, std::pair{"IPv6Status_ST", Red}}) {

@@ -254,6 +254,30 @@ QPalette refusedEditPalette(QPalette palette)
     return palette;
 }
 
+QPalette legibleSelectionAndPlaceholder(QPalette palette)
+{
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        // The selected text keeps its colour; the selection's moves away from it.
+        palette.setColor(group, QPalette::Highlight,
+                         legibleOn(palette.color(group, QPalette::Highlight),
+                                   palette.color(group, QPalette::HighlightedText), TextContrast));
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor placeholder = drawnOver(palette.color(group, QPalette::PlaceholderText), base);
+        if (contrastRatio(placeholder, base) < TextContrast)
+            palette.setColor(group, QPalette::PlaceholderText, legibleOn(placeholder, base, TextContrast));
+    }
+    return palette;
+}
+
+QColor drawnOver(const QColor &colour, const QColor &background)
+{
+    const double alpha = colour.alphaF();
+    const auto mix = [alpha](int top, int bottom) { return int(std::lround(top * alpha + bottom * (1.0 - alpha))); };
+    const QColor top = colour.toRgb();
+    const QColor bottom = background.toRgb();
+    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
+}
+
 } // namespace LegibleColours
 
 ApplicationPaletteWatch::ApplicationPaletteWatch(std::function<void()> changed, QObject *parent)

@@ -40,6 +40,14 @@ void refreshTextColour(QWidget *label, double minimum);
 // The red background of a refused edit, with a text colour that reads on it.
 QPalette refusedEditPalette(QPalette palette);
 
+// The palette with its selection and its placeholder text moved, where they
+// need it, to read at body size: a desktop's selection colours need not, and
+// Qt draws a placeholder at half the text's strength (4:1 on white).
+QPalette legibleSelectionAndPlaceholder(QPalette palette);
+
+// What a translucent colour shows as over an opaque one.
+QColor drawnOver(const QColor &colour, const QColor &background);
+
 } // namespace LegibleColours
 
 // Calls back when the desktop's palette changes while the program runs (a
