@@ -49,9 +49,13 @@ Times are for a first run on a 16-core machine, packages already installed.
                      shown on your display or saved as build/korvel-demo.png.
                      Needs root; touches no real network. About 70 seconds.
                      $(wrap Also installs: "${DEMO_PACKAGES[@]}")
+  screenshot         The demo under Xvfb, whatever display you have, saved
+                     as docs/screenshot.png, the README's picture of the
+                     window. Needs root; touches no real network.
+                     About 70 seconds. Installs what demo installs.
   bench [OPTIONS...] The benchmarks, in a fresh network namespace with only
                      loopback; OPTIONS go to bench/run.sh (e.g. --quick).
-                     About 4 minutes. Also installs: iproute2
+                     About 4 minutes. Also installs: iproute2 valgrind xvfb
   package            Build the Debian package build/package/korvel-admin_*.deb
                      (every install rule of the project). About 65 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
@@ -268,6 +272,13 @@ make_package() {
     echo "Package: $PACKAGE"
 }
 
+# run_demo DISPLAY: the demo on that X display, or under Xvfb saving build/korvel-demo.png when it is empty.
+run_demo() {
+    ROOT_HINT="./build.sh $COMMAND" as_root env DISPLAY="$1" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
+        tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
+        build/tests/e2e/e2e_closewindow build/korvel-demo.png
+}
+
 COMMAND=${1:-help}
 [ $# -gt 0 ] && shift
 case $COMMAND in
@@ -294,12 +305,19 @@ demo)
     # Three simulated devices in a private network namespace: needs root, touches no real network.
     install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
     build build
-    ROOT_HINT="./build.sh demo" as_root env DISPLAY="${DISPLAY:-}" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
-        tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
-        build/tests/e2e/e2e_closewindow build/korvel-demo.png
+    run_demo "${DISPLAY:-}"
+    ;;
+screenshot)
+    # The demo's picture of the window, never one from a desktop of the caller's: the demo runs under Xvfb.
+    install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
+    build build
+    rm -f build/korvel-demo.png
+    run_demo ""
+    cp build/korvel-demo.png docs/screenshot.png
+    echo "Saved docs/screenshot.png"
     ;;
 bench)
-    install_missing "${BUILD_PACKAGES[@]}" iproute2
+    install_missing "${BUILD_PACKAGES[@]}" iproute2 valgrind xvfb
     build build
     isolated bench/run.sh build "$@"
     ;;

@@ -50,6 +50,12 @@ ctl_runs=5
 for option in "${options[@]}"; do
     [ "$option" = --quick ] && ctl_runs=1
 done
+echo "start-up in instructions, korvel-admin / its form with no handlers (bench/startup-instructions.sh):"
+if command -v valgrind >/dev/null && command -v Xvfb >/dev/null; then
+    bench/startup-instructions.sh "$build_dir"
+else
+    echo "skipped: needs valgrind and Xvfb"
+fi
 echo "korvelctl list, 1,000 devices answering at once (bench/korvelctl-list.sh):"
 bench/korvelctl-list.sh "$build_dir" 1000 "$ctl_runs" || [ $? -eq 77 ]
 echo "korvelctl suggest past held addresses (bench/suggest.sh):"

@@ -101,8 +101,8 @@ void runIp(const QStringList &arguments)
 } // namespace
 
 // The program's start-up path (runMainWindow, as main() calls it, aimed at
-// loopback), the bare window and the bare window with one control of each
-// kind, one right after the other, so that all meet the same state of the
+// loopback), the bare window, the bare window with one control of each kind
+// and the window's form with no handlers, one right after the other, so that all meet the same state of the
 // machine.
 void measureStartup(Metrics &metrics, const QCommandLineParser &)
 {
@@ -112,6 +112,7 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
 
     const StartupFigures bare = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {});
     const StartupFigures controls = runProbe(QStringLiteral(KORVEL_BARE_WINDOW_PATH), {QStringLiteral("--controls")});
+    const StartupFigures formFloor = runProbe(QStringLiteral(KORVEL_FORM_FLOOR_PATH), {});
     const StartupFigures korvel = runProbe(QStringLiteral(KORVEL_STARTUP_PROBE_PATH),
                                            {QString::number(device.localPort())});
     if (!device.hasPendingDatagrams())
@@ -135,6 +136,11 @@ void measureStartup(Metrics &metrics, const QCommandLineParser &)
     metrics.set(QStringLiteral("bare_peak_rss_mb"), bare.peakRssMb);
     metrics.set(QStringLiteral("peak_rss_ratio"), korvel.peakRssMb / bare.peakRssMb);
     metrics.set(QStringLiteral("controls_peak_rss_ratio"), controls.peakRssMb / bare.peakRssMb);
+    // Against the window's own form with no handlers and one socket: what the program's work adds.
+    metrics.set(QStringLiteral("floor_pixels_ms"), formFloor.pixelsMs);
+    metrics.set(QStringLiteral("pixels_ratio_to_floor"), korvel.pixelsMs / formFloor.pixelsMs);
+    metrics.set(QStringLiteral("floor_peak_rss_mb"), formFloor.peakRssMb);
+    metrics.set(QStringLiteral("peak_rss_ratio_to_floor"), korvel.peakRssMb / formFloor.peakRssMb);
     metrics.set(QStringLiteral("threads"), korvel.threads);
     metrics.set(QStringLiteral("bare_threads"), bare.threads);
 }

@@ -40,10 +40,16 @@ void TMain_Dlg::followPalette()
     for (QWidget *panel : {static_cast<QWidget *>(this), ui->Panel2})
         setRole(panel, QPalette::Window, background);
     setRole(ui->Information_TS, QPalette::WindowText, dark ? desktop.color(QPalette::WindowText) : QColor(Qt::black));
+    // Every control of the window inherits these two roles from it.
+    const QPalette legible = legibleSelectionAndPlaceholder(desktop);
+    QPalette window = palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::PlaceholderText})
+            window.setColor(group, role, legible.color(group, role));
+    setPalette(window);
 
-    // The bold ones are the verdicts.
     for (QLabel *label : valueLabels())
-        refreshTextColour(label, label->font().bold() ? BoldTextContrast : TextContrast);
+        refreshTextColour(label, requiredContrast(label->font()));
 }
 
 // The design's places suit the toolkit's default font; a larger desktop font

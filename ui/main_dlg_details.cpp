@@ -20,7 +20,8 @@ namespace {
 
 constexpr int MaxQueuedReplies = 4096;
 const QColor Green(0, 128, 0);
-const QColor Red(255, 0, 0);
+// Pure red reads at 4:1 on white at best, short of the 4.5:1 that text at body size needs, bold or not.
+const QColor Red(200, 0, 0);
 
 // Device texts are bytes; only what is put on screen is decoded.
 QString shown(const QByteArray &text)
@@ -35,7 +36,7 @@ void showVerdict(QLabel *status, const WebVerdict &verdict, bool partial,
 {
     const QString text = Wording::webVerdict(verdict);
     LegibleColours::setTextColour(status, verdict.outcome == WebVerdict::Outcome::Possible ? Green : Red,
-                                  LegibleColours::BoldTextContrast);
+                                  LegibleColours::requiredContrast(status->font()));
     status->setText(text);
     const bool wholeInToolTip = partial || verdict.outcome == WebVerdict::Outcome::WorkstationAddress;
     status->setToolTip(wholeInToolTip ? (coverage ? text + u'\n' + Wording::addressCoverage(*coverage) : text)

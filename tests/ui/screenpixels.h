@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QRect>
 #include <QTest>
 #include <QWidget>
@@ -51,8 +52,8 @@ inline QRect inImage(const QWidget *widget, const QWidget *ancestor, qreal ratio
 }
 
 // Each text against what a grab of its window shows behind it (a grab of a page alone would fill it with its
-// Window role, which the style need not paint there): normal text at 4.5:1, bold text and what an edit holds
-// at 3:1, and drawn in its colour, not merely set to it.
+// Window role, which the style need not paint there): text at body size, bold or not, and what an edit holds at
+// 4.5:1, only large text (14 pt bold, 18 pt) at 3:1; and drawn in its colour, not merely set to it.
 inline void checkLegible(const QImage &shot, const QWidget *window, const QList<QWidget *> &texts)
 {
     const qreal ratio = shot.devicePixelRatio();
@@ -63,8 +64,7 @@ inline void checkLegible(const QImage &shot, const QWidget *window, const QList<
         const auto *edit = qobject_cast<const QLineEdit *>(text);
         // As drawn, in 8 bits a channel.
         const QColor foreground(text->palette().color(edit ? QPalette::Text : QPalette::WindowText).rgb());
-        const double minimum = text->font().bold() || edit ? LegibleColours::BoldTextContrast
-                                                           : LegibleColours::TextContrast;
+        const double minimum = LegibleColours::requiredContrast(text->font());
         const double contrast = LegibleColours::contrastRatio(foreground, background);
         QVERIFY2(contrast >= minimum, qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
                                                      .arg(text->objectName(), foreground.name(), background.name())
@@ -72,6 +72,40 @@ inline void checkLegible(const QImage &shot, const QWidget *window, const QList<
         QVERIFY2(drawnIn(shot, area, foreground),
                  qPrintable(text->objectName() + " is not drawn in " + foreground.name()));
     }
+}
+
+// What the palette draws rather than a text colour of the control's: the list's selected entry on its selection
+// (drawn there), and an empty edit's placeholder, drawn translucent over the edit (too thin at small sizes for
+// its colour to be found among the pixels), on the edit; each at the figure of the control's font.
+inline void checkSelectionAndPlaceholder(const QImage &shot, const QWidget *window, const QListWidget *list,
+                                         const QLineEdit *edit)
+{
+    const qreal ratio = shot.devicePixelRatio();
+    QVERIFY(!list->selectedItems().isEmpty());
+    const QRect item = list->visualItemRect(list->selectedItems().first());
+    const QRect itemArea = QRectF(QRectF(list->viewport()->mapTo(window, item.topLeft()), item.size()).topLeft()
+                                      * ratio,
+                                  QSizeF(item.size()) * ratio)
+                               .toAlignedRect();
+    const QColor selection(list->palette().color(QPalette::Highlight).rgb());
+    const QColor selected(list->palette().color(QPalette::HighlightedText).rgb());
+    const double selectionContrast = LegibleColours::contrastRatio(selected, selection);
+    QVERIFY2(selectionContrast >= LegibleColours::requiredContrast(list->font()),
+             qPrintable(QStringLiteral("the selected entry: %1 on %2 is %3:1")
+                            .arg(selected.name(), selection.name())
+                            .arg(selectionContrast, 0, 'f', 2)));
+    QVERIFY2(drawnIn(shot, itemArea, selection), qPrintable("the selection is not drawn in " + selection.name()));
+
+    QVERIFY(edit->text().isEmpty() && !edit->placeholderText().isEmpty());
+    const QRect editArea = inImage(edit, window, ratio);
+    const QColor background = backgroundIn(shot, editArea);
+    const QColor placeholder = LegibleColours::drawnOver(edit->palette().color(QPalette::PlaceholderText),
+                                                         edit->palette().color(QPalette::Base));
+    const double placeholderContrast = LegibleColours::contrastRatio(placeholder, background);
+    QVERIFY2(placeholderContrast >= LegibleColours::requiredContrast(edit->font()),
+             qPrintable(QStringLiteral("the placeholder of %1: %2 on %3 is %4:1")
+                            .arg(edit->objectName(), placeholder.name(), background.name())
+                            .arg(placeholderContrast, 0, 'f', 2)));
 }
 
 } // namespace ScreenPixels

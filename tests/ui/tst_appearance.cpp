@@ -54,6 +54,7 @@ private slots:
 
     void palettes_keepEveryTextLegible_data();
     void palettes_keepEveryTextLegible();
+    void emptyLabels_takeTheirColoursOnceTheWindowHasPainted();
     void fonts_leaveNoControlOverlappingOrCut_data();
     void fonts_leaveNoControlOverlappingOrCut();
     void pictures_areSharpAtEveryScale_data();
@@ -88,17 +89,27 @@ void TestAppearance::palettes_keepEveryTextLegible_data()
 {
     QTest::addColumn<bool>("dark");
     QTest::addColumn<bool>("switchedWhileRunning");
+    QTest::addColumn<qreal>("points"); // 0: Qt's default
 
-    QTest::newRow("light") << false << false;
-    QTest::newRow("dark") << true << false;
-    QTest::newRow("dark, switched while running") << true << true;
+    QTest::newRow("light") << false << false << 0.0;
+    QTest::newRow("dark") << true << false << 0.0;
+    QTest::newRow("dark, switched while running") << true << true << 0.0;
+    // 14 pt bold is large text, held to 3:1; the rest of the page still to 4.5:1.
+    QTest::newRow("light, 14 pt") << false << false << 14.0;
+    QTest::newRow("dark, 14 pt") << true << false << 14.0;
 }
 
 void TestAppearance::palettes_keepEveryTextLegible()
 {
     QFETCH(bool, dark);
     QFETCH(bool, switchedWhileRunning);
+    QFETCH(qreal, points);
 
+    if (points > 0) {
+        QFont font = defaultFont;
+        font.setPointSizeF(points);
+        QApplication::setFont(font);
+    }
     if (dark && !switchedWhileRunning)
         QApplication::setPalette(darkPalette());
     showSelectedDevice(web, simulator, window);
@@ -115,9 +126,13 @@ void TestAppearance::palettes_keepEveryTextLegible()
         if (!label->text().isEmpty())
             texts << label;
     QVERIFY(texts.size() >= 20); // captions, headings, values, both verdicts and the link
-    checkLegible(window->grab().toImage(), window.get(), texts);
+    const QImage shot = window->grab().toImage();
+    checkLegible(shot, window.get(), texts);
+    checkSelectionAndPlaceholder(shot, window.get(), window->findChild<QListWidget *>("Devices_LV"),
+                                 window->findChild<QLineEdit *>("Filter_ED"));
 
     const QColor ipv4Verdict = window->findChild<QLabel *>("IPv4Status_ST")->palette().color(QPalette::WindowText);
+    const QColor ipv6Verdict = window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText);
     const QColor name = window->findChild<QLabel *>("Name_ST")->palette().color(QPalette::WindowText);
     if (dark) {
         // Lighter shades of the design's hues.
@@ -125,18 +140,21 @@ void TestAppearance::palettes_keepEveryTextLegible()
         QVERIFY(name.blue() > name.red() && name.lightness() > 128);
     } else {
         QCOMPARE(ipv4Verdict, Green);
-        QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->palette().color(QPalette::WindowText), Red);
+        QCOMPARE(ipv6Verdict, Red);
         QCOMPARE(name, QColor(0, 0, 128));
         QCOMPARE(window->findChild<QLabel *>("IPv4WebLink_ST")->palette().color(QPalette::WindowText),
                  QColor(0, 0, 255));
     }
+    // The rows of large text are for the verdicts; the IP Configuration page at every font is the layout's test.
+    if (points > 0)
+        return;
 
     pages->setCurrentIndex(1);
     auto *address = window->findChild<QLineEdit *>("IPv4Address_ED");
     address->setFocus();
     address->selectAll();
     QTest::keyClicks(address, "10.77.0");
-    QCOMPARE(address->palette().color(QPalette::Base), Red);
+    QCOMPARE(address->palette().color(QPalette::Base), RefusedBackground);
     address->deselect();
     address->clearFocus();
     QWidget *configuration = window->findChild<QWidget *>("IPConfig_TS");
@@ -148,6 +166,23 @@ void TestAppearance::palettes_keepEveryTextLegible()
     for (QLabel *label : configuration->findChildren<QLabel *>())
         controls << label;
     checkLegible(window->grab().toImage(), window.get(), controls);
+}
+
+// The value labels show nothing until a device is selected, so their colours wait for the first paint; they must
+// come then, with no selection or other event to bring them.
+void TestAppearance::emptyLabels_takeTheirColoursOnceTheWindowHasPainted()
+{
+    QApplication::setPalette(darkPalette());
+    simulator = std::make_unique<SimulatorProcess>(
+        QStringList{"--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room"});
+    window = std::make_unique<TMain_Dlg>(simulator->network(0), ShortSearchTimings, ShortDeviceTimings);
+    auto *name = window->findChild<QLabel *>("Name_ST");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(name->text().isEmpty());
+    QTRY_VERIFY2(name->palette().color(QPalette::WindowText).lightness() > 128,
+                 qPrintable(name->palette().color(QPalette::WindowText).name()));
+    QCOMPARE(name->palette().color(QPalette::WindowText).hslHue(), QColor(0, 0, 128).hslHue());
 }
 
 void TestAppearance::fonts_leaveNoControlOverlappingOrCut_data()

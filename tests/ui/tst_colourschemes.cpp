@@ -11,9 +11,11 @@
 #include <QDir>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QProxyStyle>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyle>
 #include <QTabWidget>
@@ -175,6 +177,7 @@ class ThemedWindow : public QObject
 private slots:
     void initTestCase();
     void theme_isTheConfiguredOne();
+    void texts_readOnWhatTheyStandOn_data();
     void texts_readOnWhatTheyStandOn();
     void captions_keepTheirDesignGap_data();
     void captions_keepTheirDesignGap();
@@ -202,20 +205,54 @@ void ThemedWindow::theme_isTheConfiguredOne()
     QCOMPARE(QApplication::font().pointSize(), qEnvironmentVariableIntValue(ThemedPoints));
 }
 
-// Every text on the Information page against the pixels the window shows
-// under it: normal text at 4.5:1, bold text (the verdicts among it) at 3:1.
+void ThemedWindow::texts_readOnWhatTheyStandOn_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("refusedEdit");
+    QTest::newRow("Information") << 0 << false;
+    QTest::newRow("IP Configuration, a refused address") << 1 << true;
+}
+
+// Every text of a page against the pixels the window shows under it: text at body size, bold or not (the verdicts
+// among it), and what an edit holds at 4.5:1, only large text at 3:1.
 void ThemedWindow::texts_readOnWhatTheyStandOn()
 {
-    window->findChild<QTabWidget *>("PageControl1")->setCurrentIndex(0);
+    QFETCH(int, page);
+    QFETCH(bool, refusedEdit);
+
+    auto *pages = window->findChild<QTabWidget *>("PageControl1");
+    pages->setCurrentIndex(page);
+    QList<QWidget *> texts;
+    auto *address = window->findChild<QLineEdit *>("IPv4Address_ED");
+    auto *suggestion = window->findChild<QLabel *>("IPv4Suggestion_ST");
+    const QString accepted = address->text();
+    const auto restore = qScopeGuard([&] {
+        if (refusedEdit) {
+            address->setText(accepted);
+            suggestion->clear();
+        }
+    });
+    if (refusedEdit) {
+        address->setText("10.77.0");
+        QCOMPARE(address->palette().color(QPalette::Base), RefusedBackground);
+        texts << address;
+        // The line Suggest fills, as it reads once filled.
+        suggestion->setText("Filled in 10.77.0.253/24 with gateway 10.77.0.254");
+        QTRY_COMPARE(suggestion->size(), suggestion->sizeHint());
+    }
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
     const qreal ratio = shot.devicePixelRatio();
-    QList<QWidget *> texts;
-    for (QLabel *label : window->findChild<QWidget *>("Information_TS")->findChildren<QLabel *>())
+    for (QLabel *label : pages->widget(page)->findChildren<QLabel *>())
         if (!label->text().isEmpty())
             texts << label;
-    QVERIFY(texts.size() >= 20); // captions, headings, values, both verdicts and the link
+    // Captions, headings, values, both verdicts and the link; the captions, notes and the edit.
+    QVERIFY(texts.size() >= (page == 0 ? 20 : 8));
     checkLegible(shot, window.get(), texts);
+    if (QTest::currentTestFailed() || page != 0)
+        return;
+    checkSelectionAndPlaceholder(shot, window.get(), window->findChild<QListWidget *>("Devices_LV"),
+                                 window->findChild<QLineEdit *>("Filter_ED"));
     if (QTest::currentTestFailed())
         return;
 
@@ -226,7 +263,7 @@ void ThemedWindow::texts_readOnWhatTheyStandOn()
         const QColor background = backgroundIn(shot, inImage(verdict, window.get(), ratio));
         QCOMPARE(shown.toHsl().hslHue(), wanted.toHsl().hslHue());
         if (shown != wanted)
-            QCOMPARE(shown, legibleOn(wanted, background, BoldTextContrast));
+            QCOMPARE(shown, legibleOn(wanted, background, requiredContrast(verdict->font())));
     }
 }
 

@@ -189,7 +189,7 @@ void TestIPv4Editor::typing_normalisesIntoTheEditAndTheRecord()
     QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("192.168.1.10"));
     QTest::keyClick(edit("IPv4Address_ED"), Qt::Key_Space);
     QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("192.168.1.10"));
-    QVERIFY(edit("IPv4Address_ED")->palette().color(QPalette::Base) != Red);
+    QVERIFY(edit("IPv4Address_ED")->palette().color(QPalette::Base) != RefusedBackground);
 
     save();
     QVERIFY(simulator->waitForReceived(5));
@@ -203,12 +203,12 @@ void TestIPv4Editor::rejectedText_turnsRedAndKeepsTheRecord()
 
     retype("IPv4Address_ED", "192.168.1");
     QCOMPARE(edit("IPv4Address_ED")->text(), QStringLiteral("192.168.1"));
-    QCOMPARE(edit("IPv4Address_ED")->palette().color(QPalette::Base), Red);
+    QCOMPARE(edit("IPv4Address_ED")->palette().color(QPalette::Base), RefusedBackground);
     QVERIFY(!saveButton()->isEnabled());
 
     clickDevice(0); // the captions show the record
     QCOMPARE(window->findChild<QLabel *>("IPv4Address_ST")->text(), QStringLiteral("127.0.0.5"));
-    QVERIFY(edit("IPv4Address_ED")->palette().color(QPalette::Base) != Red);
+    QVERIFY(edit("IPv4Address_ED")->palette().color(QPalette::Base) != RefusedBackground);
     QVERIFY(saveButton()->isEnabled());
 }
 

@@ -19,7 +19,9 @@ inline const QStringList ValueLabels = {
     QStringLiteral("IPv6Address2_ST"), QStringLiteral("IPv6Status_ST"),     QStringLiteral("IPv6WebLink_ST")};
 
 inline const QColor Green(0, 128, 0);
-inline const QColor Red(255, 0, 0);
+// The red of the verdicts, which reads at body size; a refused edit's background is pure red.
+inline const QColor Red(200, 0, 0);
+inline const QColor RefusedBackground(255, 0, 0);
 
 // The tooltip an entry of the list shows, as plain text: asked for as the mouse resting there asks.
 inline QString toolTipAt(QListWidget *list, int row)

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
 #include <QStyle>
 #include <QWidget>
@@ -31,110 +32,117 @@ double relativeLuminance(const QColor &colour)
     return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) + 0.0722 * channel(rgb.blueF());
 }
 
-// What a container's ancestors paint over its area, each drawing itself
-// alone, children left out. Drawn once for all the labels in it that are
-// coloured in one turn of the event loop while the container stays as it was
-// drawn; the next turn draws it afresh.
-class PaintedContainer
+// What the widget's ancestors paint where it stands, each drawing itself
+// alone, children left out: the colour most of those pixels have. A style may
+// paint a page with another colour than the Window role (Fusion fills a tab
+// page with a shade of Button). Only the widget's own area is drawn, not its
+// container's, which would take a page-sized image for a line of text.
+QColor paintedBehind(QWidget *widget)
 {
-public:
-    const QImage &of(QWidget *container)
-    {
-        const State state{container->mapTo(container->window(), QPoint()), container->palette().cacheKey(),
-                          container->style(), container->isEnabled(), container->isActiveWindow()};
-        if (container != drawnContainer || container->size() != image.size() || state != drawnState) {
-            drawnContainer = container;
-            drawnState = state;
-            image = draw(container);
-            if (!forgetPosted) {
-                forgetPosted = true;
-                QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [this] {
-                        forgetPosted = false;
-                        drawnContainer.clear();
-                        image = QImage();
-                    },
-                    Qt::QueuedConnection);
-            }
-        }
-        return image;
-    }
-
-private:
-    static QImage draw(QWidget *container)
-    {
+    if (widget->isWindow())
+        return widget->palette().color(QPalette::Window);
+    QWidget *container = widget->parentWidget();
+    const QRect place = widget->geometry();
+    const QRect inside = place.intersected(container->rect());
+    std::map<QRgb, qint64> counts;
+    // Outside its container nothing is drawn behind it but its own background.
+    const qint64 outside = qint64(place.width()) * place.height() - qint64(inside.width()) * inside.height();
+    if (outside > 0)
+        counts[qPremultiply(widget->palette().color(QPalette::Window).rgba())] += outside;
+    if (!inside.isEmpty()) {
+        QImage behind(inside.size(), QImage::Format_ARGB32_Premultiplied);
+        behind.fill(container->palette().color(QPalette::Window));
         QList<QWidget *> ancestors;
         for (QWidget *ancestor = container;; ancestor = ancestor->parentWidget()) {
             ancestors.prepend(ancestor);
             if (ancestor->isWindow())
                 break;
         }
-        QImage image(container->size(), QImage::Format_ARGB32_Premultiplied);
-        image.fill(container->palette().color(QPalette::Window));
         for (QWidget *ancestor : ancestors) {
-            const QRect area(container->mapTo(ancestor, QPoint()), container->size());
-            ancestor->render(&image, QPoint(), QRegion(area),
+            const QRect area(container->mapTo(ancestor, inside.topLeft()), inside.size());
+            ancestor->render(&behind, QPoint(), QRegion(area),
                              ancestor->isWindow() ? QWidget::DrawWindowBackground : QWidget::RenderFlags());
         }
-        return image;
-    }
-
-    // What its ancestors' painting depends on, besides its size.
-    struct State
-    {
-        QPoint offset;
-        qint64 palette;
-        const QStyle *style;
-        bool enabled;
-        bool active;
-        bool operator==(const State &) const = default;
-    };
-
-    QPointer<const QWidget> drawnContainer;
-    State drawnState{};
-    QImage image;
-    bool forgetPosted = false;
-};
-
-// What the widget's ancestors paint where it stands: the colour most of those
-// pixels have. A style may paint a page with another colour than the Window
-// role (Fusion fills a tab page with a shade of Button).
-QColor paintedBehind(QWidget *widget)
-{
-    if (widget->isWindow())
-        return widget->palette().color(QPalette::Window);
-    static PaintedContainer painted;
-    const QImage &behind = painted.of(widget->parentWidget());
-    const QRect place = widget->geometry();
-    const QRect inside = place.intersected(behind.rect());
-    std::map<QRgb, qint64> counts;
-    // Outside its container nothing is drawn behind it but its own background.
-    const qint64 outside = qint64(place.width()) * place.height() - qint64(inside.width()) * inside.height();
-    if (outside > 0)
-        counts[qPremultiply(widget->palette().color(QPalette::Window).rgba())] += outside;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
-        // Counted in runs: a background is mostly one colour.
-        for (int x = inside.left(); x <= inside.right();) {
-            const int start = x;
-            while (x <= inside.right() && line[x] == line[start])
-                ++x;
-            counts[line[start]] += x - start;
+        for (int y = 0; y < behind.height(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(behind.constScanLine(y));
+            // Counted in runs: a background is mostly one colour.
+            for (int x = 0; x < behind.width();) {
+                const int start = x;
+                while (x < behind.width() && line[x] == line[start])
+                    ++x;
+                counts[line[start]] += x - start;
+            }
         }
     }
     return QColor::fromRgb(qUnpremultiply(
         std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first));
 }
 
-// Until the window shows, its controls have no places to paint: the Window
-// role stands in, and the label's colour is chosen again when it shows.
 QColor background(QWidget *label)
 {
-    if (!label->window()->isVisible() || label->size().isEmpty())
+    if (label->size().isEmpty())
         return label->palette().color(QPalette::Window);
     return paintedBehind(label);
 }
+
+bool showsNoText(const QWidget *widget)
+{
+    const auto *label = qobject_cast<const QLabel *>(widget);
+    return label && label->text().isEmpty() && !label->pixmap();
+}
+
+// Labels whose colour waits for their window's first paint: until then they
+// show no text, and the window comes to the screen sooner without the drawing
+// that choosing their colours takes.
+class FirstPaintWait : public QObject
+{
+public:
+    static void add(QWidget *label)
+    {
+        QWidget *window = label->window();
+        auto *wait = static_cast<FirstPaintWait *>(window->property(WaitProperty).value<QObject *>());
+        if (!wait) {
+            wait = new FirstPaintWait(window);
+            window->setProperty(WaitProperty, QVariant::fromValue<QObject *>(wait));
+        }
+        if (!wait->labels.contains(label))
+            wait->labels << label;
+    }
+
+    static bool painted(const QWidget *window) { return window->property(PaintedProperty).toBool(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            watched->setProperty(PaintedProperty, true);
+            watched->setProperty(WaitProperty, QVariant());
+            // Once that paint is on the screen.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    for (QWidget *label : std::as_const(labels))
+                        if (label)
+                            refreshTextColour(label, label->property(MinimumProperty).toDouble());
+                    deleteLater();
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    explicit FirstPaintWait(QWidget *window)
+        : QObject(window)
+    {
+        window->installEventFilter(this);
+    }
+
+    static constexpr char WaitProperty[] = "legibleColours.firstPaintWait";
+    static constexpr char PaintedProperty[] = "legibleColours.painted";
+    QList<QPointer<QWidget>> labels;
+};
 
 // What stands behind a label changes with the state the window is drawn in:
 // a scheme may give a disabled or an inactive window other colours.
@@ -173,6 +181,15 @@ private:
 };
 
 } // namespace
+
+double requiredContrast(const QFont &font)
+{
+    // WCAG counts 96 pixels to the inch, as CSS does. Resolving the font
+    // instead would load it long before anything is drawn in it.
+    const double points = font.pointSizeF() > 0 ? font.pointSizeF() : font.pixelSize() * 72.0 / 96.0;
+    const bool large = points >= 18.0 || (points >= 14.0 && font.weight() >= QFont::Bold);
+    return large ? LargeTextContrast : TextContrast;
+}
 
 double contrastRatio(const QColor &a, const QColor &b)
 {
@@ -215,6 +232,14 @@ void refreshTextColour(QWidget *label, double minimum)
     if (!label->property(MinimumProperty).isValid())
         new RefreshWhenRedrawn(label);
     label->setProperty(MinimumProperty, minimum);
+    // Until the window shows, its controls have no places to paint: the
+    // colour is chosen when it shows.
+    if (!label->window()->isVisible())
+        return;
+    if (!FirstPaintWait::painted(label->window()) && showsNoText(label)) {
+        FirstPaintWait::add(label);
+        return;
+    }
     const QColor colour = legibleOn(label->property(WantedColourProperty).value<QColor>(), background(label), minimum);
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
@@ -225,8 +250,32 @@ QPalette refusedEditPalette(QPalette palette)
     palette.setColor(QPalette::Base, RefusedBackground);
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
         palette.setColor(group, QPalette::Text,
-                         legibleOn(palette.color(group, QPalette::Text), RefusedBackground, BoldTextContrast));
+                         legibleOn(palette.color(group, QPalette::Text), RefusedBackground, TextContrast));
     return palette;
+}
+
+QPalette legibleSelectionAndPlaceholder(QPalette palette)
+{
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        // The selected text keeps its colour; the selection's moves away from it.
+        palette.setColor(group, QPalette::Highlight,
+                         legibleOn(palette.color(group, QPalette::Highlight),
+                                   palette.color(group, QPalette::HighlightedText), TextContrast));
+        const QColor base = palette.color(group, QPalette::Base);
+        const QColor placeholder = drawnOver(palette.color(group, QPalette::PlaceholderText), base);
+        if (contrastRatio(placeholder, base) < TextContrast)
+            palette.setColor(group, QPalette::PlaceholderText, legibleOn(placeholder, base, TextContrast));
+    }
+    return palette;
+}
+
+QColor drawnOver(const QColor &colour, const QColor &background)
+{
+    const double alpha = colour.alphaF();
+    const auto mix = [alpha](int top, int bottom) { return int(std::lround(top * alpha + bottom * (1.0 - alpha))); };
+    const QColor top = colour.toRgb();
+    const QColor bottom = background.toRgb();
+    return QColor(mix(top.red(), bottom.red()), mix(top.green(), bottom.green()), mix(top.blue(), bottom.blue()));
 }
 
 } // namespace LegibleColours

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QPalette>
 
@@ -12,10 +13,13 @@ class QWidget;
 // palette gives, by the contrast figures of WCAG 2.1.
 namespace LegibleColours {
 
-// Normal text: the values on the Information page and the links.
+// Text at body size, bold or not: the values, the verdicts, the links and the text in a refused edit.
 constexpr double TextContrast = 4.5;
-// Bold or large text: the verdicts, and the text in a refused edit.
-constexpr double BoldTextContrast = 3.0;
+// Large text only: 14 pt and bold, or 18 pt.
+constexpr double LargeTextContrast = 3.0;
+
+// The figure a text in this font must meet.
+double requiredContrast(const QFont &font);
 
 double contrastRatio(const QColor &a, const QColor &b);
 
@@ -35,6 +39,14 @@ void refreshTextColour(QWidget *label, double minimum);
 
 // The red background of a refused edit, with a text colour that reads on it.
 QPalette refusedEditPalette(QPalette palette);
+
+// The palette with its selection and its placeholder text moved, where they
+// need it, to read at body size: a desktop's selection colours need not, and
+// Qt draws a placeholder at half the text's strength (4:1 on white).
+QPalette legibleSelectionAndPlaceholder(QPalette palette);
+
+// What a translucent colour shows as over an opaque one.
+QColor drawnOver(const QColor &colour, const QColor &background);
 
 } // namespace LegibleColours
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lazypngicon.h"
+
 #include <QIcon>
 #include <QImageReader>
 #include <QPixmap>
@@ -13,11 +15,10 @@ inline QPixmap pngResource(const QString &path)
     return QPixmap::fromImage(reader.read());
 }
 
-// The application icon, drawn for 100 % and for 200 % scaling.
+// The application icon, drawn for 100 % and for 200 % scaling; only the
+// picture the screen's scale asks for is decoded.
 inline QIcon applicationIcon()
 {
-    QIcon icon;
-    icon.addPixmap(pngResource(QStringLiteral(":/images/korvel-admin.png")));
-    icon.addPixmap(pngResource(QStringLiteral(":/images/korvel-admin@2x.png")));
-    return icon;
+    return QIcon(
+        new LazyPngIcon({QStringLiteral(":/images/korvel-admin.png"), QStringLiteral(":/images/korvel-admin@2x.png")}));
 }
