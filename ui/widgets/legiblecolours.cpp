@@ -42,7 +42,8 @@ QColor paintedBehind(QWidget *widget)
     if (widget->isWindow())
         return widget->palette().color(QPalette::Window);
     QWidget *container = widget->parentWidget();
-    const QRect place = widget->geometry();
+    // A label with no text may have no size: the pixel where it stands is what its text will stand on.
+    const QRect place = widget->geometry().isEmpty() ? QRect(widget->pos(), QSize(1, 1)) : widget->geometry();
     const QRect inside = place.intersected(container->rect());
     std::map<QRgb, qint64> counts;
     // Outside its container nothing is drawn behind it but its own background.
@@ -76,13 +77,6 @@ QColor paintedBehind(QWidget *widget)
     }
     return QColor::fromRgb(qUnpremultiply(
         std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) { return a.second < b.second; })->first));
-}
-
-QColor background(QWidget *label)
-{
-    if (label->size().isEmpty())
-        return label->palette().color(QPalette::Window);
-    return paintedBehind(label);
 }
 
 bool showsNoText(const QWidget *widget)
@@ -240,7 +234,8 @@ void refreshTextColour(QWidget *label, double minimum)
         FirstPaintWait::add(label);
         return;
     }
-    const QColor colour = legibleOn(label->property(WantedColourProperty).value<QColor>(), background(label), minimum);
+    const QColor colour = legibleOn(label->property(WantedColourProperty).value<QColor>(), paintedBehind(label),
+                                    minimum);
     palette.setColor(QPalette::WindowText, colour);
     label->setPalette(palette);
 }
