@@ -56,7 +56,6 @@ private:
     void setUpControls();
     void bindEvents();
     void followPalette();
-    void placeForTheFont();
     void devicesListMouse(const QMouseEvent &event);
     bool webLinkMouse(const QLabel *link, const QMouseEvent &event);
     template <typename Handler>

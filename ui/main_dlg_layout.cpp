@@ -7,6 +7,7 @@
 #include "typinglimit.h"
 
 #include <QApplication>
+#include <QScreen>
 
 namespace {
 constexpr int DevicesListWidth = 130;
@@ -32,6 +33,13 @@ void TMain_Dlg::setUpControls()
     if (QApplication::windowIcon().isNull())
         setWindowIcon(applicationIcon());
 
+    // The design's size where the screen holds it, else all the screen offers: the pages scroll.
+    if (const QScreen *screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        if (width() > room.width() || height() > room.height())
+            resize(room);
+    }
+
     // The list keeps its width when the window grows; the pages take the rest.
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
@@ -47,12 +55,6 @@ void TMain_Dlg::setUpControls()
         new NormalisingEdit(edit);
     }
 
-    for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB}) {
+    for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB})
         keepTabStopOnCheck(button);
-        // Sized to its caption, as the labels are.
-        button->adjustSize();
-    }
-
-    // Also keeps every label as large as its text.
-    placeForTheFont();
 }

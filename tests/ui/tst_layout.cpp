@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -19,8 +21,12 @@
 // How the window maps onto Qt, where it differs from a plain reading of the
 // layout: the splitter holds the list and the pages, so their Qt parent is
 // Splitter1; positions on a tab sheet are relative to the page widget inside
-// the tab frame; labels and radio buttons size themselves to their captions,
-// so only their positions are fixed; the headings on "Information" take the
+// the tab frame, whose controls stand in a scroll area filling the page;
+// layouts place the controls, within DesignTolerance of the design's places;
+// labels and radio buttons size themselves to their captions, so only their
+// positions are fixed, and buttons and edits are as large as the design or as
+// the platform's style makes them, whichever is larger; captions carry
+// mnemonics, which only underline a letter; the headings on "Information" take the
 // sheet's black like the captions there, which is the default text colour of
 // the platform style anyway; a disabled page greys its texts as Qt does; the
 // list's report columns do not exist in QListWidget.
@@ -43,31 +49,66 @@ const QString IPv6Note = "Automatic IPv6 stateless configuration is enabled by d
 
 enum class Style { Plain, Bold, Underlined };
 
+// How far a control may stand from its design place: layouts round the design's pitches.
+constexpr int DesignTolerance = 4;
+
+bool near(QPoint shown, QPoint design)
+{
+    return qAbs(shown.x() - design.x()) <= DesignTolerance && qAbs(shown.y() - design.y()) <= DesignTolerance;
+}
+
+bool near(QSize shown, QSize design)
+{
+    return near(QPoint(shown.width(), shown.height()), QPoint(design.width(), design.height()));
+}
+
+QString withoutMnemonic(QString caption)
+{
+    static const QRegularExpression marker("&(.)");
+    return caption.replace(marker, "\\1");
+}
+
 QTabWidget *tabWidgetOfPage(const QWidget *widget)
 {
     const auto *stack = qobject_cast<const QStackedWidget *>(widget->parentWidget());
     return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
 }
 
+// The page whose scroll area holds a control, or none.
+QWidget *pageOf(const QWidget *widget)
+{
+    QWidget *contents = widget->parentWidget();
+    QWidget *viewport = contents ? contents->parentWidget() : nullptr;
+    auto *scroll = qobject_cast<QScrollArea *>(viewport ? viewport->parentWidget() : nullptr);
+    return scroll && scroll->widget() == contents ? scroll->parentWidget() : nullptr;
+}
+
 // The parent a reader of the layout sees: a page belongs to its tab widget,
-// not to the tab widget's inner stack.
+// not to the tab widget's inner stack, and its controls to the page.
+QWidget *designParent(const QWidget *widget)
+{
+    if (QTabWidget *tabs = tabWidgetOfPage(widget))
+        return tabs;
+    if (QWidget *page = pageOf(widget))
+        return page;
+    return widget->parentWidget();
+}
+
 QString parentName(const QWidget *widget)
 {
-    if (const QTabWidget *tabs = tabWidgetOfPage(widget))
-        return tabs->objectName();
-    return widget->parentWidget()->objectName();
+    return designParent(widget)->objectName();
 }
 
 QString captionOf(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
-        return label->text();
+        return label->buddy() ? withoutMnemonic(label->text()) : label->text();
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
-        return button->text();
+        return withoutMnemonic(button->text());
     if (auto *edit = qobject_cast<QLineEdit *>(widget))
         return edit->text();
     if (QTabWidget *tabs = tabWidgetOfPage(widget))
-        return tabs->tabText(tabs->indexOf(widget));
+        return withoutMnemonic(tabs->tabText(tabs->indexOf(widget)));
     return {};
 }
 
@@ -271,12 +312,6 @@ void TestLayout::controls()
     QVERIFY2(widget, "no such control");
     QCOMPARE(widget->metaObject()->className(), kind);
     QCOMPARE(parentName(widget), parent);
-    if (!geometry.isNull()) {
-        QCOMPARE(widget->pos(), geometry.topLeft());
-        // Labels and radio buttons take the size of their caption in the platform's font.
-        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QRadioButton *>(widget))
-            QCOMPARE(widget->size(), geometry.size());
-    }
     QCOMPARE(captionOf(widget), caption);
     QCOMPARE(widget->font().bold(), style == Style::Bold);
     QCOMPARE(widget->font().underline(), style == Style::Underlined);
@@ -292,6 +327,20 @@ void TestLayout::controls()
         QVERIFY(!label->wordWrap());
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+
+    // The layouts place the controls once the window is shown.
+    if (geometry.isNull())
+        return;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QPoint place = widget->mapTo(designParent(widget), QPoint(0, 0));
+    QVERIFY2(near(place, geometry.topLeft()), qPrintable(QString("at %1, %2").arg(place.x()).arg(place.y())));
+    // Labels and radio buttons take the size of their caption in the platform's font.
+    if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QRadioButton *>(widget)) {
+        const QSize needed = geometry.size().expandedTo(widget->sizeHint());
+        QVERIFY2(near(widget->size(), needed),
+                 qPrintable(QString("%1 x %2").arg(widget->width()).arg(widget->height())));
     }
 }
 
