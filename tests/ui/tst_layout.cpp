@@ -11,7 +11,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpression>
 #include <QScrollArea>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -60,12 +59,6 @@ bool near(QPoint shown, QPoint design)
 bool near(QSize shown, QSize design)
 {
     return near(QPoint(shown.width(), shown.height()), QPoint(design.width(), design.height()));
-}
-
-QString withoutMnemonic(QString caption)
-{
-    static const QRegularExpression marker("&(.)");
-    return caption.replace(marker, "\\1");
 }
 
 QTabWidget *tabWidgetOfPage(const QWidget *widget)

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -20,6 +21,13 @@ inline const QStringList ValueLabels = {
 
 inline const QColor Green(0, 128, 0);
 inline const QColor Red(255, 0, 0);
+
+// A caption as it reads: its mnemonic marker only underlines the letter after it.
+inline QString withoutMnemonic(QString caption)
+{
+    static const QRegularExpression marker(QStringLiteral("&(.)"));
+    return caption.replace(marker, QStringLiteral("\\1"));
+}
 
 // The tooltip an entry of the list shows, as plain text: asked for as the mouse resting there asks.
 inline QString toolTipAt(QListWidget *list, int row)
