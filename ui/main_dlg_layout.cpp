@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QScreen>
+#include <QScrollArea>
 
 namespace {
 constexpr int DevicesListWidth = 130;
@@ -44,6 +45,10 @@ void TMain_Dlg::setUpControls()
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({DevicesListWidth, width() - DevicesListWidth - ui->Splitter1->handleWidth()});
+
+    // The pages show through their scroll areas, as they do on a page without one.
+    for (QScrollArea *scroll : {ui->Information_Scroll, ui->IPConfig_Scroll})
+        scroll->viewport()->setAutoFillBackground(false);
 
     // Entries are all of one size (see listReply): laying out 10,000 of them
     // takes no measuring of each.
