@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -105,6 +106,18 @@ QString captionOf(QWidget *widget)
     return {};
 }
 
+// The caption with its mnemonic marker, as the widget holds it.
+QString rawCaptionOf(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return button->text();
+    if (QTabWidget *tabs = tabWidgetOfPage(widget))
+        return tabs->tabText(tabs->indexOf(widget));
+    return {};
+}
+
 // The focus widget as the layout names it: the tab bar stands for its tab widget.
 QString focusName()
 {
@@ -156,6 +169,10 @@ private slots:
 
     void editCaptions_areTheirEditsBuddies_data();
     void editCaptions_areTheirEditsBuddies();
+    void captions_areTheBuddiesOfWhatTheyName_data();
+    void captions_areTheBuddiesOfWhatTheyName();
+    void mnemonics_areUniqueAndReachTheirControls_data();
+    void mnemonics_areUniqueAndReachTheirControls();
     void valueLabels_carryAccessibleNames_data();
     void valueLabels_carryAccessibleNames();
     void tabOrder_stopsOnlyAtTheCheckedRadioButton_data();
@@ -674,6 +691,88 @@ void TestLayout::editCaptions_areTheirEditsBuddies()
 {
     QFETCH(QString, edit);
     QCOMPARE(find<QLabel>(QTest::currentDataTag())->buddy(), find(edit));
+}
+
+void TestLayout::captions_areTheBuddiesOfWhatTheyName_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::newRow("Label7") << "Serial_ST";
+    QTest::newRow("Label10") << "Name_ST";
+    QTest::newRow("Label12") << "IPv4DHCP_ST";
+    QTest::newRow("Label3") << "IPv4Address_ST";
+    QTest::newRow("Label4") << "IPv4SubnetMask_ST";
+    QTest::newRow("Label5") << "IPv4Gateway_ST";
+    QTest::newRow("Label6") << "IPv6Address1_ST";
+    QTest::newRow("Label17") << "IPv4Status_ST";
+    QTest::newRow("Label18") << "IPv6Status_ST";
+    QTest::newRow("Label14") << "IPv4DHCPYes_RB";
+}
+
+// A screen reader names a value or a control by its caption.
+void TestLayout::captions_areTheBuddiesOfWhatTheyName()
+{
+    QFETCH(QString, named);
+    auto *caption = find<QLabel>(QTest::currentDataTag());
+    QCOMPARE(caption->buddy(), find(named));
+    // A caption of a value shows no mnemonic: there is nothing to move the focus to.
+    if (find(named)->focusPolicy() == Qt::NoFocus)
+        QVERIFY(!caption->text().contains('&'));
+}
+
+void TestLayout::mnemonics_areUniqueAndReachTheirControls_data()
+{
+    QTest::addColumn<QString>("carrier"); // the caption or button that shows it
+    QTest::addColumn<int>("shownPage");   // before the key
+    QTest::addColumn<QString>("reached"); // the control that takes the focus; none for a page
+    QTest::addColumn<int>("page");        // after the key
+
+    QTest::newRow("Alt+S") << "Search_BTN" << 1 << "Search_BTN" << 1;
+    QTest::newRow("Alt+I") << "Information_TS" << 1 << "" << 0;
+    QTest::newRow("Alt+C") << "IPConfig_TS" << 0 << "" << 1;
+    QTest::newRow("Alt+Y") << "IPv4DHCPYes_RB" << 1 << "IPv4DHCPYes_RB" << 1;
+    QTest::newRow("Alt+N") << "IPv4DHCPNo_RB" << 1 << "IPv4DHCPNo_RB" << 1;
+    QTest::newRow("Alt+A") << "Label9" << 1 << "IPv4Address_ED" << 1;
+    QTest::newRow("Alt+M") << "Label15" << 1 << "IPv4SubnetMask_ED" << 1;
+    QTest::newRow("Alt+G") << "Label16" << 1 << "IPv4Gateway_ED" << 1;
+    QTest::newRow("Alt+V") << "IPv4Save_BTN" << 1 << "IPv4Save_BTN" << 1;
+    QTest::newRow("Alt+U") << "IPv4Suggest_BTN" << 1 << "IPv4Suggest_BTN" << 1;
+}
+
+// Each key underlined once in the window; pressed, it takes the keyboard to what it names.
+void TestLayout::mnemonics_areUniqueAndReachTheirControls()
+{
+    QFETCH(QString, carrier);
+    QFETCH(int, shownPage);
+    QFETCH(QString, reached);
+    QFETCH(int, page);
+    const QKeyCombination keys = QKeySequence(QString(QTest::currentDataTag()))[0];
+
+    QStringList carriers;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (QKeySequence::mnemonic(rawCaptionOf(widget)) == QKeySequence(keys))
+            carriers << widget->objectName();
+    QCOMPARE(carriers, QStringList{carrier});
+
+    showOnPage(shownPage);
+    find("IPv4Suggest_BTN")->setEnabled(true);
+    find("Devices_LV")->setFocus();
+    // Each radio button's key checks it, whichever was checked before.
+    if (carrier == "IPv4DHCPYes_RB")
+        find<QRadioButton>("IPv4DHCPNo_RB")->setChecked(true);
+    auto *button = qobject_cast<QPushButton *>(find(reached.isEmpty() ? carrier : reached));
+    // A button's key presses it; what the press does is for the tests of its handler.
+    if (button)
+        disconnect(button, &QAbstractButton::clicked, window.get(), nullptr);
+    QSignalSpy clicks(find<QAbstractButton>(button ? button->objectName() : "Search_BTN"), &QAbstractButton::clicked);
+    QTest::keyClick(window.get(), keys.key(), keys.keyboardModifiers());
+    QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), page);
+    if (button)
+        QTRY_COMPARE(clicks.size(), 1);
+    else if (auto *radio = qobject_cast<QRadioButton *>(find(reached.isEmpty() ? carrier : reached)))
+        QTRY_VERIFY(radio->isChecked());
+    else if (!reached.isEmpty())
+        QCOMPARE(focusName(), reached);
+    QCOMPARE(clicks.isEmpty(), !button);
 }
 
 void TestLayout::valueLabels_carryAccessibleNames_data()
