@@ -240,7 +240,12 @@ void TestWindowFit::controls_neitherOverlapNorAreCut()
     const auto windowSize = [&] {
         return size == WindowSize::Maximised ? window->frameGeometry().size() : window->size();
     };
-    QTRY_COMPARE(windowSize(), wanted);
+    // Under Qt's scaling, a screen's size in scaled pixels rounds either way.
+    const auto isWanted = [&] {
+        const QSize shown = windowSize();
+        return qAbs(shown.width() - wanted.width()) <= 1 && qAbs(shown.height() - wanted.height()) <= 1;
+    };
+    QTRY_VERIFY(isWanted());
 
     // The longest texts leave the window as it is.
     for (auto text = LongestTexts.begin(); text != LongestTexts.end(); ++text) {
@@ -254,7 +259,7 @@ void TestWindowFit::controls_neitherOverlapNorAreCut()
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         QTest::qWait(20);
-        QCOMPARE(windowSize(), wanted);
+        QVERIFY(isWanted());
         checkArea(pages->widget(page)->findChild<QScrollArea *>()->widget(), pages->tabText(page));
         if (QTest::currentTestFailed())
             return;
