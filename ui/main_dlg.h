@@ -64,7 +64,6 @@ private:
     void setUpAccessibility();
     void bindEvents();
     void followPalette();
-    void placeForTheFont();
     void devicesListMouse(const QMouseEvent &event);
     bool webLinkMouse(const QLabel *link, const QMouseEvent &event);
     template <typename Handler>

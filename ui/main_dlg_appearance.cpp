@@ -1,7 +1,6 @@
 #include "main_dlg.h"
 #include "ui_main_dlg.h"
 
-#include "flowplacement.h"
 #include "legiblecolours.h"
 
 #include <QApplication>
@@ -50,24 +49,4 @@ void TMain_Dlg::followPalette()
 
     for (QLabel *label : valueLabels())
         refreshTextColour(label, requiredContrast(label->font()));
-}
-
-// The design's places suit the toolkit's default font; a larger desktop font
-// moves controls apart instead of running their texts together.
-void TMain_Dlg::placeForTheFont()
-{
-    const QList<QLabel *> values = valueLabels();
-    QList<QWidget *> deviceTexts;
-    for (QLabel *label : values)
-        if (label != ui->IPv4Status_ST && label != ui->IPv6Status_ST)
-            deviceTexts << label;
-    for (QWidget *container : {ui->Panel1, ui->Information_TS, ui->IPConfig_TS, ui->IPv4Address_Panel}) {
-        // Every other label there is a caption, but for the search's status line.
-        QList<QWidget *> captions;
-        for (QLabel *label : container->findChildren<QLabel *>(Qt::FindDirectChildrenOnly))
-            if (!values.contains(label) && label != ui->SearchStatus_ST)
-                captions << label;
-        // The filter keeps to the right end of the top bar (setUpFinding).
-        new FlowPlacement(container, deviceTexts, captions, {ui->Filter_ED});
-    }
 }

@@ -4,11 +4,9 @@
 #include "deviceaddress.h"
 #include "devicelist.h"
 #include "displaytext.h"
-#include "editwidth.h"
 #include "korveldevice.h"
 #include "lateclearbutton.h"
 #include "networkfit.h"
-#include "rightendplacement.h"
 #include "wording.h"
 
 #include <QHelpEvent>
@@ -16,8 +14,6 @@
 #include <QToolTip>
 
 namespace {
-
-constexpr int FilterMargin = 8;
 
 QString shownText(const QByteArray &text)
 {
@@ -62,8 +58,6 @@ QString toolTipOf(const TKorvelDevice &device)
 void TMain_Dlg::setUpFinding()
 {
     new LateClearButton(ui->Filter_ED);
-    // Absolute positions in a form are from the left: the top bar's right end is kept here.
-    new RightEndPlacement(ui->Filter_ED, FilterMargin, ui->Filter_ED->width(), EditWidth::WidestAddress);
 }
 
 void TMain_Dlg::describeEntry(QListWidgetItem *item, const TKorvelDevice &device)

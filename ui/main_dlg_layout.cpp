@@ -8,6 +8,8 @@
 #include "windowmemory.h"
 
 #include <QApplication>
+#include <QScreen>
+#include <QScrollArea>
 
 namespace {
 constexpr int DevicesListWidth = 130;
@@ -33,10 +35,21 @@ void TMain_Dlg::setUpControls()
     if (QApplication::windowIcon().isNull())
         setWindowIcon(applicationIcon());
 
+    // The design's size where the screen holds it, else all the screen offers: the pages scroll.
+    if (const QScreen *screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        if (width() > room.width() || height() > room.height())
+            resize(room);
+    }
+
     // The list keeps its width when the window grows; the pages take the rest.
     ui->Splitter1->setStretchFactor(0, 0);
     ui->Splitter1->setStretchFactor(1, 1);
     ui->Splitter1->setSizes({DevicesListWidth, width() - DevicesListWidth - ui->Splitter1->handleWidth()});
+
+    // The pages show through their scroll areas, as they do on a page without one.
+    for (QScrollArea *scroll : {ui->Information_Scroll, ui->IPConfig_Scroll})
+        scroll->viewport()->setAutoFillBackground(false);
 
     // Entries are all of one size (see listReply): laying out 10,000 of them
     // takes no measuring of each.
@@ -48,14 +61,8 @@ void TMain_Dlg::setUpControls()
         new NormalisingEdit(edit);
     }
 
-    for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB}) {
+    for (QRadioButton *button : {ui->IPv4DHCPYes_RB, ui->IPv4DHCPNo_RB})
         keepTabStopOnCheck(button);
-        // Sized to its caption, as the labels are.
-        button->adjustSize();
-    }
-
-    // Also keeps every label as large as its text.
-    placeForTheFont();
 }
 
 bool TMain_Dlg::restorePlacement()

@@ -15,20 +15,12 @@
 <context>
     <name>TMain_Dlg</name>
     <message>
-        <source>Search</source>
-        <translation>Suchen</translation>
-    </message>
-    <message>
         <source>Search status</source>
         <translation>Suchstatus</translation>
     </message>
     <message>
         <source>Filter</source>
         <translation>Filter</translation>
-    </message>
-    <message>
-        <source>Information</source>
-        <translation>Informationen</translation>
     </message>
     <message>
         <source>Serial number</source>
@@ -155,10 +147,6 @@
         <translation>IPv6WebLink_ST</translation>
     </message>
     <message>
-        <source>IP Configuration</source>
-        <translation>IP-Konfiguration</translation>
-    </message>
-    <message>
         <source>Network address configuration</source>
         <translation>Konfiguration der Netzwerkadressen</translation>
     </message>
@@ -185,20 +173,12 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <translation>NEIN</translation>
     </message>
     <message>
-        <source>Save</source>
-        <translation>Speichern</translation>
-    </message>
-    <message>
         <source>Fill in a free address of the workstation&apos;s network for a device it cannot reach</source>
         <translation>Für ein Gerät, das dieser Arbeitsplatzrechner nicht erreicht, eine freie Adresse aus seinem Netzwerk eintragen</translation>
     </message>
     <message>
         <source>Suggest settings that bring the device into reach</source>
         <translation>Einstellungen vorschlagen, mit denen das Gerät erreichbar wird</translation>
-    </message>
-    <message>
-        <source>Suggest</source>
-        <translation>Vorschlagen</translation>
     </message>
     <message>
         <source>Suggested settings</source>
@@ -307,6 +287,46 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
     <message>
         <source>Devices</source>
         <translation>Geräte</translation>
+    </message>
+    <message>
+        <source>&amp;Search</source>
+        <translation>&amp;Suchen</translation>
+    </message>
+    <message>
+        <source>&amp;Information</source>
+        <translation>&amp;Informationen</translation>
+    </message>
+    <message>
+        <source>IP &amp;Configuration</source>
+        <translation>IP-&amp;Konfiguration</translation>
+    </message>
+    <message>
+        <source>&amp;YES</source>
+        <translation>&amp;JA</translation>
+    </message>
+    <message>
+        <source>&amp;NO</source>
+        <translation>&amp;NEIN</translation>
+    </message>
+    <message>
+        <source>&amp;Address</source>
+        <translation>&amp;Adresse</translation>
+    </message>
+    <message>
+        <source>Subnet &amp;mask</source>
+        <translation>Subnetz&amp;maske</translation>
+    </message>
+    <message>
+        <source>Default &amp;gateway</source>
+        <translation>Standard-&amp;Gateway</translation>
+    </message>
+    <message>
+        <source>Sa&amp;ve</source>
+        <translation>Spei&amp;chern</translation>
+    </message>
+    <message>
+        <source>S&amp;uggest</source>
+        <translation>&amp;Vorschlagen</translation>
     </message>
 </context>
 <context>

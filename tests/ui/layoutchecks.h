@@ -4,10 +4,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QSize>
 #include <QStringList>
-#include <QStyle>
 #include <QTabWidget>
 #include <QWidget>
 
@@ -69,16 +67,6 @@ inline QString sizeText(QSize size)
     return QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
 }
 
-// A push button's size hint has the style's least width, which is no part of its caption.
-inline QSize captionSize(const QAbstractButton *button)
-{
-    if (!qobject_cast<const QPushButton *>(button))
-        return button->sizeHint();
-    const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button);
-    const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-    return QSize(text.width() + 2 * margin, text.height());
-}
-
 // A text needs its size hint; a wrapped one the height for its width. A control reaching past its parent's edge
 // is cut there.
 inline QStringList cuts(QWidget *window)
@@ -100,7 +88,7 @@ inline QStringList cuts(QWidget *window)
             }
         }
         if (auto *button = qobject_cast<QAbstractButton *>(control)) {
-            if (const QSize needed = captionSize(button);
+            if (const QSize needed = button->sizeHint();
                 needed.width() > button->width() || needed.height() > button->height())
                 faults << QStringLiteral("%1 needs %2 for its caption, has %3")
                               .arg(name, sizeText(needed), sizeText(button->size()));

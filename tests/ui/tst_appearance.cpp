@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTest>
@@ -161,7 +162,8 @@ void TestAppearance::palettes_keepEveryTextLegible()
     // The line Suggest fills, as it reads once filled.
     auto *suggestion = window->findChild<QLabel *>("IPv4Suggestion_ST");
     suggestion->setText("Filled in 10.77.0.253/24 with gateway 10.77.0.254: no host answered for 10.77.0.253 just now");
-    QTRY_COMPARE(suggestion->size(), suggestion->sizeHint());
+    // Whole, wrapped to the page's width.
+    QTRY_VERIFY(suggestion->height() >= suggestion->heightForWidth(suggestion->width()));
     QList<QWidget *> controls{address};
     for (QLabel *label : configuration->findChildren<QLabel *>())
         controls << label;
@@ -232,13 +234,14 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
             controls << widget;
     QVERIFY(controls.size() >= 12);
     const auto place = [sheet](const QWidget *widget) { return QRect(widget->mapTo(sheet, QPoint()), widget->size()); };
+    const QWidget *contents = sheet->findChild<QScrollArea *>()->widget();
     const auto where = [&place](const QWidget *widget) {
         return QStringLiteral("%1 at %2,%3").arg(widget->objectName()).arg(place(widget).x()).arg(place(widget).y());
     };
     for (QWidget *control : controls) {
         const QString name = control->objectName();
-        // Whole, inside the page, and as large as its text needs.
-        QVERIFY2(sheet->rect().contains(place(control)), qPrintable(name));
+        // Whole, inside what the page scrolls through, and as large as its text needs.
+        QVERIFY2(place(contents).contains(place(control)), qPrintable(name));
         if (auto *label = qobject_cast<QLabel *>(control))
             QVERIFY2(label->size().expandedTo(label->sizeHint()) == label->size(), qPrintable(name));
         if (auto *edit = qobject_cast<QLineEdit *>(control))
@@ -246,7 +249,7 @@ void TestAppearance::fonts_leaveNoControlOverlappingOrCut()
                          && edit->fontMetrics().height() < edit->height(),
                      qPrintable(name));
         if (auto *button = qobject_cast<QPushButton *>(control))
-            QVERIFY2(button->fontMetrics().horizontalAdvance(button->text()) < button->width()
+            QVERIFY2(button->fontMetrics().horizontalAdvance(withoutMnemonic(button->text())) < button->width()
                          && button->fontMetrics().height() < button->height(),
                      qPrintable(name));
         for (QWidget *other : controls)

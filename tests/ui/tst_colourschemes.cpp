@@ -1,3 +1,4 @@
+#include "designplaces.h"
 #include "legiblecolours.h"
 #include "main_dlg.h"
 #include "screenpixels.h"
@@ -20,7 +21,6 @@
 #include <QStyle>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QXmlStreamReader>
 
 // The window under every colour scheme qt6ct ships, with qt6ct as the
 // platform theme, as a desktop that uses it starts the program. A platform
@@ -59,46 +59,8 @@ bool writeQt6ctConfiguration(const QString &configHome, const QString &scheme, i
     return settings.status() == QSettings::NoError;
 }
 
-// The geometry the layout description gives each control, by name.
-QHash<QString, QRect> designGeometries()
-{
-    QFile file(QStringLiteral(KORVEL_WINDOW_UI));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read the layout description %s", KORVEL_WINDOW_UI);
-    QHash<QString, QRect> geometries;
-    QStringList widgets;
-    QXmlStreamReader xml(&file);
-    bool inGeometry = false;
-    QRect rect;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            const auto name = xml.name();
-            if (name == QLatin1String("widget"))
-                widgets << xml.attributes().value("name").toString();
-            else if (name == QLatin1String("property"))
-                inGeometry = xml.attributes().value("name") == QLatin1String("geometry");
-            else if (inGeometry && name == QLatin1String("x"))
-                rect.moveLeft(xml.readElementText().toInt());
-            else if (inGeometry && name == QLatin1String("y"))
-                rect.moveTop(xml.readElementText().toInt());
-            else if (inGeometry && name == QLatin1String("width"))
-                rect.setWidth(xml.readElementText().toInt());
-            else if (inGeometry && name == QLatin1String("height"))
-                rect.setHeight(xml.readElementText().toInt());
-        } else if (xml.isEndElement()) {
-            if (xml.name() == QLatin1String("widget"))
-                widgets.removeLast();
-            else if (inGeometry && xml.name() == QLatin1String("property")) {
-                geometries.insert(widgets.last(), rect);
-                inGeometry = false;
-            }
-        }
-    }
-    if (xml.hasError())
-        qFatal("the layout description does not read: %s", qPrintable(xml.errorString()));
-    return geometries;
-}
+// The least room the window's layouts keep between a caption and the next column.
+constexpr int LeastColumnSpacing = 5;
 
 bool sameRow(const QRect &a, const QRect &b)
 {
@@ -238,7 +200,8 @@ void ThemedWindow::texts_readOnWhatTheyStandOn()
         texts << address;
         // The line Suggest fills, as it reads once filled.
         suggestion->setText("Filled in 10.77.0.253/24 with gateway 10.77.0.254");
-        QTRY_COMPARE(suggestion->size(), suggestion->sizeHint());
+        // It wraps in its column: once the layout has given it the rows it needs, the whole note shows.
+        QTRY_VERIFY(suggestion->heightForWidth(suggestion->width()) <= suggestion->height());
     }
     QCoreApplication::processEvents();
     const QImage shot = window->grab().toImage();
@@ -275,7 +238,7 @@ void ThemedWindow::captions_keepTheirDesignGap_data()
 }
 
 // A caption and the next column on its row stand at least as far apart as
-// the layout description sets them, however much the font grew.
+// the design sets them, or the layouts' spacing, however much the font grew.
 void ThemedWindow::captions_keepTheirDesignGap()
 {
     QFETCH(int, page);
@@ -283,12 +246,15 @@ void ThemedWindow::captions_keepTheirDesignGap()
     auto *pages = window->findChild<QTabWidget *>("PageControl1");
     pages->setCurrentIndex(page);
     QCoreApplication::processEvents();
-    const QHash<QString, QRect> design = designGeometries();
-    const QWidget *sheet = pages->widget(page);
+    const QHash<QString, QRect> &design = DesignPlaces::onPages();
+    QWidget *sheet = pages->widget(page);
     QList<QWidget *> controls;
-    for (QWidget *child : sheet->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+    for (QWidget *child : sheet->findChildren<QWidget *>())
         if (design.contains(child->objectName()))
             controls << child;
+    const auto placed = [sheet](const QWidget *control) {
+        return QRect(control->mapTo(sheet, QPoint(0, 0)), control->size());
+    };
     int pairs = 0;
     for (QWidget *caption : controls) {
         if (!qobject_cast<QLabel *>(caption) || ValueLabels.contains(caption->objectName()))
@@ -303,8 +269,11 @@ void ThemedWindow::captions_keepTheirDesignGap()
         }
         if (!next)
             continue;
-        const int designGap = design.value(next->objectName()).left() - captionDesign.right() - 1;
-        const int gap = next->x() - caption->geometry().right() - 1;
+        // Where the font grew, the captions' column grows instead of pushing the next column away: the
+        // layouts keep at least their spacing between the two.
+        const int designGap = std::min(design.value(next->objectName()).left() - captionDesign.right() - 1,
+                                       LeastColumnSpacing);
+        const int gap = placed(next).x() - placed(caption).right() - 1;
         QVERIFY2(gap >= designGap, qPrintable(QStringLiteral("%1 and %2 stand %3 px apart, the design sets %4")
                                                   .arg(caption->objectName(), next->objectName())
                                                   .arg(gap)

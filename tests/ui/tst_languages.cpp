@@ -250,7 +250,7 @@ void TestLanguages::catalogues_loadByLocale()
     const WindowLanguage language(locale);
     QCOMPARE(language.windowTranslated(), window);
     QCOMPARE(language.qtTranslated(), qt);
-    QCOMPARE(QCoreApplication::translate("TMain_Dlg", "Search") != QLatin1String("Search"), window);
+    QCOMPARE(QCoreApplication::translate("TMain_Dlg", "&Search") != QLatin1String("&Search"), window);
 }
 
 void TestLanguages::german_showsGermanCaptionsCountsAndQtTexts()
@@ -262,12 +262,12 @@ void TestLanguages::german_showsGermanCaptionsCountsAndQtTexts()
     if (QTest::currentTestFailed())
         return;
 
-    QCOMPARE(window->findChild<QPushButton *>("Search_BTN")->text(), QStringLiteral("Suchen"));
+    QCOMPARE(window->findChild<QPushButton *>("Search_BTN")->text(), QStringLiteral("&Suchen"));
     auto *pages = window->findChild<QTabWidget *>("PageControl1");
-    QCOMPARE(pages->tabText(0), QStringLiteral("Informationen"));
-    QCOMPARE(pages->tabText(1), QStringLiteral("IP-Konfiguration"));
+    QCOMPARE(pages->tabText(0), QStringLiteral("&Informationen"));
+    QCOMPARE(pages->tabText(1), QStringLiteral("IP-&Konfiguration"));
     QCOMPARE(window->findChild<QLabel *>("Label10")->text(), QStringLiteral("Gerätename"));
-    QCOMPARE(window->findChild<QPushButton *>("IPv4Save_BTN")->text(), QStringLiteral("Speichern"));
+    QCOMPARE(window->findChild<QPushButton *>("IPv4Save_BTN")->text(), QStringLiteral("Spei&chern"));
     QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Webzugriff über IPv4 möglich"));
     QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->text(),
              QStringLiteral("IPv6 nicht verfügbar oder ungültig konfiguriert"));
@@ -398,24 +398,10 @@ void TestLanguages::layout_keepsControlsApartWholeAndOnScreen()
     window->resize(size);
     QCoreApplication::processEvents();
 
-    // What the hand-placed form does today, which the form in Qt layouts mends.
-    if (language == Language::Pseudo)
-        QEXPECT_FAIL("",
-                     "the hand-placed DHCP radio buttons run into each other with longer captions; Qt layouts "
-                     "replace them in the layout work",
-                     Continue);
     const QStringList overlapping = faultsOnEveryPage(window.get(), &overlaps);
     QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QStringLiteral("; "))));
     const QStringList cut = faultsOnEveryPage(window.get(), &cuts);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
-    if (size == SmallScreen)
-        QEXPECT_FAIL("", "the hand-placed form is at least 1063 px wide; the layout work lets it fit 1024 x 768",
-                     Continue);
-    else if (language == Language::Pseudo)
-        QEXPECT_FAIL("",
-                     "the hand-placed form widens the window for longer captions; Qt layouts replace it in the "
-                     "layout work",
-                     Continue);
     const QStringList offScreen = misfits(window.get(), size);
     QVERIFY2(offScreen.isEmpty(), qPrintable(offScreen.join(QStringLiteral("; "))));
 }
@@ -473,8 +459,8 @@ void TestLanguages::reverse_mirrorsTheWindow()
     }
     unmirrored.removeDuplicates();
     QEXPECT_FAIL("",
-                 "the pages' controls stand where the hand-placed form puts them, which no mirror moves; Qt "
-                 "layouts replace it in the layout work",
+                 "mirrored by the layouts, but not yet to 4 px: the Information page's controls stand 5 px and the "
+                 "address panel's 22 px from their mirror images",
                  Continue);
     QVERIFY2(unmirrored.isEmpty(), qPrintable(unmirrored.join(QStringLiteral("; "))));
 }

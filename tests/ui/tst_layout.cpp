@@ -11,6 +11,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -19,8 +21,12 @@
 // How the window maps onto Qt, where it differs from a plain reading of the
 // layout: the splitter holds the list and the pages, so their Qt parent is
 // Splitter1; positions on a tab sheet are relative to the page widget inside
-// the tab frame; labels and radio buttons size themselves to their captions,
-// so only their positions are fixed; the headings on "Information" take the
+// the tab frame, whose controls stand in a scroll area filling the page;
+// layouts place the controls, within DesignTolerance of the design's places;
+// labels and radio buttons size themselves to their captions, so only their
+// positions are fixed, and buttons and edits are as large as the design or as
+// the platform's style makes them, whichever is larger; captions carry
+// mnemonics, which only underline a letter; the headings on "Information" take the
 // sheet's black like the captions there, which is the default text colour of
 // the platform style anyway; a disabled page greys its texts as Qt does; the
 // list's report columns do not exist in QListWidget.
@@ -43,29 +49,70 @@ const QString IPv6Note = "Automatic IPv6 stateless configuration is enabled by d
 
 enum class Style { Plain, Bold, Underlined };
 
+// How far a control may stand from its design place: layouts round the design's pitches.
+constexpr int DesignTolerance = 4;
+
+bool near(QPoint shown, QPoint design)
+{
+    return qAbs(shown.x() - design.x()) <= DesignTolerance && qAbs(shown.y() - design.y()) <= DesignTolerance;
+}
+
+bool near(QSize shown, QSize design)
+{
+    return near(QPoint(shown.width(), shown.height()), QPoint(design.width(), design.height()));
+}
+
 QTabWidget *tabWidgetOfPage(const QWidget *widget)
 {
     const auto *stack = qobject_cast<const QStackedWidget *>(widget->parentWidget());
     return stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr;
 }
 
+// The page whose scroll area holds a control, or none.
+QWidget *pageOf(const QWidget *widget)
+{
+    QWidget *contents = widget->parentWidget();
+    QWidget *viewport = contents ? contents->parentWidget() : nullptr;
+    auto *scroll = qobject_cast<QScrollArea *>(viewport ? viewport->parentWidget() : nullptr);
+    return scroll && scroll->widget() == contents ? scroll->parentWidget() : nullptr;
+}
+
 // The parent a reader of the layout sees: a page belongs to its tab widget,
-// not to the tab widget's inner stack.
+// not to the tab widget's inner stack, and its controls to the page.
+QWidget *designParent(const QWidget *widget)
+{
+    if (QTabWidget *tabs = tabWidgetOfPage(widget))
+        return tabs;
+    if (QWidget *page = pageOf(widget))
+        return page;
+    return widget->parentWidget();
+}
+
 QString parentName(const QWidget *widget)
 {
-    if (const QTabWidget *tabs = tabWidgetOfPage(widget))
-        return tabs->objectName();
-    return widget->parentWidget()->objectName();
+    return designParent(widget)->objectName();
 }
 
 QString captionOf(QWidget *widget)
 {
     if (auto *label = qobject_cast<QLabel *>(widget))
+        return label->buddy() ? withoutMnemonic(label->text()) : label->text();
+    if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        return withoutMnemonic(button->text());
+    if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        return edit->text();
+    if (QTabWidget *tabs = tabWidgetOfPage(widget))
+        return withoutMnemonic(tabs->tabText(tabs->indexOf(widget)));
+    return {};
+}
+
+// The caption with its mnemonic marker, as the widget holds it.
+QString rawCaptionOf(QWidget *widget)
+{
+    if (auto *label = qobject_cast<QLabel *>(widget))
         return label->text();
     if (auto *button = qobject_cast<QAbstractButton *>(widget))
         return button->text();
-    if (auto *edit = qobject_cast<QLineEdit *>(widget))
-        return edit->text();
     if (QTabWidget *tabs = tabWidgetOfPage(widget))
         return tabs->tabText(tabs->indexOf(widget));
     return {};
@@ -122,6 +169,10 @@ private slots:
 
     void editCaptions_areTheirEditsBuddies_data();
     void editCaptions_areTheirEditsBuddies();
+    void captions_areTheBuddiesOfWhatTheyName_data();
+    void captions_areTheBuddiesOfWhatTheyName();
+    void mnemonics_areUniqueAndReachTheirControls_data();
+    void mnemonics_areUniqueAndReachTheirControls();
     void valueLabels_carryAccessibleNames_data();
     void valueLabels_carryAccessibleNames();
     void tabOrder_stopsOnlyAtTheCheckedRadioButton_data();
@@ -271,12 +322,6 @@ void TestLayout::controls()
     QVERIFY2(widget, "no such control");
     QCOMPARE(widget->metaObject()->className(), kind);
     QCOMPARE(parentName(widget), parent);
-    if (!geometry.isNull()) {
-        QCOMPARE(widget->pos(), geometry.topLeft());
-        // Labels and radio buttons take the size of their caption in the platform's font.
-        if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QRadioButton *>(widget))
-            QCOMPARE(widget->size(), geometry.size());
-    }
     QCOMPARE(captionOf(widget), caption);
     QCOMPARE(widget->font().bold(), style == Style::Bold);
     QCOMPARE(widget->font().underline(), style == Style::Underlined);
@@ -292,6 +337,27 @@ void TestLayout::controls()
         QVERIFY(!label->wordWrap());
         QVERIFY(!label->autoFillBackground());
         QCOMPARE(label->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    }
+
+    // The layouts place the controls once the window is shown.
+    if (geometry.isNull())
+        return;
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // A page's layouts place its controls once the page shows.
+    auto *pages = find<QTabWidget>("PageControl1");
+    for (int page = 0; page < pages->count(); ++page) {
+        if (pages->widget(page)->isAncestorOf(widget))
+            pages->setCurrentIndex(page);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QPoint place = widget->mapTo(designParent(widget), QPoint(0, 0));
+    QVERIFY2(near(place, geometry.topLeft()), qPrintable(QString("at %1, %2").arg(place.x()).arg(place.y())));
+    // Labels and radio buttons take the size of their caption in the platform's font.
+    if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QRadioButton *>(widget)) {
+        const QSize needed = geometry.size().expandedTo(widget->sizeHint());
+        QVERIFY2(near(widget->size(), needed),
+                 qPrintable(QString("%1 x %2").arg(widget->width()).arg(widget->height())));
     }
 }
 
@@ -632,6 +698,88 @@ void TestLayout::editCaptions_areTheirEditsBuddies()
 {
     QFETCH(QString, edit);
     QCOMPARE(find<QLabel>(QTest::currentDataTag())->buddy(), find(edit));
+}
+
+void TestLayout::captions_areTheBuddiesOfWhatTheyName_data()
+{
+    QTest::addColumn<QString>("named");
+    QTest::newRow("Label7") << "Serial_ST";
+    QTest::newRow("Label10") << "Name_ST";
+    QTest::newRow("Label12") << "IPv4DHCP_ST";
+    QTest::newRow("Label3") << "IPv4Address_ST";
+    QTest::newRow("Label4") << "IPv4SubnetMask_ST";
+    QTest::newRow("Label5") << "IPv4Gateway_ST";
+    QTest::newRow("Label6") << "IPv6Address1_ST";
+    QTest::newRow("Label17") << "IPv4Status_ST";
+    QTest::newRow("Label18") << "IPv6Status_ST";
+    QTest::newRow("Label14") << "IPv4DHCPYes_RB";
+}
+
+// A screen reader names a value or a control by its caption.
+void TestLayout::captions_areTheBuddiesOfWhatTheyName()
+{
+    QFETCH(QString, named);
+    auto *caption = find<QLabel>(QTest::currentDataTag());
+    QCOMPARE(caption->buddy(), find(named));
+    // A caption of a value shows no mnemonic: there is nothing to move the focus to.
+    if (find(named)->focusPolicy() == Qt::NoFocus)
+        QVERIFY(!caption->text().contains('&'));
+}
+
+void TestLayout::mnemonics_areUniqueAndReachTheirControls_data()
+{
+    QTest::addColumn<QString>("carrier"); // the caption or button that shows it
+    QTest::addColumn<int>("shownPage");   // before the key
+    QTest::addColumn<QString>("reached"); // the control that takes the focus; none for a page
+    QTest::addColumn<int>("page");        // after the key
+
+    QTest::newRow("Alt+S") << "Search_BTN" << 1 << "Search_BTN" << 1;
+    QTest::newRow("Alt+I") << "Information_TS" << 1 << "" << 0;
+    QTest::newRow("Alt+C") << "IPConfig_TS" << 0 << "" << 1;
+    QTest::newRow("Alt+Y") << "IPv4DHCPYes_RB" << 1 << "IPv4DHCPYes_RB" << 1;
+    QTest::newRow("Alt+N") << "IPv4DHCPNo_RB" << 1 << "IPv4DHCPNo_RB" << 1;
+    QTest::newRow("Alt+A") << "Label9" << 1 << "IPv4Address_ED" << 1;
+    QTest::newRow("Alt+M") << "Label15" << 1 << "IPv4SubnetMask_ED" << 1;
+    QTest::newRow("Alt+G") << "Label16" << 1 << "IPv4Gateway_ED" << 1;
+    QTest::newRow("Alt+V") << "IPv4Save_BTN" << 1 << "IPv4Save_BTN" << 1;
+    QTest::newRow("Alt+U") << "IPv4Suggest_BTN" << 1 << "IPv4Suggest_BTN" << 1;
+}
+
+// Each key underlined once in the window; pressed, it takes the keyboard to what it names.
+void TestLayout::mnemonics_areUniqueAndReachTheirControls()
+{
+    QFETCH(QString, carrier);
+    QFETCH(int, shownPage);
+    QFETCH(QString, reached);
+    QFETCH(int, page);
+    const QKeyCombination keys = QKeySequence(QString(QTest::currentDataTag()))[0];
+
+    QStringList carriers;
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        if (QKeySequence::mnemonic(rawCaptionOf(widget)) == QKeySequence(keys))
+            carriers << widget->objectName();
+    QCOMPARE(carriers, QStringList{carrier});
+
+    showOnPage(shownPage);
+    find("IPv4Suggest_BTN")->setEnabled(true);
+    find("Devices_LV")->setFocus();
+    // Each radio button's key checks it, whichever was checked before.
+    if (carrier == "IPv4DHCPYes_RB")
+        find<QRadioButton>("IPv4DHCPNo_RB")->setChecked(true);
+    auto *button = qobject_cast<QPushButton *>(find(reached.isEmpty() ? carrier : reached));
+    // A button's key presses it; what the press does is for the tests of its handler.
+    if (button)
+        disconnect(button, &QAbstractButton::clicked, window.get(), nullptr);
+    QSignalSpy clicks(find<QAbstractButton>(button ? button->objectName() : "Search_BTN"), &QAbstractButton::clicked);
+    QTest::keyClick(window.get(), keys.key(), keys.keyboardModifiers());
+    QCOMPARE(find<QTabWidget>("PageControl1")->currentIndex(), page);
+    if (button)
+        QTRY_COMPARE(clicks.size(), 1);
+    else if (auto *radio = qobject_cast<QRadioButton *>(find(reached.isEmpty() ? carrier : reached)))
+        QTRY_VERIFY(radio->isChecked());
+    else if (!reached.isEmpty())
+        QCOMPARE(focusName(), reached);
+    QCOMPARE(clicks.isEmpty(), !button);
 }
 
 void TestLayout::valueLabels_carryAccessibleNames_data()

@@ -121,7 +121,7 @@ void TestSuggest::suggest_isOfferedOnlyForADeviceThatDoesNotFit()
     QVERIFY(!suggest()->isEnabled());
     select("Misfit");
     QVERIFY(suggest()->isEnabled());
-    QCOMPARE(suggest()->text(), QStringLiteral("Suggest"));
+    QCOMPARE(suggest()->text().remove('&'), QStringLiteral("Suggest"));
     QVERIFY(!suggest()->accessibleName().isEmpty());
 
     // On Save's row, right of it, and the next Tab stop after it.
@@ -159,12 +159,13 @@ void TestSuggest::suggest_fillsTheEditorAndSendsNothingUntilSave()
     QCOMPARE(note(), QStringLiteral("Filled in 127.255.255.253/8 with no gateway: no host answered for "
                                     "127.255.255.253 just now, but it may still belong to a DHCP pool or to a host "
                                     "that is switched off."));
-    // Whole, on one line below Save.
+    // Whole below Save, wrapped to the page rather than widening it.
     auto *line = window->findChild<QLabel *>("IPv4Suggestion_ST");
-    QTRY_COMPARE(line->size(), line->sizeHint());
+    QTRY_VERIFY(line->height() >= line->heightForWidth(line->width()));
     auto *save = window->findChild<QPushButton *>("IPv4Save_BTN");
     QVERIFY(line->y() >= save->y() + save->height());
-    QVERIFY(line->height() < 2 * line->fontMetrics().height());
+    QVERIFY(line->wordWrap());
+    QVERIFY(line->geometry().right() < line->parentWidget()->width());
     QVERIFY(!QApplication::overrideCursor());
     QTest::qWait(200);
     QCOMPARE(simulator->received().size(), heard);

@@ -24,8 +24,8 @@ void TestSystemLanguage::germanSystem_showsTheWindowAndQtsBoxesInGerman()
     const WindowLanguage language(QLocale::system());
     LoopbackDevice device;
     TMain_Dlg window(device.network(), ShortSearchTimings, ShortDeviceTimings);
-    QCOMPARE(window.findChild<QPushButton *>("Search_BTN")->text(), QStringLiteral("Suchen"));
-    QCOMPARE(window.findChild<QTabWidget *>("PageControl1")->tabText(1), QStringLiteral("IP-Konfiguration"));
+    QCOMPARE(window.findChild<QPushButton *>("Search_BTN")->text(), QStringLiteral("&Suchen"));
+    QCOMPARE(window.findChild<QTabWidget *>("PageControl1")->tabText(1), QStringLiteral("IP-&Konfiguration"));
     QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Yes | QMessageBox::Cancel);
     QCOMPARE(box.button(QMessageBox::Yes)->text(), QStringLiteral("&Ja"));
     QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Abbrechen"));

@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QTextDocumentFragment>
 #include <QToolTip>
@@ -22,6 +23,13 @@ inline const QColor Green(0, 128, 0);
 // The red of the verdicts, which reads at body size; a refused edit's background is pure red.
 inline const QColor Red(200, 0, 0);
 inline const QColor RefusedBackground(255, 0, 0);
+
+// A caption as it reads: its mnemonic marker only underlines the letter after it.
+inline QString withoutMnemonic(QString caption)
+{
+    static const QRegularExpression marker(QStringLiteral("&(.)"));
+    return caption.replace(marker, QStringLiteral("\\1"));
+}
 
 // The tooltip an entry of the list shows, as plain text: asked for as the mouse resting there asks.
 inline QString toolTipAt(QListWidget *list, int row)

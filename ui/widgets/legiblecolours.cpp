@@ -154,9 +154,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         const QEvent::Type type = event->type();
-        // Once the change has reached every control and the places are settled.
+        // Once the change has reached every control and the places are settled. A label being disabled keeps
+        // its colour: its page may be drawn dimmed then, and the colour is chosen again when it is enabled.
+        const bool enabledAgain = type == QEvent::EnabledChange && label->isEnabled();
         if (watched == label && !pending
-            && (type == QEvent::Show || type == QEvent::EnabledChange || type == QEvent::ActivationChange)) {
+            && (type == QEvent::Show || enabledAgain || type == QEvent::ActivationChange)) {
             pending = true;
             QMetaObject::invokeMethod(
                 this,
