@@ -30,18 +30,9 @@ void TMain_Dlg::setUpAccessibility()
         made && made->role() != QAccessible::Window)
         QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
 
-    // A screen reader names a label by what it shows, as a sighted user reads it, and hears of every change
-    // (QLabel raises a name change for a label without a name of its own); what the value is stays in its
-    // description, and in the caption that is its buddy.
-    QList<QLabel *> shown = valueLabels();
-    shown << ui->SearchStatus_ST << ui->IPv4Suggestion_ST;
-    for (QLabel *label : shown) {
-        label->setAccessibleDescription(label->accessibleName());
-        label->setAccessibleName(QString());
-    }
-    ui->Devices_LV->setAccessibleName(tr("Devices"));
-
-    // Their press action arrives in bindEvents().
+    // The form gives the value labels a description only, their caption: a screen reader names each by what
+    // it shows and hears of every change, as QLabel raises a name change for a label with no name of its own.
+    // The links' press action arrives in bindEvents().
     new PressableLink(ui->IPv4WebLink_ST);
     new PressableLink(ui->IPv6WebLink_ST);
 }
