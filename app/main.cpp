@@ -3,8 +3,8 @@
 #include "commandline.h"
 #include "displayrequirement.h"
 #include "pngresource.h"
-#include "windowmemory.h"
 #include "windowlanguage.h"
+#include "windowmemory.h"
 #include "workstationlinks.h"
 
 #include <QApplication>
