@@ -2,9 +2,11 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "pictureabovecaption.h"
+#include "pseudotranslator.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "windowcontrols.h"
+#include "windowlanguage.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
@@ -197,7 +200,7 @@ void TestWindowFit::window_fitsASmallScreenAtTheDefaultFont()
 
 void TestWindowFit::controls_neitherOverlapNorAreCut_data()
 {
-    QTest::addColumn<QString>("language"); // the locale the window is shown under
+    QTest::addColumn<QString>("language"); // the locale the window is shown under; "pseudo": 40 % longer
     QTest::addColumn<qreal>("fontScale");  // of the platform's font; 0 for 14 pt
     QTest::addColumn<WindowSize>("size");
 
@@ -205,7 +208,7 @@ void TestWindowFit::controls_neitherOverlapNorAreCut_data()
     const QList<std::pair<const char *, WindowSize>> sizes{{"1024 x 768", WindowSize::SmallScreen},
                                                            {"design size", WindowSize::Design},
                                                            {"maximised", WindowSize::Maximised}};
-    for (const char *language : {"en"})
+    for (const char *language : {"en", "de", "pseudo"})
         for (const auto &[fontName, scale] : fonts)
             for (const auto &[sizeName, size] : sizes)
                 QTest::addRow("%s, %s, %s", language, fontName, sizeName) << QString(language) << scale << size;
@@ -217,7 +220,14 @@ void TestWindowFit::controls_neitherOverlapNorAreCut()
     QFETCH(qreal, fontScale);
     QFETCH(WindowSize, size);
 
-    QLocale::setDefault(QLocale(language));
+    // Each text of the window in the language, Qt's own too; the pseudo-language's every text 40 % longer.
+    const bool isPseudo = language == QLatin1String("pseudo");
+    QLocale::setDefault(isPseudo ? QLocale::c() : QLocale(language));
+    const WindowLanguage catalogues{QLocale()};
+    PseudoTranslator pseudo;
+    if (isPseudo)
+        QCoreApplication::installTranslator(&pseudo);
+    const auto speaksNoMore = qScopeGuard([&] { QCoreApplication::removeTranslator(&pseudo); });
     QFont font = defaultFont;
     if (fontScale > 0)
         font.setPointSizeF(font.pointSizeF() * fontScale);
@@ -225,6 +235,8 @@ void TestWindowFit::controls_neitherOverlapNorAreCut()
         font.setPointSizeF(14);
     QApplication::setFont(font);
     open();
+    // The window speaks the row's language, not English by default.
+    QCOMPARE(find<QAbstractButton>("Search_BTN")->text() == QLatin1String("&Search"), language == QLatin1String("en"));
     if (size == WindowSize::SmallScreen)
         window->resize(SmallScreen);
     if (size == WindowSize::Maximised)
