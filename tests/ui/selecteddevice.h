@@ -1,5 +1,7 @@
 #pragma once
 
+#include "loopbackdevice.h"
+#include "loopbacklinks.h"
 #include "main_dlg.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
@@ -46,4 +48,17 @@ inline void showSelectedDevice(std::unique_ptr<WebInterfaces> &web, std::unique_
     QCOMPARE(window->findChild<QLabel *>("IPv4Status_ST")->text(), QStringLiteral("Web access via IPv4 possible"));
     QCOMPARE(window->findChild<QLabel *>("IPv6Status_ST")->text(),
              QStringLiteral("IPv6 unavailable or invalid configuration"));
+}
+
+// The window shown on one loopback device whose link holds 127.0.0.0/8, its first request heard; the test
+// answers for the devices. On a failure the window may be missing: the caller ends its test then.
+inline void openOnLoopbackNetwork(std::unique_ptr<LoopbackDevice> &device, std::unique_ptr<TMain_Dlg> &window)
+{
+    device = std::make_unique<LoopbackDevice>();
+    const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
 }

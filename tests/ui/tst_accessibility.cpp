@@ -3,6 +3,7 @@
 #include "loopbacklinks.h"
 #include "loopbackroute.h"
 #include "main_dlg.h"
+#include "selecteddevice.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
@@ -200,13 +201,9 @@ void TestAccessibility::focusedLink_showsAFocusFrame()
 
 void TestAccessibility::list_isNamedAndItsEntriesTellMisfitsAndTwins()
 {
-    device = std::make_unique<LoopbackDevice>();
-    const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
-                                         ShortDeviceTimings);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    openOnLoopbackNetwork(device, window);
+    if (QTest::currentTestFailed())
+        return;
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
     device->answer("0B 0 10.1.2.3 255.255.255.0 10.1.2.1 Elsewhere");
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);

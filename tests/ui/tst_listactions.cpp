@@ -2,6 +2,7 @@
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
+#include "selecteddevice.h"
 #include "shortdevicetimings.h"
 #include "shortsearchtimings.h"
 #include "simulatorprocess.h"
@@ -601,13 +602,9 @@ void TestListActions::shortcuts_searchAgain()
 
 void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
 {
-    device = std::make_unique<LoopbackDevice>();
-    const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
-                                         ShortDeviceTimings);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    openOnLoopbackNetwork(device, window);
+    if (QTest::currentTestFailed())
+        return;
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
     device->answer("0B 0 10.1.2.3 255.255.255.0 10.1.2.1 <b>elsewhere</b>");
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 2, 3000);
@@ -629,13 +626,9 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
 
 void TestListActions::emblem_marksTwinsBesideTheMisfitsMark()
 {
-    device = std::make_unique<LoopbackDevice>();
-    const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
-                                         ShortDeviceTimings);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    openOnLoopbackNetwork(device, window);
+    if (QTest::currentTestFailed())
+        return;
     device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Fits");
     device->answer("0B 0 10.1.2.3 255.255.255.0 10.1.2.1 Elsewhere");
     device->answer("0C 1 127.0.0.12 255.0.0.0 127.0.0.1 Alone");
