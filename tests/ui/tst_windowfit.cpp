@@ -103,22 +103,26 @@ QString cutOf(QWidget *control)
     return button->fontMetrics().height() < button->height() ? QString() : "lower than its font";
 }
 
-// Every control of the area whole, inside the area, and apart from the others.
-void checkArea(QWidget *area, const QString &where)
+// What keeps a control of the area from standing whole, inside the area, and apart from the others.
+QStringList faultsIn(QWidget *area, const QString &where)
 {
     const QList<QWidget *> controls = controlsIn(area);
-    QVERIFY2(!controls.isEmpty(), qPrintable(where));
+    if (controls.isEmpty())
+        return {where + ": no controls"};
+    QStringList faults;
     for (QWidget *control : controls) {
         const QString name = where + ": " + control->objectName();
         const QRect place = placeIn(control, area);
-        QVERIFY2(area->rect().contains(place), qPrintable(name + " stands outside"));
-        const QString cut = cutOf(control);
-        QVERIFY2(cut.isEmpty(), qPrintable(name + ": " + cut));
+        if (!area->rect().contains(place))
+            faults << name + " stands outside";
+        if (const QString cut = cutOf(control); !cut.isEmpty())
+            faults << name + ": " + cut;
         for (QWidget *other : controls)
-            if (other != control && !other->isAncestorOf(control) && !control->isAncestorOf(other))
-                QVERIFY2(!place.intersects(placeIn(other, area)),
-                         qPrintable(name + " overlaps " + other->objectName()));
+            if (other != control && !other->isAncestorOf(control) && !control->isAncestorOf(other)
+                && place.intersects(placeIn(other, area)))
+                faults << name + " overlaps " + other->objectName();
     }
+    return faults;
 }
 
 } // namespace
@@ -270,13 +274,14 @@ void TestWindowFit::controls_neitherOverlapNorAreCut()
     pages->setEnabled(true);
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
-        QTest::qWait(20);
+        // Qt lays a text out in posted events, one level at a time, which a loaded machine takes a while to reach.
+        QWidget *area = pages->widget(page)->findChild<QScrollArea *>()->widget();
+        QStringList faults;
+        QTRY_VERIFY2((faults = faultsIn(area, pages->tabText(page))).isEmpty(), qPrintable(faults.join("; ")));
         QVERIFY(isWanted());
-        checkArea(pages->widget(page)->findChild<QScrollArea *>()->widget(), pages->tabText(page));
-        if (QTest::currentTestFailed())
-            return;
     }
-    checkArea(find("Panel1"), "top bar");
+    QStringList faults;
+    QTRY_VERIFY2((faults = faultsIn(find("Panel1"), "top bar")).isEmpty(), qPrintable(faults.join("; ")));
 }
 
 void TestWindowFit::suggestionNote_wrapsWithoutWideningTheWindow()
@@ -290,13 +295,12 @@ void TestWindowFit::suggestionNote_wrapsWithoutWideningTheWindow()
     for (int link = 0; link < 30; ++link)
         text += QString(" enx00e04c68%1").arg(link, 4, 10, QChar('0'));
     note->setText(text);
-    QTest::qWait(20);
 
+    QTRY_VERIFY(note->height() > 2 * note->fontMetrics().height());
+    QVERIFY(note->height() >= note->heightForWidth(note->width()));
     QCOMPARE(window->size(), DesignSize);
     auto *scroll = find<QScrollArea>("IPConfig_Scroll");
     QVERIFY(note->width() <= scroll->viewport()->width());
-    QVERIFY(note->height() > 2 * note->fontMetrics().height());
-    QVERIFY(note->height() >= note->heightForWidth(note->width()));
 }
 
 void TestWindowFit::searchStatus_elidesWithoutWideningTheWindow()
@@ -307,11 +311,10 @@ void TestWindowFit::searchStatus_elidesWithoutWideningTheWindow()
     auto *status = find<ElidingLabel>("SearchStatus_ST");
     const QString text = QString("Searching: ") + QString("10000 devices answered on eth0; ").repeated(10);
     status->setText(text);
-    QTest::qWait(20);
 
+    QTRY_VERIFY(status->shownText().endsWith(QChar(0x2026)));
     QCOMPARE(window->size(), DesignSize);
     QCOMPARE(status->text(), text);
-    QVERIFY(status->shownText().endsWith(QChar(0x2026)));
     QVERIFY(text.startsWith(status->shownText().chopped(1)));
     QVERIFY(status->geometry().right() < find("Filter_ED")->x());
 }
