@@ -458,10 +458,6 @@ void TestLanguages::reverse_mirrorsTheWindow()
                 << QStringLiteral("%1 at x %2, mirrored at %3").arg(placed.name).arg(after.left()).arg(mirroredLeft);
     }
     unmirrored.removeDuplicates();
-    QEXPECT_FAIL("",
-                 "mirrored by the layouts, but not yet to 4 px: the Information page's controls stand 5 px and the "
-                 "address panel's 22 px from their mirror images",
-                 Continue);
     QVERIFY2(unmirrored.isEmpty(), qPrintable(unmirrored.join(QStringLiteral("; "))));
 }
 
