@@ -53,12 +53,13 @@ QSet<QByteArray> ownSockets()
 }
 
 // Sockets this process opened since `before` that are still sending SYNs to port, of both families. Others
-// are left out: a listener's fillers and other processes' sockets change state as the machine is loaded.
-int attemptsSince(const QSet<QByteArray> &before, quint16 port)
+// are left out: a listener's fillers and other processes' sockets change state as the machine is loaded. The
+// kernel's table may list a socket twice when it changes between two reads, so each counts once.
+qsizetype attemptsSince(const QSet<QByteArray> &before, quint16 port)
 {
     const QSet<QByteArray> opened = ownSockets() - before;
     const QByteArray remotePort = ':' + QByteArray::number(port, 16).toUpper().rightJustified(4, '0');
-    int count = 0;
+    QSet<QByteArray> attempts;
     for (const QString &name : {QStringLiteral("/proc/net/tcp"), QStringLiteral("/proc/net/tcp6")}) {
         QFile table(name);
         if (!table.open(QIODevice::ReadOnly))
@@ -68,10 +69,10 @@ int attemptsSince(const QSet<QByteArray> &before, quint16 port)
             const QList<QByteArray> fields = line.simplified().split(' ');
             if (fields.size() > 9 && fields.at(2).endsWith(remotePort) && fields.at(3) == "02"
                 && opened.contains(fields.at(9)))
-                ++count;
+                attempts.insert(fields.at(9));
         }
     }
-    return count;
+    return attempts.size();
 }
 
 qsizetype openDescriptors()
@@ -263,7 +264,7 @@ void TestWebProbe::verdict_isTheOneAfterTheOtherOrder()
 
     QVERIFY(probe.settled(group));
     QCOMPARE(probe.accepted(group), expected < 0 ? std::nullopt : std::optional<qsizetype>(expected));
-    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
+    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), qsizetype(0));
 }
 
 void TestWebProbe::earlierAddressThatAcceptsLate_winsOverALaterOneThatAcceptedFirst()
@@ -339,7 +340,7 @@ void TestWebProbe::refusedTargets_areNeverAttempted()
     QVERIFY(listener.waitForNewConnection(5000));
     const std::unique_ptr<QTcpSocket> first(listener.nextPendingConnection());
     QCOMPARE(first->peerPort(), ours.localPort());
-    QCOMPARE(attemptsSince({}, listener.serverPort()), 0);
+    QCOMPARE(attemptsSince({}, listener.serverPort()), qsizetype(0));
 }
 
 void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
@@ -362,7 +363,7 @@ void TestWebProbe::thousandsOfAddresses_endAtTheOneBoundAndLeaveNoSocket()
     QVERIFY(probe.settled(group));
     QCOMPARE(probe.accepted(group), std::nullopt);
     QCOMPARE(openDescriptors(), descriptorsBefore);
-    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
+    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), qsizetype(0));
 }
 
 void TestWebProbe::thousandsOfTextsThatAreNoTarget_costNoAttempt()
@@ -398,11 +399,11 @@ void TestWebProbe::destruction_closesPendingAttempts()
         const WebProbe::Group group = probe.attempt({"192.0.2.3"}, QAbstractSocket::IPv4Protocol);
         probe.run(20ms);
         QVERIFY(!probe.settled(group));
-        QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 1);
+        QCOMPARE(attemptsSince(socketsBefore, listeners.port()), qsizetype(1));
     }
 
     QCOMPARE(openDescriptors(), descriptorsBefore);
-    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), 0);
+    QCOMPARE(attemptsSince(socketsBefore, listeners.port()), qsizetype(0));
 }
 
 void TestWebProbe::descriptorsUsedUp_areOurLimitNotTheDevices_data()
