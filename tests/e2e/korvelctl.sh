@@ -59,6 +59,12 @@
 #   list-repeating   a device that repeats its reply 2,000 times before 49 others answer: all 50 listed (0)
 #   list-link-gone   the workstation's address is removed during the wait: what was heard is listed (0)
 #                    and standard error names the link
+#   set-twice        the same settings twice: confirmed, then unchanged and no command sent, also with
+#                    --force (0); --resend sends them again (0)
+#   set-dry-run      --dry-run searches and sends no IPv4 command: would send, unchanged (0), a device that
+#                    does not answer (3), cut-off settings and a twin (2)
+#   set-json         set --format json against a table of outcomes, dry run and real: would-change,
+#                    confirmed, unchanged, other-settings, not-found (3); twins refused (2)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -429,7 +435,7 @@ set-twins)
     [ -z "$out" ] || e2e_fail "set with a twin printed: $out"
     grep -qF 'korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0. The new settings would reach both.' \
         "$E2E_WORK/err" || e2e_fail "the twin was not named"
-    [ "$(commands_at 1)" -eq 3 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
+    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "a command was sent although refused"
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1 --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a twin ended with status $status, not 3"
     # Both senders named by the addresses their answers came from, in the order they arrived.
@@ -527,7 +533,8 @@ set-from-list)
         -e 's/^\(100B004,00B004,"Device 4, ""quoted""",\)0,/\11,/' "$E2E_WORK/list.csv" >"$E2E_WORK/edited.csv"
     [ "$(diff "$E2E_WORK/list.csv" "$E2E_WORK/edited.csv" | grep -c '^>')" -eq 2 ] \
         || e2e_fail "the two rows were not edited"
-    run_korvelctl set --from "$E2E_WORK/edited.csv"
+    # --resend: the unedited rows go out too, as they stand.
+    run_korvelctl set --from "$E2E_WORK/edited.csv" --resend
     [ "$status" -eq 0 ] || e2e_fail "set --from the edited list ended with status $status, not 0"
     grep -q "^applied 00B001 static 10.77.0.11 255.255.255.0 $E2E_PROGRAM_IPV4\$" "$(log 1)" \
         || e2e_fail "device 1 did not apply its row as listed"
@@ -984,6 +991,142 @@ list-link-gone)
     grep -qxF "korvelctl: the link $E2E_LINK went away during the search" "$E2E_WORK/err" \
         || e2e_fail "standard error does not name the link that went away"
     pass "the workstation's address removed during the wait: the device listed and the link named (status 0)"
+    ;;
+
+set-twice)
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "00A1B2,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Twice" \
+        || e2e_fail "the device did not start"
+    run_korvelctl set 00A1B2 --static 10.77.0.60 255.255.255.0 10.77.0.1
+    [ "$status" -eq 0 ] || e2e_fail "the first set ended with status $status, not 0"
+    [ "$out" = "00A1B2: confirmed static 10.77.0.60 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the first set did not send the command three times"
+    searches=$(grep -c "^rx .* $(hex "0 1 ")\$" "$(log 1)")
+    # Written otherwise, the same values; then with --force, which changes nothing about it.
+    for forced in "" --force; do
+        run_korvelctl set 00a1b2 --static 10.77.0.060 255.255.255.000 10.77.0.1 $forced
+        [ "$status" -eq 0 ] || e2e_fail "set of the settings the device reports ended with status $status, not 0"
+        [ "$out" = "00a1b2: unchanged static 10.77.0.60 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+        [ "$(commands_at 1)" -eq 3 ] || e2e_fail "a command was sent to a device that reports the settings already"
+    done
+    [ "$(grep -c "^rx .* $(hex "0 1 ")\$" "$(log 1)")" -gt "$searches" ] || e2e_fail "the second set did not search"
+    [ "$(grep -c '^applied' "$(log 1)")" -eq 3 ] || e2e_fail "the device applied something the second time"
+    pass "the same settings twice: confirmed, then unchanged with and without --force, no command the second time (0)"
+
+    run_korvelctl set 00A1B2 --static 10.77.0.60 255.255.255.0 10.77.0.1 --resend
+    [ "$status" -eq 0 ] || e2e_fail "set --resend ended with status $status, not 0"
+    [ "$out" = "00A1B2: confirmed static 10.77.0.60 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "--resend did not send the command three times more"
+    pass "--resend sends the settings the device reports already (0)"
+    ;;
+
+set-dry-run)
+    e2e_create_network 3
+    e2e_start_device 1 "$simulator" --device "00A1B1,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,First" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "00A1B2,1,${E2E_DEVICE_IPV4[1]},255.255.255.0,$E2E_PROGRAM_IPV4,Second" \
+        || e2e_fail "device 2 did not start"
+    run_korvelctl set 00A1B1 --static 10.77.0.61 255.255.255.0 10.77.0.1 --dry-run
+    [ "$status" -eq 0 ] || e2e_fail "the dry run ended with status $status, not 0"
+    [ "$out" = "00A1B1: would send static 10.77.0.61 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    grep -q "^rx .* $(hex "0 1 ")\$" "$(log 1)" || e2e_fail "the dry run did not search"
+
+    printf 'ID,DHCP,address,mask,gateway\n00A1B1,0,10.77.0.61,255.255.255.0,10.77.0.1\nA1B2,1,,,\n' \
+        >"$E2E_WORK/rows.csv"
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --dry-run
+    [ "$status" -eq 0 ] || e2e_fail "the dry run of a file ended with status $status, not 0"
+    [ "$out" = "[1/2] 00A1B1: would send static 10.77.0.61 255.255.255.0 10.77.0.1
+[2/2] A1B2: unchanged DHCP
+2 devices: 1 would change, 1 unchanged, 0 not found" ] || e2e_fail "unexpected output: $out"
+
+    printf '00A1B1,0,10.77.0.61,255.255.255.0,10.77.0.1\n00FFFF,1,,,\n' >"$E2E_WORK/missing.csv"
+    run_korvelctl set --from "$E2E_WORK/missing.csv" --dry-run --wait 0.5
+    [ "$status" -eq 3 ] || e2e_fail "a dry run with a device that does not answer ended with status $status, not 3"
+    [[ $out == *"[2/2] 00FFFF: not found: "* ]] || e2e_fail "unexpected output: $out"
+
+    run_korvelctl set 00A1B1 --static 127.0.0.1 255.0.0.0 127.0.0.2 --dry-run
+    [ "$status" -eq 2 ] || e2e_fail "a dry run of cut-off settings ended with status $status, not 2"
+    # A twin of the first device on its link.
+    e2e_start_device 3 "$simulator" --device "00a1b1,0,${E2E_DEVICE_IPV4[2]},255.255.255.0,$E2E_PROGRAM_IPV4,Twin" \
+        --reply-delay 20 || e2e_fail "device 3 did not start"
+    run_korvelctl set 00A1B1 --dhcp --dry-run
+    [ "$status" -eq 2 ] || e2e_fail "a dry run with a twin ended with status $status, not 2"
+    grep -qF 'korvelctl: Another device answers to ID 00A1B1' "$E2E_WORK/err" || e2e_fail "the twin was not named"
+    sleep 0.5
+    for i in 1 2 3; do
+        [ "$(commands_at "$i")" -eq 0 ] || e2e_fail "a dry run sent device $i an IPv4 command"
+        grep -q '^applied' "$(log "$i")" && e2e_fail "device $i applied something in a dry run"
+    done
+    pass "dry runs searched and sent no IPv4 command: would send and unchanged (0), not found (3), cut off and twins (2)"
+    ;;
+
+set-json)
+    # One device of each kind; 00FFFF is nobody's. The fourth namespace holds a twin, started last.
+    e2e_create_network 4
+    e2e_start_device 1 "$simulator" --device "00B001,1,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Changes" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "00B002,0,${E2E_DEVICE_IPV4[1]},255.255.255.0,$E2E_PROGRAM_IPV4,Stays" \
+        || e2e_fail "device 2 did not start"
+    e2e_start_device 3 "$simulator" --device "00B003,0,${E2E_DEVICE_IPV4[2]},255.255.255.0,$E2E_PROGRAM_IPV4,Deaf" \
+        --ignore-commands 00B003 || e2e_fail "device 3 did not start"
+    printf 'ID,DHCP,address,mask,gateway\n00B001,0,10.77.0.71,255.255.255.0,10.77.0.1\n' >"$E2E_WORK/rows.csv"
+    printf '00B002,0,%s,255.255.255.0,%s\n00B003,1,,,\n00FFFF,1,,,\n' "${E2E_DEVICE_IPV4[1]}" "$E2E_PROGRAM_IPV4" \
+        >>"$E2E_WORK/rows.csv"
+    # json_expect TABLE: the array on standard output, object by object against TABLE's lines of
+    # "ID OUTCOME CHANGED BEFORE_DHCP AFTER_DHCP" (BEFORE_DHCP null for a device that did not answer).
+    json_expect() {
+        python3 - "$E2E_WORK/out" "$1" "$E2E_LINK" <<'PYTHON' || e2e_fail "the JSON result is not as expected"
+import json, sys
+results = json.load(open(sys.argv[1]))
+expected = [line.split() for line in sys.argv[2].strip().splitlines()]
+assert len(results) == len(expected), f"{len(results)} objects for {len(expected)} rows"
+for result, (id, outcome, changed, before, after) in zip(results, expected):
+    keys = ["id", "interface", "before", "after", "outcome", "changed"]
+    assert list(result)[:len(keys)] == keys, f"keys {list(result)}"
+    assert result["id"] == id and result["outcome"] == outcome, f"{result['id']}: {result['outcome']}"
+    assert result["changed"] is (changed == "true"), f"{id}: changed {result['changed']}"
+    assert json.dumps(result["after"]["dhcp"]) == after, f"{id}: after {result['after']}"
+    if before == "null":
+        assert result["before"] is None and result["interface"] is None, f"{id}: {result}"
+    else:
+        assert json.dumps(result["before"]["dhcp"]) == before, f"{id}: before {result['before']}"
+        assert result["interface"] == sys.argv[3], f"{id}: interface {result['interface']}"
+        assert sorted(result["before"]) == ["address", "dhcp", "gateway", "mask"], f"{id}: {result['before']}"
+    print(f"  {id}: {outcome}, changed {result['changed']}")
+PYTHON
+    }
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --format json --dry-run --wait 1
+    [ "$status" -eq 3 ] || e2e_fail "the dry run ended with status $status, not 3"
+    json_expect "00B001 would-change true true false
+00B002 unchanged false false false
+00B003 would-change true false true
+00FFFF not-found false null true"
+    grep -qx '4 devices: 2 would change, 1 unchanged, 1 not found' "$E2E_WORK/err" \
+        || e2e_fail "the summary is not on standard error"
+    for i in 1 2 3; do [ "$(commands_at "$i")" -eq 0 ] || e2e_fail "the dry run sent device $i a command"; done
+    pass "the dry run's JSON: would-change, unchanged, would-change, not-found (3), no command sent"
+
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --format json --wait 1
+    [ "$status" -eq 3 ] || e2e_fail "set ended with status $status, not 3"
+    json_expect "00B001 confirmed true true false
+00B002 unchanged false false false
+00B003 other-settings false false true
+00FFFF not-found false null true"
+    [[ $(cat "$E2E_WORK/err") == "[1/4] 00B001: confirmed static 10.77.0.71 "*"[3/4] 00B003: not confirmed: "*"4 devices: 1 confirmed, 1 not confirmed, 1 not found, 0 not sent, 1 unchanged" ]] \
+        || e2e_fail "the lines are not on standard error"
+    # Every command is broadcast: each device hears all, and the IDs tell whose they were.
+    commands_for() { grep -c "^rx [0-9]* [0-9.]*:[0-9]* $(hex "$1 5 ")" "$(log 1)"; }
+    [ "$(commands_for 00B001)" -eq 3 ] && [ "$(commands_for 00B002)" -eq 0 ] && [ "$(commands_for 00B003)" -eq 3 ] \
+        || e2e_fail "the commands did not go to the devices that needed them alone"
+
+    # The twin refusal still comes first, in the array too.
+    e2e_start_device 4 "$simulator" --device "00b001,0,${E2E_DEVICE_IPV4[3]},255.255.255.0,$E2E_PROGRAM_IPV4,Twin" \
+        --reply-delay 20 || e2e_fail "device 4 did not start"
+    run_korvelctl set 00B001 --static 10.77.0.71 255.255.255.0 10.77.0.1 --format json
+    [ "$status" -eq 2 ] || e2e_fail "set with a twin ended with status $status, not 2"
+    json_expect "00B001 twins false false false"
+    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "a command was sent although refused"
+    pass "set --format json: confirmed, unchanged, other-settings, not-found (3); a twin refused as twins (2)"
     ;;
 
 *)
