@@ -65,6 +65,9 @@
 #                    does not answer (3), cut-off settings and a twin (2)
 #   set-json         set --format json against a table of outcomes, dry run and real: would-change,
 #                    confirmed, unchanged, other-settings, not-found (3); twins refused (2)
+#   ansible          the collection korvel.admin with Debian's ansible-core (ansible-site.yml), on localhost
+#                    with its own configuration: check mode sends no command and reports changed, a run
+#                    changes, a second run reports ok, a device nobody has fails the task (skipped without it)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -1127,6 +1130,65 @@ PYTHON
     json_expect "00B001 twins false false false"
     [ "$(commands_at 1)" -eq 6 ] || e2e_fail "a command was sent although refused"
     pass "set --format json: confirmed, unchanged, other-settings, not-found (3); a twin refused as twins (2)"
+    ;;
+
+ansible)
+    # The collection from the source tree, with Debian's ansible-core, on this namespace's device alone.
+    playbook=$(command -v ansible-playbook) \
+        || e2e_skip "the Ansible case needs ansible-playbook (Debian's ansible-core: apt-get install ansible-core)"
+    collections=$(realpath "$here/../../contrib/ansible")
+    [ -f "$collections/ansible_collections/korvel/admin/plugins/modules/device.py" ] \
+        || e2e_fail "no collection korvel.admin under $collections"
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "00A1B2,1,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Site device" \
+        || e2e_fail "the device did not start"
+    play="$E2E_WORK/ansible"
+    mkdir -p "$play/home" "$play/tmp" || e2e_fail "cannot make $play"
+    # Its own configuration and inventory, so that nothing of this machine's Ansible is read.
+    printf '[defaults]\ninventory = %s/inventory\nlocal_tmp = %s/tmp\nretry_files_enabled = False\n' "$play" "$play" \
+        >"$play/ansible.cfg"
+    printf 'localhost ansible_connection=local\n' >"$play/inventory"
+    cp "$here/ansible-site.yml" "$play/site.yml" || e2e_fail "no playbook $here/ansible-site.yml"
+    # in_program_ansible COMMAND ARGUMENTS...: in the program's namespace, with nothing of the caller's
+    # environment but what Ansible needs, korvelctl first on the path.
+    in_program_ansible() {
+        ip netns exec "$E2E_PROGRAM_NS" env -i PATH="$(dirname "$(realpath "$korvelctl")"):/usr/bin:/bin" \
+            HOME="$play/home" LANG=C.UTF-8 ANSIBLE_CONFIG="$play/ansible.cfg" ANSIBLE_COLLECTIONS_PATH="$collections" \
+            ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=False ANSIBLE_LOCAL_TEMP="$play/tmp" ANSIBLE_REMOTE_TEMP="$play/tmp" \
+            ANSIBLE_NOCOLOR=1 ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 "$@"
+    }
+    # run_playbook ARGUMENTS...: sets status; the output is $play/out.
+    run_playbook() {
+        in_program_ansible "$playbook" -i localhost, -c local "$play/site.yml" "$@" >"$play/out" 2>&1
+        status=$?
+        echo "ansible-playbook $* -> status $status"
+        grep -v '^ *$' "$play/out" | sed 's/^/  /' | head -80
+    }
+    in_program_ansible ansible-doc -t module korvel.admin.device >"$play/doc" 2>&1
+    grep -q '^> KORVEL.ADMIN.DEVICE ' "$play/doc" && grep -q '^RETURN VALUES:' "$play/doc" \
+        || { cat "$play/doc"; e2e_fail "ansible-doc does not read the module's documentation"; }
+
+    run_playbook --check --diff -e expect_changed=true -e expect_outcome=would-change -e expect_before_dhcp=true
+    [ "$status" -eq 0 ] || e2e_fail "the playbook in check mode ended with status $status"
+    grep -q 'ok=4 *changed=1 .*failed=0 .*ignored=1' "$play/out" || e2e_fail "check mode did not report one change"
+    grep -q '^+ *"address": "10.77.0.80"' "$play/out" || e2e_fail "diff mode did not show the new address"
+    grep -q "^rx .* $(hex "0 1 ")\$" "$(log 1)" || e2e_fail "check mode did not search"
+    [ "$(commands_at 1)" -eq 0 ] || e2e_fail "check mode sent an IPv4 command"
+    pass "check mode searched, sent no command and reported the device as changed, with its diff"
+
+    run_playbook -e expect_changed=true -e expect_outcome=confirmed -e expect_before_dhcp=true
+    [ "$status" -eq 0 ] || e2e_fail "the playbook ended with status $status"
+    grep -q 'ok=4 *changed=1 ' "$play/out" || e2e_fail "the run did not report one change"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the run did not send the command three times"
+    grep -q '^applied 00A1B2 static 10.77.0.80 255.255.255.0 10.77.0.1$' "$(log 1)" \
+        || e2e_fail "the device did not apply the settings"
+    pass "the run changed the device, confirmed"
+
+    run_playbook -e expect_changed=false -e expect_outcome=unchanged -e expect_before_dhcp=false
+    [ "$status" -eq 0 ] || e2e_fail "the second run ended with status $status"
+    grep -q 'ok=4 *changed=0 ' "$play/out" || e2e_fail "the second run did not report ok"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the second run sent a command"
+    pass "the second run reported ok and sent nothing; a device nobody has failed the task with korvelctl's message"
     ;;
 
 *)
