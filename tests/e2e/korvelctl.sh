@@ -438,7 +438,7 @@ set-twins)
     [ -z "$out" ] || e2e_fail "set with a twin printed: $out"
     grep -qF 'korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0. The new settings would reach both.' \
         "$E2E_WORK/err" || e2e_fail "the twin was not named"
-    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "a command was sent although refused"
+    [ "$(commands_at 1)" -eq 3 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1 --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a twin ended with status $status, not 3"
     # Both senders named by the addresses their answers came from, in the order they arrived.
@@ -684,8 +684,9 @@ set-interrupted)
     for signal_status in TERM:143 INT:130 HUP:129; do
         signal=${signal_status%:*} expected=${signal_status#*:}
         before=$(commands_at 1)
-        # Not through a shell function, so that $! is korvelctl itself: ip and env exec it.
-        ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
+        # Not through a shell function, so that $! is korvelctl itself: ip and env exec it. --resend: the devices
+        # that took their rows in an earlier round report them already.
+        ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 --resend >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
         ctl=$!
         e2e_wait_for "the first command of the run" 10 bash -c "[ \$(grep -c '^rx [0-9]* [0-9.]*:[0-9]* [0-9a-f]*2035203[01]' '$(log 1)') -gt $before ]" \
             || { kill -KILL "$ctl"; e2e_fail "no command reached the devices"; }
