@@ -723,6 +723,32 @@ set-interrupted)
         pass "SIG$signal stopped set --from (status $status): $rows rows with their state, $confirmed confirmed, and the summary"
     done
     set +m
+
+    # The JSON result of a stopped run: every row, each confirmed, interrupted or not sent, as the lines say.
+    before=$(commands_at 1)
+    ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 --resend --format json \
+        >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
+    ctl=$!
+    e2e_wait_for "the first command of the run" 10 bash -c "[ \$(grep -c '^rx [0-9]* [0-9.]*:[0-9]* [0-9a-f]*2035203[01]' '$(log 1)') -gt $before ]" \
+        || { kill -KILL "$ctl"; e2e_fail "no command reached the devices"; }
+    kill -s TERM "$ctl"
+    wait "$ctl"
+    status=$?
+    [ "$status" -eq 143 ] || e2e_fail "SIGTERM: set --format json ended with status $status, not 143"
+    python3 - "$E2E_WORK/out" "$E2E_WORK/err" <<'PYTHON' || e2e_fail "the stopped run's JSON result does not match its lines"
+import json, re, sys
+results = json.load(open(sys.argv[1]))
+lines = [line for line in open(sys.argv[2]).read().splitlines() if re.match(r"\[\d+/50\] ", line)]
+assert [r["id"] for r in results] == ["00F%03d" % i for i in range(1, 51)], "not every row in row order"
+for result, line in zip(results, lines):
+    state = "confirmed" if ": confirmed " in line else "interrupted"
+    assert result["outcome"] == state, f"{line} / {result['outcome']}"
+    assert result["changed"] is False, f"{result['id']}: its device reported these settings already"
+for result in results[len(lines):]:
+    assert result["outcome"] == "not-sent" and not result["changed"], f"{result['id']}: {result['outcome']}"
+print(f"  {len(lines)} rows printed, {len(results) - len(lines)} not sent")
+PYTHON
+    pass "SIGTERM stopped set --format json (143): one object per row, confirmed, interrupted or not sent"
     ;;
 
 set-spoofer)
