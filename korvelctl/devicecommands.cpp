@@ -127,6 +127,29 @@ int worse(int a, int b)
     return rank(a) >= rank(b) ? a : b;
 }
 
+// set --from's last line: how many devices ended how. The words of a run without unchanged devices are older
+// than that outcome, and scripts read them.
+QByteArray summary(const QList<SetResult> &results, bool dryRun)
+{
+    const auto count = [&](std::initializer_list<ChangeOutcome> outcomes) {
+        return QByteArray::number(std::count_if(results.cbegin(), results.cend(), [&](const SetResult &result) {
+            return std::find(outcomes.begin(), outcomes.end(), result.outcome) != outcomes.end();
+        }));
+    };
+    const qsizetype total = results.size();
+    const QByteArray devices = QByteArray::number(total) + (total == 1 ? " device: " : " devices: ");
+    const QByteArray unchanged = count({ChangeOutcome::Unchanged});
+    const QByteArray notFound = count({ChangeOutcome::NotFound});
+    if (dryRun)
+        return devices + count({ChangeOutcome::WouldChange}) + " would change, " + unchanged + " unchanged, " + notFound
+               + " not found\n";
+    return devices + count({ChangeOutcome::Confirmed}) + " confirmed, "
+           + count({ChangeOutcome::NotConfirmed, ChangeOutcome::OtherSettings, ChangeOutcome::Twins,
+                    ChangeOutcome::Interrupted})
+           + " not confirmed, " + notFound + " not found, " + count({ChangeOutcome::Refused, ChangeOutcome::NotSent})
+           + " not sent" + (unchanged == "0" ? QByteArray() : ", " + unchanged + " unchanged") + '\n';
+}
+
 // What stops set, from its search to its last confirmation, instead of ending the program outright.
 const std::initializer_list<int> SetStoppingSignals = {SIGHUP, SIGINT, SIGTERM};
 
@@ -347,8 +370,6 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
 
     // Stopped during the search: no row was looked for to the end, and none is sent.
     const bool stoppedBeforeSends = stopRequested(termination);
-    qsizetype notFound = 0;
-    qsizetype unchanged = 0;
     QList<SettingsChange> changes;
     QList<qsizetype> rowOf;
     for (qsizetype row = 0; row < total; ++row) {
@@ -357,13 +378,11 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
             continue;
         }
         if (!targeted[row]) {
-            ++notFound;
             settle(row, NoConfirmation, "not found: no device with this ID answered within " + waited + " s",
                    ChangeOutcome::NotFound);
             continue;
         }
         if (!options.resend && reportsAlready(*results[row].before, targeted[row]->settings)) {
-            ++unchanged;
             settle(row, Success, "unchanged " + describe(*targeted[row]), ChangeOutcome::Unchanged);
             continue;
         }
@@ -409,20 +428,8 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     int status = Success;
     for (const int rowStatus : std::as_const(statuses))
         status = worse(status, rowStatus);
-    if (invocation.fromFile) {
-        const QByteArray devices = QByteArray::number(total) + (total == 1 ? " device: " : " devices: ");
-        const QByteArray unchangedCount = QByteArray::number(unchanged) + " unchanged";
-        if (options.dryRun) {
-            printLine(options, devices + QByteArray::number(total - notFound - unchanged) + " would change, "
-                                   + unchangedCount + ", " + QByteArray::number(notFound) + " not found\n");
-        } else {
-            const auto count = [&](int wanted) { return QByteArray::number(statuses.count(wanted)); };
-            printLine(options, devices + QByteArray::number(statuses.count(Success) - unchanged) + " confirmed, "
-                                   + QByteArray::number(statuses.count(NoConfirmation) - notFound) + " not confirmed, "
-                                   + QByteArray::number(notFound) + " not found, " + count(SendRefused) + " not sent"
-                                   + (unchanged > 0 ? ", " + unchangedCount : QByteArray()) + '\n');
-        }
-    }
+    if (invocation.fromFile)
+        printLine(options, summary(results, options.dryRun));
     printResults(options, results);
     if (const int signalNumber = termination.caught()) {
         complain(QStringLiteral("stopped by SIG%1: nothing more was sent")
