@@ -467,6 +467,8 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     const TKorvelDevice *device = devices.findById(invocation.id);
     // set --into-reach's result when nothing goes out: by default, the device left as it answered.
     const auto unsent = [&](ChangeOutcome outcome, const std::optional<Ipv4Settings> &asked = std::nullopt) {
+        if (!invocation.send)
+            return;
         const SetResult result{invocation.id,
                                device ? asListed(*device).interfaceName() : QString(),
                                device ? std::optional(device->reported) : std::nullopt,

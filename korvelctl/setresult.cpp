@@ -37,7 +37,8 @@ QByteArray setResultsJson(const QList<SetResult> &results)
             json.null();
         json.key("after");
         writeSettings(json, result.after, false);
-        json.key("outcome").string(QByteArray(outcomeName(result.outcome).data(), outcomeName(result.outcome).size()));
+        const QLatin1StringView outcome = outcomeName(result.outcome);
+        json.key("outcome").string(QByteArray(outcome.data(), outcome.size()));
         json.key("changed").boolean(result.changed);
         json.endObject();
     }
