@@ -596,6 +596,15 @@ into-reach)
     grep -q "^rx .* $(hex "00A1B2 5 0")" "$(log 3)" && e2e_fail "suggest sent a command"
     pass "suggest passed over the gateway and the two held addresses and proposed 10.77.0.251 in $took_ms ms"
 
+    run_korvelctl set 00A1B2 --into-reach --dry-run --format json
+    [ "$status" -eq 0 ] || e2e_fail "set --into-reach --dry-run ended with status $status, not 0"
+    [[ $out == *'"after": {"dhcp": false, "address": "10.77.0.251", "mask": "255.255.255.0", "gateway": "10.77.0.254"}, "outcome": "would-change", "changed": true}'* ]] \
+        || e2e_fail "unexpected result: $out"
+    grep -q '^00A1B2: proposing static 10.77.0.251 ' "$E2E_WORK/err" && grep -q '^00A1B2: would send static 10.77.0.251 ' "$E2E_WORK/err" \
+        || e2e_fail "the proposal and what would be sent are not on standard error"
+    grep -q "^rx .* $(hex "00A1B2 5 0")" "$(log 3)" && e2e_fail "the dry run sent a command"
+    pass "set --into-reach --dry-run --format json: the proposal would be sent, nothing was"
+
     run_korvelctl set 00A1B2 --into-reach
     [ "$status" -eq 0 ] || e2e_fail "set --into-reach ended with status $status, not 0"
     grep -q '^applied 00A1B2 static 10.77.0.251 255.255.255.0 10.77.0.254$' "$(log 3)" \
