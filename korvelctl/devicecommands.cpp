@@ -382,12 +382,13 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
                    ChangeOutcome::NotFound);
             continue;
         }
-        if (!options.resend && reportsAlready(*results[row].before, targeted[row]->settings)) {
+        const bool already = reportsAlready(*results[row].before, targeted[row]->settings);
+        if (already && !options.resend) {
             settle(row, Success, "unchanged " + describe(*targeted[row]), ChangeOutcome::Unchanged);
             continue;
         }
         if (options.dryRun) {
-            settle(row, Success, "would send " + describe(*targeted[row]), ChangeOutcome::WouldChange, true);
+            settle(row, Success, "would send " + describe(*targeted[row]), ChangeOutcome::WouldChange, !already);
             continue;
         }
         changes.append(*targeted[row]);

@@ -1020,6 +1020,9 @@ void TestCtlCommands::setJson_givesEachDevicesOutcome_data()
                              << QByteArray("00A1B2: would send static 192.0.2.50 ");
     QTest::newRow("dry run, unchanged") << lab << toSame + QStringList{"--dry-run"} << int(Success) << "unchanged"
                                         << false << QByteArray("00A1B2: unchanged ");
+    QTest::newRow("dry run, resending what it reports: nothing new")
+        << lab << toSame + QStringList{"--dry-run", "--resend"} << int(Success) << "would-change" << false
+        << QByteArray("00A1B2: would send static 192.0.2.5 ");
     QTest::newRow("into reach, reachable already")
         << QStringList{"--device", "00A1B2,0,127.0.0.1,255.0.0.0,127.0.0.254,Lab"}
         << QStringList{"set", "00A1B2", "--into-reach"} << int(Success) << "unchanged" << false

@@ -26,6 +26,7 @@ options:
   id:
     description:
       - The device's ID, as C(korvelctl list) shows it. Leading zeros and letter case do not matter.
+      - Quote it in YAML, as C("1E5") for instance; unquoted, YAML may read it as a number.
     type: str
     required: true
   dhcp:
