@@ -1206,7 +1206,7 @@ ansible)
 
     run_playbook --check --diff -e expect_changed=true -e expect_outcome=would-change -e expect_before_dhcp=true
     [ "$status" -eq 0 ] || e2e_fail "the playbook in check mode ended with status $status"
-    grep -q 'ok=4 *changed=1 .*failed=0 .*ignored=1' "$play/out" || e2e_fail "check mode did not report one change"
+    grep -q 'ok=6 *changed=1 .*failed=0 .*ignored=2' "$play/out" || e2e_fail "check mode did not report one change"
     grep -q '^+ *"address": "10.77.0.80"' "$play/out" || e2e_fail "diff mode did not show the new address"
     grep -q "^rx .* $(hex "0 1 ")\$" "$(log 1)" || e2e_fail "check mode did not search"
     [ "$(commands_at 1)" -eq 0 ] || e2e_fail "check mode sent an IPv4 command"
@@ -1214,7 +1214,7 @@ ansible)
 
     run_playbook -e expect_changed=true -e expect_outcome=confirmed -e expect_before_dhcp=true
     [ "$status" -eq 0 ] || e2e_fail "the playbook ended with status $status"
-    grep -q 'ok=4 *changed=1 ' "$play/out" || e2e_fail "the run did not report one change"
+    grep -q 'ok=6 *changed=1 ' "$play/out" || e2e_fail "the run did not report one change"
     [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the run did not send the command three times"
     grep -q '^applied 00A1B2 static 10.77.0.80 255.255.255.0 10.77.0.1$' "$(log 1)" \
         || e2e_fail "the device did not apply the settings"
@@ -1222,7 +1222,7 @@ ansible)
 
     run_playbook -e expect_changed=false -e expect_outcome=unchanged -e expect_before_dhcp=false
     [ "$status" -eq 0 ] || e2e_fail "the second run ended with status $status"
-    grep -q 'ok=4 *changed=0 ' "$play/out" || e2e_fail "the second run did not report ok"
+    grep -q 'ok=6 *changed=0 ' "$play/out" || e2e_fail "the second run did not report ok"
     [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the second run sent a command"
     pass "the second run reported ok and sent nothing; a device nobody has failed the task with korvelctl's message"
     ;;
