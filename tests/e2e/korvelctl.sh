@@ -1180,10 +1180,9 @@ ansible)
         || e2e_fail "the device did not start"
     play="$E2E_WORK/ansible"
     mkdir -p "$play/home" "$play/tmp" || e2e_fail "cannot make $play"
-    # Its own configuration and inventory, so that nothing of this machine's Ansible is read.
-    printf '[defaults]\ninventory = %s/inventory\nlocal_tmp = %s/tmp\nretry_files_enabled = False\n' "$play" "$play" \
-        >"$play/ansible.cfg"
-    printf 'localhost ansible_connection=local\n' >"$play/inventory"
+    # Its own configuration, the inventory localhost, and no collections but the source tree's (not even an
+    # installed korvel.admin), so that nothing of this machine's Ansible is read.
+    printf '[defaults]\nlocal_tmp = %s/tmp\nretry_files_enabled = False\n' "$play" >"$play/ansible.cfg"
     cp "$here/ansible-site.yml" "$play/site.yml" || e2e_fail "no playbook $here/ansible-site.yml"
     # in_program_ansible COMMAND ARGUMENTS...: in the program's namespace, with nothing of the caller's
     # environment but what Ansible needs, korvelctl first on the path.
