@@ -161,6 +161,12 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("show: --interface") << "show --help" << QByteArray("  --interface <NAME> ");
     QTest::newRow("set: --interface") << "set --help" << QByteArray("  --interface <NAME> ");
     QTest::newRow("set: --from by the header's names") << "set --help" << QByteArray("other columns ignored");
+    QTest::newRow("set: --dry-run") << "set --help" << QByteArray("  --dry-run ");
+    QTest::newRow("set: --resend") << "set --help" << QByteArray("  --resend ");
+    QTest::newRow("set: --format") << "set --help" << QByteArray("  --format <FORMAT> ");
+    QTest::newRow("set: usage of the options every form takes")
+        << "set --help" << QByteArray("each form also takes [--interface NAME]... [--dry-run] [--resend]\n");
+    QTest::newRow("set: unchanged is success") << "set --help" << QByteArray("is unchanged: sent nothing, status 0.");
 }
 
 void TestCtlCommandLine::help_isGeneratedFromTheParser()
