@@ -340,7 +340,8 @@ Exit status 3 when no device with that ID answers, or no free address is found.)
 
 // set ID --into-reach: what suggest ID proposes, sent as set sends it.
 std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, const QStringList &words, bool force,
-                                                  std::chrono::milliseconds wait, const QStringList &interfaces)
+                                                  std::chrono::milliseconds wait, const QStringList &interfaces,
+                                                  const SetOptions &options)
 {
     SuggestInvocation intoReach;
     if (auto exit = readId(parser, words, u"set --into-reach"_s, intoReach.id, u": --into-reach takes only the ID"_s))
@@ -349,11 +350,13 @@ std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, c
     intoReach.force = force;
     intoReach.wait = wait;
     intoReach.interfaces = interfaces;
+    intoReach.options = options;
     return intoReach;
 }
 
 std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force,
-                                                     std::chrono::milliseconds wait, const QStringList &interfaces)
+                                                     std::chrono::milliseconds wait, const QStringList &interfaces,
+                                                     const SetOptions &options)
 {
     if (path.isEmpty())
         return parser.refuse(u"--from needs the name of a CSV file"_s);
@@ -364,7 +367,7 @@ std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser
             text += "korvelctl: " + shown(path).toUtf8() + ": " + CtlWording::settingsFileRefusal(refusal) + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<SettingsChange>>(std::move(loaded)), true, force, wait, interfaces};
+    return SetInvocation{std::get<QList<SettingsChange>>(std::move(loaded)), true, force, wait, interfaces, options};
 }
 
 std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
@@ -374,7 +377,8 @@ std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
        korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
        korvelctl set ID --into-reach [--force] [--wait SECONDS]
        korvelctl set --from FILE.csv [--force] [--wait SECONDS]
-       each form also takes [--interface NAME]...)"_s,
+       each form also takes [--interface NAME]... [--dry-run] [--resend]
+       [--format table|json])"_s,
         uR"(Searches until every device named has answered, then sends each its new IPv4
 settings three times, %1 ms apart, out of the interfaces it answered on, and
 searches again every %2 ms for up to %3 s until the devices report them.
@@ -389,6 +393,9 @@ device with a twin (another device answering to its ID) on its links, without
 --force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
 the search; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM: nothing more is
 sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
+A device that reports the settings already is unchanged: sent nothing, status 0.
+With --dry-run: 0 every device would go through or is unchanged; 2 one would be
+refused; 3 one did not answer the search.
 )"_s);
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     parser.addArgument(u"ADDRESS"_s, u"with --static: the IPv4 address"_s);
@@ -414,6 +421,18 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
                      "too; without it they are refused and nothing is sent"_s});
     const QCommandLineOption wait = parser.add(waitOption(u"how long every device has to answer the search"_s));
     const QCommandLineOption interfaces = parser.add(interfaceOption());
+    const QCommandLineOption dryRun = parser.add(
+        {u"dry-run"_s, u"search and check every device as a real run does, and say what would be sent to each (or "
+                       "that it is unchanged), sending no IPv4 command"_s});
+    const QCommandLineOption resend = parser.add(
+        {u"resend"_s, u"send also to a device that reports the settings already; without it, such a device is "
+                      "unchanged and sent nothing"_s});
+    const QCommandLineOption format = parser.add(
+        {u"format"_s,
+         u"table (default): a line per device. json: one array of objects with the keys id, interface, before, "
+         "after (objects with the keys dhcp, address, mask, gateway), outcome and changed (true or false); the "
+         "lines go to standard error then. See korvelctl(1) for the outcomes"_s,
+         u"FORMAT"_s});
     if (auto exit = parser.parse(arguments))
         return *exit;
     const auto names = readInterfaces(parser, interfaces);
@@ -422,15 +441,19 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
     const auto waited = readWait(parser, wait);
     if (!waited)
         return parser.refuse(WaitRefusal);
+    SetOptions options{parser.isSet(dryRun), parser.isSet(resend), SetFormat::Table};
+    if (auto exit = readChoice(parser, format, {{u"table"_s, SetFormat::Table}, {u"json"_s, SetFormat::Json}},
+                               options.format))
+        return *exit;
     QStringList words = parser.positionalArguments();
     if (int(parser.isSet(dhcp)) + int(parser.isSet(fixed)) + int(parser.isSet(from)) + int(parser.isSet(intoReach)) > 1)
         return parser.refuse(u"choose one of --dhcp, --static, --into-reach and --from"_s);
     if (parser.isSet(intoReach))
-        return readIntoReach(parser, words, parser.isSet(force), *waited, *names);
+        return readIntoReach(parser, words, parser.isSet(force), *waited, *names, options);
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
-        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited, *names);
+        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited, *names, options);
     }
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
@@ -461,7 +484,7 @@ sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
                          {},
                          "korvelctl: " + CtlWording::askReason(*cutOff).toUtf8()
                              + "\nNothing was sent; --force sends these settings anyway.\n"};
-    return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *waited, *names};
+    return SetInvocation{{std::move(checked)}, false, parser.isSet(force), *waited, *names, options};
 }
 
 std::variant<Invocation, EarlyExit> readLinks(const QStringList &arguments)

@@ -45,6 +45,17 @@ struct ShowInvocation
     QStringList interfaces;
 };
 
+// set --format: a line per device for people, or one JSON array for machines with those lines on standard error.
+enum class SetFormat { Table, Json };
+
+// What every form of set takes besides its settings.
+struct SetOptions
+{
+    bool dryRun = false; // --dry-run: search and check as a real run does, send no IPv4 command
+    bool resend = false; // --resend: send to a device that reports the settings already
+    SetFormat format = SetFormat::Table;
+};
+
 // One change per device, already checked and normalised, in the order they are to be sent.
 struct SetInvocation
 {
@@ -53,6 +64,7 @@ struct SetInvocation
     bool force = false; // --force: send settings that would cut a device off, or reach its twins too
     std::chrono::milliseconds wait = DefaultWait; // for every device to answer the search first
     QStringList interfaces;
+    SetOptions options;
 };
 
 enum class SuggestFormat { Table, Json };
@@ -66,6 +78,7 @@ struct SuggestInvocation
     bool send = false;
     bool force = false;
     QStringList interfaces; // set --into-reach --interface NAME...
+    SetOptions options;     // set --into-reach's
 };
 
 // links: the interfaces the other commands would search and send on, printed; it sends nothing.

@@ -10,6 +10,8 @@
 #include "ipv4bits.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
+#include "setresult.h"
+#include "settingsmatch.h"
 #include "settingssave.h"
 #include "terminationsignals.h"
 #include "textescape.h"
@@ -123,6 +125,29 @@ int worse(int a, int b)
 {
     const auto rank = [](int status) { return status == SendRefused ? 2 : status == NoConfirmation ? 1 : 0; };
     return rank(a) >= rank(b) ? a : b;
+}
+
+// set --from's last line: how many devices ended how. The words of a run without unchanged devices are older
+// than that outcome, and scripts read them.
+QByteArray summary(const QList<SetResult> &results, bool dryRun)
+{
+    const auto count = [&](std::initializer_list<ChangeOutcome> outcomes) {
+        return QByteArray::number(std::count_if(results.cbegin(), results.cend(), [&](const SetResult &result) {
+            return std::find(outcomes.begin(), outcomes.end(), result.outcome) != outcomes.end();
+        }));
+    };
+    const qsizetype total = results.size();
+    const QByteArray devices = QByteArray::number(total) + (total == 1 ? " device: " : " devices: ");
+    const QByteArray unchanged = count({ChangeOutcome::Unchanged});
+    const QByteArray notFound = count({ChangeOutcome::NotFound});
+    if (dryRun)
+        return devices + count({ChangeOutcome::WouldChange}) + " would change, " + unchanged + " unchanged, " + notFound
+               + " not found\n";
+    return devices + count({ChangeOutcome::Confirmed}) + " confirmed, "
+           + count({ChangeOutcome::NotConfirmed, ChangeOutcome::OtherSettings, ChangeOutcome::Twins,
+                    ChangeOutcome::Interrupted})
+           + " not confirmed, " + notFound + " not found, " + count({ChangeOutcome::Refused, ChangeOutcome::NotSent})
+           + " not sent" + (unchanged == "0" ? QByteArray() : ", " + unchanged + " unchanged") + '\n';
 }
 
 // What stops set, from its search to its last confirmation, instead of ending the program outright.
@@ -291,22 +316,30 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
                                 const TerminationSignals &termination)
 {
     const qsizetype total = invocation.changes.size();
+    const SetOptions &options = invocation.options;
     // Each row's settings, sent to the device found for it.
     QList<std::optional<SettingsChange>> targeted;
+    QList<SetResult> results;
     for (qsizetype row = 0; row < total; ++row) {
-        targeted.append(records[row]
-                            ? std::optional(SettingsChange::of(*records[row], invocation.changes[row].settings))
-                            : std::nullopt);
+        const TKorvelDevice *record = records[row];
+        targeted.append(record ? std::optional(SettingsChange::of(*record, invocation.changes[row].settings))
+                               : std::nullopt);
+        results.append({invocation.changes[row].id, record ? asListed(*record).interfaceName() : QString(),
+                        record ? std::optional(record->reported) : std::nullopt, invocation.changes[row].settings,
+                        record ? ChangeOutcome::NotSent : ChangeOutcome::NotFound, false});
     }
     QStringList twinReasons;
-    for (const std::optional<SettingsChange> &change : std::as_const(targeted)) {
-        if (const std::optional<TwinsReached> twins = change ? twinsReason(*change) : std::nullopt)
+    for (qsizetype row = 0; row < total; ++row) {
+        if (const std::optional<TwinsReached> twins = targeted[row] ? twinsReason(*targeted[row]) : std::nullopt) {
             twinReasons.append(CtlWording::twins(*twins));
+            results[row].outcome = ChangeOutcome::Twins;
+        }
     }
     if (!twinReasons.isEmpty() && !invocation.force) {
         for (const QString &reason : std::as_const(twinReasons))
             complain(reason);
         written.printError("Nothing was sent; --force sends these settings anyway.\n");
+        printResults(options, results);
         return InvalidArguments;
     }
 
@@ -316,31 +349,46 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     QList<int> statuses(total, Success);
     qsizetype printed = 0;
     // A row settled with no line is one that was not sent because the run was stopped: it has nothing to say.
-    const auto settle = [&](qsizetype row, int status, const QByteArray &line) {
+    const auto settle = [&](qsizetype row, int status, const QByteArray &line, ChangeOutcome outcome,
+                            bool changed = false) {
         const QByteArray progress = invocation.fromFile
                                         ? '[' + QByteArray::number(row + 1) + '/' + QByteArray::number(total) + "] "
                                         : QByteArray();
         lines[row] = line.isEmpty() ? QByteArray() : progress + invocation.changes[row].id + ": " + line + '\n';
         statuses[row] = status;
+        results[row].outcome = outcome;
+        results[row].changed = changed;
         for (; printed < total && lines[printed]; ++printed) {
             if (!lines[printed]->isEmpty())
-                print(*lines[printed]);
+                printLine(options, *lines[printed]);
         }
+    };
+    // Whether the device reports other settings now than it did to the search.
+    const auto changedTo = [&](qsizetype row, const Ipv4Settings &reported) {
+        return !reportsAlready(*results[row].before, reported);
     };
 
     // Stopped during the search: no row was looked for to the end, and none is sent.
     const bool stoppedBeforeSends = stopRequested(termination);
-    qsizetype notFound = 0;
     QList<SettingsChange> changes;
     QList<qsizetype> rowOf;
     for (qsizetype row = 0; row < total; ++row) {
         if (stoppedBeforeSends) {
-            settle(row, SendRefused, {});
+            settle(row, SendRefused, {}, ChangeOutcome::NotSent);
             continue;
         }
         if (!targeted[row]) {
-            ++notFound;
-            settle(row, NoConfirmation, "not found: no device with this ID answered within " + waited + " s");
+            settle(row, NoConfirmation, "not found: no device with this ID answered within " + waited + " s",
+                   ChangeOutcome::NotFound);
+            continue;
+        }
+        const bool already = reportsAlready(*results[row].before, targeted[row]->settings);
+        if (already && !options.resend) {
+            settle(row, Success, "unchanged " + describe(*targeted[row]), ChangeOutcome::Unchanged);
+            continue;
+        }
+        if (options.dryRun) {
+            settle(row, Success, "would send " + describe(*targeted[row]), ChangeOutcome::WouldChange, !already);
             continue;
         }
         changes.append(*targeted[row]);
@@ -349,40 +397,61 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     const auto settled = [&](qsizetype index, const SaveOutcome &outcome) {
         const qsizetype row = rowOf[index];
         if (outcome.stopped == SaveProgress::NotSent)
-            return settle(row, SendRefused, {});
-        if (outcome.stopped)
-            return settle(row, *outcome.stopped == SaveProgress::Confirmed ? Success : NoConfirmation,
-                          CtlWording::progressWord(*outcome.stopped) + ' ' + describe(changes[index])
-                              + ", interrupted");
+            return settle(row, SendRefused, {}, ChangeOutcome::NotSent);
+        if (outcome.stopped) {
+            const bool confirmed = *outcome.stopped == SaveProgress::Confirmed;
+            return settle(row, confirmed ? Success : NoConfirmation,
+                          CtlWording::progressWord(*outcome.stopped) + ' ' + describe(changes[index]) + ", interrupted",
+                          confirmed ? ChangeOutcome::Confirmed : ChangeOutcome::Interrupted,
+                          confirmed && changedTo(row, outcome.reported));
+        }
         switch (outcome.result) {
         case SaveOutcome::Result::Refused:
-            return settle(row, SendRefused, "not sent: " + safe(CtlWording::sendFailure(outcome.refusal)));
+            return settle(row, SendRefused, "not sent: " + safe(CtlWording::sendFailure(outcome.refusal)),
+                          ChangeOutcome::Refused);
         case SaveOutcome::Result::Confirmed:
-            return settle(row, Success, "confirmed " + describe(changes[index]));
+            return settle(row, Success, "confirmed " + describe(changes[index]), ChangeOutcome::Confirmed,
+                          changedTo(row, outcome.reported));
         case SaveOutcome::Result::OtherSettings:
         case SaveOutcome::Result::NoReply:
         case SaveOutcome::Result::Twins:
             break;
         }
-        settle(row, NoConfirmation, "not confirmed: " + safe(CtlWording::unconfirmed(changes[index], outcome)));
+        const ChangeOutcome named = outcome.result == SaveOutcome::Result::OtherSettings ? ChangeOutcome::OtherSettings
+                                    : outcome.result == SaveOutcome::Result::Twins       ? ChangeOutcome::Twins
+                                                                                         : ChangeOutcome::NotConfirmed;
+        settle(row, NoConfirmation, "not confirmed: " + safe(CtlWording::unconfirmed(changes[index], outcome)), named,
+               outcome.result == SaveOutcome::Result::OtherSettings && changedTo(row, outcome.reported));
     };
-    saveSettings(*endpoint, changes, timings.save, settled, [&] { return stopRequested(termination); });
+    if (!changes.isEmpty())
+        saveSettings(*endpoint, changes, timings.save, settled, [&] { return stopRequested(termination); });
 
     int status = Success;
     for (const int rowStatus : std::as_const(statuses))
         status = worse(status, rowStatus);
-    if (invocation.fromFile) {
-        const auto count = [&](int wanted) { return QByteArray::number(statuses.count(wanted)); };
-        print(QByteArray::number(total) + (total == 1 ? " device: " : " devices: ") + count(Success) + " confirmed, "
-              + QByteArray::number(statuses.count(NoConfirmation) - notFound) + " not confirmed, "
-              + QByteArray::number(notFound) + " not found, " + count(SendRefused) + " not sent\n");
-    }
+    if (invocation.fromFile)
+        printLine(options, summary(results, options.dryRun));
+    printResults(options, results);
     if (const int signalNumber = termination.caught()) {
         complain(QStringLiteral("stopped by SIG%1: nothing more was sent")
                      .arg(QLatin1StringView(sigabbrev_np(signalNumber))));
         return Interrupted + signalNumber;
     }
     return status;
+}
+
+void DeviceCommands::printLine(const SetOptions &options, const QByteArray &line)
+{
+    if (options.format == SetFormat::Json)
+        written.printError(line);
+    else
+        print(line);
+}
+
+void DeviceCommands::printResults(const SetOptions &options, const QList<SetResult> &results)
+{
+    if (options.format == SetFormat::Json)
+        print(setResultsJson(results));
 }
 
 int DeviceCommands::suggest(const SuggestInvocation &invocation)
@@ -397,16 +466,30 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     listRepliesUntil(*endpoint, devices, invocation.wait);
     noteSearchLosses();
     const TKorvelDevice *device = devices.findById(invocation.id);
+    // set --into-reach's result when nothing goes out: by default, the device left as it answered.
+    const auto unsent = [&](ChangeOutcome outcome, const std::optional<Ipv4Settings> &asked = std::nullopt) {
+        if (!invocation.send)
+            return;
+        const SetResult result{invocation.id,
+                               device ? asListed(*device).interfaceName() : QString(),
+                               device ? std::optional(device->reported) : std::nullopt,
+                               asked.value_or(device ? device->reported : Ipv4Settings()),
+                               outcome,
+                               false};
+        printResults(invocation.options, {result});
+    };
     if (!device) {
         complain(QStringLiteral("no device with the ID %1 answered within %2 s")
                      .arg(QString::fromLatin1(invocation.id))
                      .arg(double(invocation.wait.count()) / 1000));
+        unsent(ChangeOutcome::NotFound);
         return NoConfirmation;
     }
     if (isReachable(*device)) {
         complain(QStringLiteral("%1 can be reached already: nothing to suggest%2")
                      .arg(QString::fromLatin1(device->ID),
                           invocation.send ? QStringLiteral(", nothing was sent") : QString()));
+        unsent(ChangeOutcome::Unchanged);
         return Success;
     }
     NeighbourTable table;
@@ -416,6 +499,7 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     if (const NoProposal *reason = std::get_if<NoProposal>(&proposal)) {
         complain(CtlWording::noProposal(*reason)
                  + (invocation.send ? QStringLiteral(" Nothing was sent.") : QString()));
+        unsent(ChangeOutcome::NotSent);
         return NoConfirmation;
     }
     const AddressProposal &settings = std::get<AddressProposal>(proposal);
@@ -433,16 +517,18 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     if (const std::optional<AskReason> cutOff = reasonToAsk(sent.settings); cutOff && !invocation.force) {
         complain(CtlWording::askReason(*cutOff));
         complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
+        unsent(ChangeOutcome::Refused, sent.settings);
         return InvalidArguments;
     }
     const QString leftOut = settings.leftOutGateway
                                 ? QLatin1Char(' ') + CtlWording::leftOutGateway(*settings.leftOutGateway)
                                 : QString();
-    print(sent.id + ": proposing " + describe(sent) + " on " + safe(interfaceName) + ". "
-          + safe(CtlWording::freeAddressCaveat(settings) + leftOut) + '\n');
+    printLine(invocation.options, sent.id + ": proposing " + describe(sent) + " on " + safe(interfaceName) + ". "
+                                      + safe(CtlWording::freeAddressCaveat(settings) + leftOut) + '\n');
     SetInvocation intoReach;
     intoReach.changes = {sent};
     intoReach.force = invocation.force;
+    intoReach.options = invocation.options;
     // No second search: the proposal's record holds every interface and twin heard during the whole wait.
     return sendChanges(intoReach, {device}, *termination);
 }

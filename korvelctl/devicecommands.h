@@ -10,6 +10,7 @@
 
 #include <memory>
 
+struct SetResult;
 class TerminationSignals;
 class UdpEndpoint;
 
@@ -42,9 +43,14 @@ private:
     int set(const SetInvocation &invocation);
     // What set does once the search is over: each change sent to its device's record (null when the
     // device did not answer) and confirmed, unless a record has twins on its links and --force is not given.
+    // A device that reports the settings already is sent nothing, unless --resend; a dry run sends nothing.
     // The signals stop the sends and the confirmation, and so does a failed write: nobody would read the rest.
     int sendChanges(const SetInvocation &invocation, const QList<const TKorvelDevice *> &records,
                     const TerminationSignals &termination);
+    // set's lines for people: on the output, or beside the JSON result on errors.
+    void printLine(const SetOptions &options, const QByteArray &line);
+    // set --format json's one array, on the output; nothing for the table.
+    void printResults(const SetOptions &options, const QList<SetResult> &results);
     // suggest ID prints the proposal; set ID --into-reach sends it.
     int suggest(const SuggestInvocation &invocation);
     int printLinks();

@@ -59,6 +59,15 @@
 #   list-repeating   a device that repeats its reply 2,000 times before 49 others answer: all 50 listed (0)
 #   list-link-gone   the workstation's address is removed during the wait: what was heard is listed (0)
 #                    and standard error names the link
+#   set-twice        the same settings twice: confirmed, then unchanged and no command sent, also with
+#                    --force (0); --resend sends them again (0)
+#   set-dry-run      --dry-run searches and sends no IPv4 command: would send, unchanged (0), a device that
+#                    does not answer (3), cut-off settings and a twin (2)
+#   set-json         set --format json against a table of outcomes, dry run and real: would-change,
+#                    confirmed, unchanged, other-settings, not-found (3); twins refused (2)
+#   ansible          the collection korvel.admin with Debian's ansible-core (ansible-site.yml), on localhost
+#                    with its own configuration: check mode sends no command and reports changed, a run
+#                    changes, a second run reports ok, a device nobody has fails the task (skipped without it)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -527,7 +536,8 @@ set-from-list)
         -e 's/^\(100B004,00B004,"Device 4, ""quoted""",\)0,/\11,/' "$E2E_WORK/list.csv" >"$E2E_WORK/edited.csv"
     [ "$(diff "$E2E_WORK/list.csv" "$E2E_WORK/edited.csv" | grep -c '^>')" -eq 2 ] \
         || e2e_fail "the two rows were not edited"
-    run_korvelctl set --from "$E2E_WORK/edited.csv"
+    # --resend: the unedited rows go out too, as they stand.
+    run_korvelctl set --from "$E2E_WORK/edited.csv" --resend
     [ "$status" -eq 0 ] || e2e_fail "set --from the edited list ended with status $status, not 0"
     grep -q "^applied 00B001 static 10.77.0.11 255.255.255.0 $E2E_PROGRAM_IPV4\$" "$(log 1)" \
         || e2e_fail "device 1 did not apply its row as listed"
@@ -585,6 +595,15 @@ into-reach)
     grep -q '^applied' "$(log 3)" && e2e_fail "suggest changed the device"
     grep -q "^rx .* $(hex "00A1B2 5 0")" "$(log 3)" && e2e_fail "suggest sent a command"
     pass "suggest passed over the gateway and the two held addresses and proposed 10.77.0.251 in $took_ms ms"
+
+    run_korvelctl set 00A1B2 --into-reach --dry-run --format json
+    [ "$status" -eq 0 ] || e2e_fail "set --into-reach --dry-run ended with status $status, not 0"
+    [[ $out == *'"after": {"dhcp": false, "address": "10.77.0.251", "mask": "255.255.255.0", "gateway": "10.77.0.254"}, "outcome": "would-change", "changed": true}'* ]] \
+        || e2e_fail "unexpected result: $out"
+    grep -q '^00A1B2: proposing static 10.77.0.251 ' "$E2E_WORK/err" && grep -q '^00A1B2: would send static 10.77.0.251 ' "$E2E_WORK/err" \
+        || e2e_fail "the proposal and what would be sent are not on standard error"
+    grep -q "^rx .* $(hex "00A1B2 5 0")" "$(log 3)" && e2e_fail "the dry run sent a command"
+    pass "set --into-reach --dry-run --format json: the proposal would be sent, nothing was"
 
     run_korvelctl set 00A1B2 --into-reach
     [ "$status" -eq 0 ] || e2e_fail "set --into-reach ended with status $status, not 0"
@@ -674,8 +693,9 @@ set-interrupted)
     for signal_status in TERM:143 INT:130 HUP:129; do
         signal=${signal_status%:*} expected=${signal_status#*:}
         before=$(commands_at 1)
-        # Not through a shell function, so that $! is korvelctl itself: ip and env exec it.
-        ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
+        # Not through a shell function, so that $! is korvelctl itself: ip and env exec it. --resend: the devices
+        # that took their rows in an earlier round report them already.
+        ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 --resend >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
         ctl=$!
         e2e_wait_for "the first command of the run" 10 bash -c "[ \$(grep -c '^rx [0-9]* [0-9.]*:[0-9]* [0-9a-f]*2035203[01]' '$(log 1)') -gt $before ]" \
             || { kill -KILL "$ctl"; e2e_fail "no command reached the devices"; }
@@ -712,6 +732,32 @@ set-interrupted)
         pass "SIG$signal stopped set --from (status $status): $rows rows with their state, $confirmed confirmed, and the summary"
     done
     set +m
+
+    # The JSON result of a stopped run: every row, each confirmed, interrupted or not sent, as the lines say.
+    before=$(commands_at 1)
+    ip netns exec "$E2E_PROGRAM_NS" "$korvelctl" set --from "$E2E_WORK/fleet.csv" --wait 1 --resend --format json \
+        >"$E2E_WORK/out" 2>"$E2E_WORK/err" &
+    ctl=$!
+    e2e_wait_for "the first command of the run" 10 bash -c "[ \$(grep -c '^rx [0-9]* [0-9.]*:[0-9]* [0-9a-f]*2035203[01]' '$(log 1)') -gt $before ]" \
+        || { kill -KILL "$ctl"; e2e_fail "no command reached the devices"; }
+    kill -s TERM "$ctl"
+    wait "$ctl"
+    status=$?
+    [ "$status" -eq 143 ] || e2e_fail "SIGTERM: set --format json ended with status $status, not 143"
+    python3 - "$E2E_WORK/out" "$E2E_WORK/err" <<'PYTHON' || e2e_fail "the stopped run's JSON result does not match its lines"
+import json, re, sys
+results = json.load(open(sys.argv[1]))
+lines = [line for line in open(sys.argv[2]).read().splitlines() if re.match(r"\[\d+/50\] ", line)]
+assert [r["id"] for r in results] == ["00F%03d" % i for i in range(1, 51)], "not every row in row order"
+for result, line in zip(results, lines):
+    state = "confirmed" if ": confirmed " in line else "interrupted"
+    assert result["outcome"] == state, f"{line} / {result['outcome']}"
+    assert result["changed"] is False, f"{result['id']}: its device reported these settings already"
+for result in results[len(lines):]:
+    assert result["outcome"] == "not-sent" and not result["changed"], f"{result['id']}: {result['outcome']}"
+print(f"  {len(lines)} rows printed, {len(results) - len(lines)} not sent")
+PYTHON
+    pass "SIGTERM stopped set --format json (143): one object per row, confirmed, interrupted or not sent"
     ;;
 
 set-spoofer)
@@ -984,6 +1030,200 @@ list-link-gone)
     grep -qxF "korvelctl: the link $E2E_LINK went away during the search" "$E2E_WORK/err" \
         || e2e_fail "standard error does not name the link that went away"
     pass "the workstation's address removed during the wait: the device listed and the link named (status 0)"
+    ;;
+
+set-twice)
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "00A1B2,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Twice" \
+        || e2e_fail "the device did not start"
+    run_korvelctl set 00A1B2 --static 10.77.0.60 255.255.255.0 10.77.0.1
+    [ "$status" -eq 0 ] || e2e_fail "the first set ended with status $status, not 0"
+    [ "$out" = "00A1B2: confirmed static 10.77.0.60 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the first set did not send the command three times"
+    searches=$(grep -c "^rx .* $(hex "0 1 ")\$" "$(log 1)")
+    # Written otherwise, the same values; then with --force, which changes nothing about it.
+    for forced in "" --force; do
+        run_korvelctl set 00a1b2 --static 10.77.0.060 255.255.255.000 10.77.0.1 $forced
+        [ "$status" -eq 0 ] || e2e_fail "set of the settings the device reports ended with status $status, not 0"
+        [ "$out" = "00a1b2: unchanged static 10.77.0.60 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+        [ "$(commands_at 1)" -eq 3 ] || e2e_fail "a command was sent to a device that reports the settings already"
+    done
+    [ "$(grep -c "^rx .* $(hex "0 1 ")\$" "$(log 1)")" -gt "$searches" ] || e2e_fail "the second set did not search"
+    [ "$(grep -c '^applied' "$(log 1)")" -eq 3 ] || e2e_fail "the device applied something the second time"
+    pass "the same settings twice: confirmed, then unchanged with and without --force, no command the second time (0)"
+
+    run_korvelctl set 00A1B2 --static 10.77.0.60 255.255.255.0 10.77.0.1 --resend
+    [ "$status" -eq 0 ] || e2e_fail "set --resend ended with status $status, not 0"
+    [ "$out" = "00A1B2: confirmed static 10.77.0.60 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "--resend did not send the command three times more"
+    pass "--resend sends the settings the device reports already (0)"
+    ;;
+
+set-dry-run)
+    e2e_create_network 3
+    e2e_start_device 1 "$simulator" --device "00A1B1,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,First" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "00A1B2,1,${E2E_DEVICE_IPV4[1]},255.255.255.0,$E2E_PROGRAM_IPV4,Second" \
+        || e2e_fail "device 2 did not start"
+    run_korvelctl set 00A1B1 --static 10.77.0.61 255.255.255.0 10.77.0.1 --dry-run
+    [ "$status" -eq 0 ] || e2e_fail "the dry run ended with status $status, not 0"
+    [ "$out" = "00A1B1: would send static 10.77.0.61 255.255.255.0 10.77.0.1" ] || e2e_fail "unexpected output: $out"
+    grep -q "^rx .* $(hex "0 1 ")\$" "$(log 1)" || e2e_fail "the dry run did not search"
+
+    printf 'ID,DHCP,address,mask,gateway\n00A1B1,0,10.77.0.61,255.255.255.0,10.77.0.1\nA1B2,1,,,\n' \
+        >"$E2E_WORK/rows.csv"
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --dry-run
+    [ "$status" -eq 0 ] || e2e_fail "the dry run of a file ended with status $status, not 0"
+    [ "$out" = "[1/2] 00A1B1: would send static 10.77.0.61 255.255.255.0 10.77.0.1
+[2/2] A1B2: unchanged DHCP
+2 devices: 1 would change, 1 unchanged, 0 not found" ] || e2e_fail "unexpected output: $out"
+
+    printf '00A1B1,0,10.77.0.61,255.255.255.0,10.77.0.1\n00FFFF,1,,,\n' >"$E2E_WORK/missing.csv"
+    run_korvelctl set --from "$E2E_WORK/missing.csv" --dry-run --wait 0.5
+    [ "$status" -eq 3 ] || e2e_fail "a dry run with a device that does not answer ended with status $status, not 3"
+    [[ $out == *"[2/2] 00FFFF: not found: "* ]] || e2e_fail "unexpected output: $out"
+
+    run_korvelctl set 00A1B1 --static 127.0.0.1 255.0.0.0 127.0.0.2 --dry-run
+    [ "$status" -eq 2 ] || e2e_fail "a dry run of cut-off settings ended with status $status, not 2"
+    # A twin of the first device on its link.
+    e2e_start_device 3 "$simulator" --device "00a1b1,0,${E2E_DEVICE_IPV4[2]},255.255.255.0,$E2E_PROGRAM_IPV4,Twin" \
+        --reply-delay 20 || e2e_fail "device 3 did not start"
+    run_korvelctl set 00A1B1 --dhcp --dry-run
+    [ "$status" -eq 2 ] || e2e_fail "a dry run with a twin ended with status $status, not 2"
+    grep -qF 'korvelctl: Another device answers to ID 00A1B1' "$E2E_WORK/err" || e2e_fail "the twin was not named"
+    sleep 0.5
+    for i in 1 2 3; do
+        [ "$(commands_at "$i")" -eq 0 ] || e2e_fail "a dry run sent device $i an IPv4 command"
+        grep -q '^applied' "$(log "$i")" && e2e_fail "device $i applied something in a dry run"
+    done
+    pass "dry runs searched and sent no IPv4 command: would send and unchanged (0), not found (3), cut off and twins (2)"
+    ;;
+
+set-json)
+    # One device of each kind; 00FFFF is nobody's. The fourth namespace holds a twin, started last.
+    e2e_create_network 4
+    e2e_start_device 1 "$simulator" --device "00B001,1,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Changes" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "00B002,0,${E2E_DEVICE_IPV4[1]},255.255.255.0,$E2E_PROGRAM_IPV4,Stays" \
+        || e2e_fail "device 2 did not start"
+    e2e_start_device 3 "$simulator" --device "00B003,0,${E2E_DEVICE_IPV4[2]},255.255.255.0,$E2E_PROGRAM_IPV4,Deaf" \
+        --ignore-commands 00B003 || e2e_fail "device 3 did not start"
+    printf 'ID,DHCP,address,mask,gateway\n00B001,0,10.77.0.71,255.255.255.0,10.77.0.1\n' >"$E2E_WORK/rows.csv"
+    printf '00B002,0,%s,255.255.255.0,%s\n00B003,1,,,\n00FFFF,1,,,\n' "${E2E_DEVICE_IPV4[1]}" "$E2E_PROGRAM_IPV4" \
+        >>"$E2E_WORK/rows.csv"
+    # json_expect TABLE: the array on standard output, object by object against TABLE's lines of
+    # "ID OUTCOME CHANGED BEFORE_DHCP AFTER_DHCP" (BEFORE_DHCP null for a device that did not answer).
+    json_expect() {
+        python3 - "$E2E_WORK/out" "$1" "$E2E_LINK" <<'PYTHON' || e2e_fail "the JSON result is not as expected"
+import json, sys
+results = json.load(open(sys.argv[1]))
+expected = [line.split() for line in sys.argv[2].strip().splitlines()]
+assert len(results) == len(expected), f"{len(results)} objects for {len(expected)} rows"
+for result, (id, outcome, changed, before, after) in zip(results, expected):
+    keys = ["id", "interface", "before", "after", "outcome", "changed"]
+    assert list(result)[:len(keys)] == keys, f"keys {list(result)}"
+    assert result["id"] == id and result["outcome"] == outcome, f"{result['id']}: {result['outcome']}"
+    assert result["changed"] is (changed == "true"), f"{id}: changed {result['changed']}"
+    assert json.dumps(result["after"]["dhcp"]) == after, f"{id}: after {result['after']}"
+    if before == "null":
+        assert result["before"] is None and result["interface"] is None, f"{id}: {result}"
+    else:
+        assert json.dumps(result["before"]["dhcp"]) == before, f"{id}: before {result['before']}"
+        assert result["interface"] == sys.argv[3], f"{id}: interface {result['interface']}"
+        assert sorted(result["before"]) == ["address", "dhcp", "gateway", "mask"], f"{id}: {result['before']}"
+    print(f"  {id}: {outcome}, changed {result['changed']}")
+PYTHON
+    }
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --format json --dry-run --wait 1
+    [ "$status" -eq 3 ] || e2e_fail "the dry run ended with status $status, not 3"
+    json_expect "00B001 would-change true true false
+00B002 unchanged false false false
+00B003 would-change true false true
+00FFFF not-found false null true"
+    grep -qx '4 devices: 2 would change, 1 unchanged, 1 not found' "$E2E_WORK/err" \
+        || e2e_fail "the summary is not on standard error"
+    for i in 1 2 3; do [ "$(commands_at "$i")" -eq 0 ] || e2e_fail "the dry run sent device $i a command"; done
+    pass "the dry run's JSON: would-change, unchanged, would-change, not-found (3), no command sent"
+
+    run_korvelctl set --from "$E2E_WORK/rows.csv" --format json --wait 1
+    [ "$status" -eq 3 ] || e2e_fail "set ended with status $status, not 3"
+    json_expect "00B001 confirmed true true false
+00B002 unchanged false false false
+00B003 other-settings false false true
+00FFFF not-found false null true"
+    [[ $(cat "$E2E_WORK/err") == "[1/4] 00B001: confirmed static 10.77.0.71 "*"[3/4] 00B003: not confirmed: "*"4 devices: 1 confirmed, 1 not confirmed, 1 not found, 0 not sent, 1 unchanged" ]] \
+        || e2e_fail "the lines are not on standard error"
+    # Every command is broadcast: each device hears all, and the IDs tell whose they were.
+    commands_for() { grep -c "^rx [0-9]* [0-9.]*:[0-9]* $(hex "$1 5 ")" "$(log 1)"; }
+    [ "$(commands_for 00B001)" -eq 3 ] && [ "$(commands_for 00B002)" -eq 0 ] && [ "$(commands_for 00B003)" -eq 3 ] \
+        || e2e_fail "the commands did not go to the devices that needed them alone"
+
+    # The twin refusal still comes first, in the array too.
+    e2e_start_device 4 "$simulator" --device "00b001,0,${E2E_DEVICE_IPV4[3]},255.255.255.0,$E2E_PROGRAM_IPV4,Twin" \
+        --reply-delay 20 || e2e_fail "device 4 did not start"
+    run_korvelctl set 00B001 --static 10.77.0.71 255.255.255.0 10.77.0.1 --format json
+    [ "$status" -eq 2 ] || e2e_fail "set with a twin ended with status $status, not 2"
+    json_expect "00B001 twins false false false"
+    [ "$(commands_at 1)" -eq 6 ] || e2e_fail "a command was sent although refused"
+    pass "set --format json: confirmed, unchanged, other-settings, not-found (3); a twin refused as twins (2)"
+    ;;
+
+ansible)
+    # The collection from the source tree, with Debian's ansible-core, on this namespace's device alone.
+    playbook=$(command -v ansible-playbook) \
+        || e2e_skip "the Ansible case needs ansible-playbook (Debian's ansible-core: apt-get install ansible-core)"
+    collections=$(realpath "$here/../../contrib/ansible")
+    [ -f "$collections/ansible_collections/korvel/admin/plugins/modules/device.py" ] \
+        || e2e_fail "no collection korvel.admin under $collections"
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "00A1B2,1,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Site device" \
+        || e2e_fail "the device did not start"
+    play="$E2E_WORK/ansible"
+    mkdir -p "$play/home" "$play/tmp" || e2e_fail "cannot make $play"
+    # Its own configuration, the inventory localhost, and no collections but the source tree's (not even an
+    # installed korvel.admin), so that nothing of this machine's Ansible is read.
+    printf '[defaults]\nlocal_tmp = %s/tmp\nretry_files_enabled = False\n' "$play" >"$play/ansible.cfg"
+    cp "$here/ansible-site.yml" "$play/site.yml" || e2e_fail "no playbook $here/ansible-site.yml"
+    # in_program_ansible COMMAND ARGUMENTS...: in the program's namespace, with nothing of the caller's
+    # environment but what Ansible needs, korvelctl first on the path.
+    in_program_ansible() {
+        ip netns exec "$E2E_PROGRAM_NS" env -i PATH="$(dirname "$(realpath "$korvelctl")"):/usr/bin:/bin" \
+            HOME="$play/home" LANG=C.UTF-8 ANSIBLE_CONFIG="$play/ansible.cfg" ANSIBLE_COLLECTIONS_PATH="$collections" \
+            ANSIBLE_COLLECTIONS_SCAN_SYS_PATH=False ANSIBLE_LOCAL_TEMP="$play/tmp" ANSIBLE_REMOTE_TEMP="$play/tmp" \
+            ANSIBLE_NOCOLOR=1 ANSIBLE_PYTHON_INTERPRETER=/usr/bin/python3 "$@"
+    }
+    # run_playbook ARGUMENTS...: sets status; the output is $play/out.
+    run_playbook() {
+        in_program_ansible "$playbook" -i localhost, -c local "$play/site.yml" "$@" >"$play/out" 2>&1
+        status=$?
+        echo "ansible-playbook $* -> status $status"
+        grep -v '^ *$' "$play/out" | sed 's/^/  /' | head -80
+    }
+    in_program_ansible ansible-doc -t module korvel.admin.device >"$play/doc" 2>&1
+    grep -q '^> KORVEL.ADMIN.DEVICE ' "$play/doc" && grep -q '^RETURN VALUES:' "$play/doc" \
+        || { cat "$play/doc"; e2e_fail "ansible-doc does not read the module's documentation"; }
+
+    run_playbook --check --diff -e expect_changed=true -e expect_outcome=would-change -e expect_before_dhcp=true
+    [ "$status" -eq 0 ] || e2e_fail "the playbook in check mode ended with status $status"
+    grep -q 'ok=6 *changed=1 .*failed=0 .*ignored=2' "$play/out" || e2e_fail "check mode did not report one change"
+    grep -q '^+ *"address": "10.77.0.80"' "$play/out" || e2e_fail "diff mode did not show the new address"
+    grep -q "^rx .* $(hex "0 1 ")\$" "$(log 1)" || e2e_fail "check mode did not search"
+    [ "$(commands_at 1)" -eq 0 ] || e2e_fail "check mode sent an IPv4 command"
+    pass "check mode searched, sent no command and reported the device as changed, with its diff"
+
+    run_playbook -e expect_changed=true -e expect_outcome=confirmed -e expect_before_dhcp=true
+    [ "$status" -eq 0 ] || e2e_fail "the playbook ended with status $status"
+    grep -q 'ok=6 *changed=1 ' "$play/out" || e2e_fail "the run did not report one change"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the run did not send the command three times"
+    grep -q '^applied 00A1B2 static 10.77.0.80 255.255.255.0 10.77.0.1$' "$(log 1)" \
+        || e2e_fail "the device did not apply the settings"
+    pass "the run changed the device, confirmed"
+
+    run_playbook -e expect_changed=false -e expect_outcome=unchanged -e expect_before_dhcp=false
+    [ "$status" -eq 0 ] || e2e_fail "the second run ended with status $status"
+    grep -q 'ok=6 *changed=0 ' "$play/out" || e2e_fail "the second run did not report ok"
+    [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the second run sent a command"
+    pass "the second run reported ok and sent nothing; a device nobody has failed the task with korvelctl's message"
     ;;
 
 *)

@@ -644,7 +644,8 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
 
     // Started from here, korvelctl is in this namespace too, and searches the links it finds in it.
     QProcess korvelctl;
-    korvelctl.start(QStringLiteral(KORVELCTL_PATH), {"set", "--from", exportFile});
+    // --resend: the unedited rows, which the devices report already, go out too.
+    korvelctl.start(QStringLiteral(KORVELCTL_PATH), {"set", "--from", exportFile, "--resend"});
     QVERIFY(korvelctl.waitForStarted(5000));
     // Waited for with the event loop running, so the window and the devices' logs go on.
     QTRY_VERIFY_WITH_TIMEOUT(korvelctl.state() == QProcess::NotRunning, 60000);

@@ -102,6 +102,8 @@ private slots:
     void setForce_keepsSettingsThatCutTheDeviceOff_data();
     void setForce_keepsSettingsThatCutTheDeviceOff();
     void setFromForced_refusesOnlyTheInvalidRows();
+    void set_readsDryRunResendAndFormatInEveryForm_data();
+    void set_readsDryRunResendAndFormatInEveryForm();
 };
 
 void TestCtlCommandLine::help_isShownForEveryCommand_data()
@@ -159,6 +161,12 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("show: --interface") << "show --help" << QByteArray("  --interface <NAME> ");
     QTest::newRow("set: --interface") << "set --help" << QByteArray("  --interface <NAME> ");
     QTest::newRow("set: --from by the header's names") << "set --help" << QByteArray("other columns ignored");
+    QTest::newRow("set: --dry-run") << "set --help" << QByteArray("  --dry-run ");
+    QTest::newRow("set: --resend") << "set --help" << QByteArray("  --resend ");
+    QTest::newRow("set: --format") << "set --help" << QByteArray("  --format <FORMAT> ");
+    QTest::newRow("set: usage of the options every form takes")
+        << "set --help" << QByteArray("each form also takes [--interface NAME]... [--dry-run] [--resend]\n");
+    QTest::newRow("set: unchanged is success") << "set --help" << QByteArray("is unchanged: sent nothing, status 0.");
 }
 
 void TestCtlCommandLine::help_isGeneratedFromTheParser()
@@ -669,6 +677,58 @@ void TestCtlCommandLine::setFromForced_refusesOnlyTheInvalidRows()
     QCOMPARE(forced.status, int(InvalidArguments));
     QVERIFY2(forced.standardError.contains(": line 2: the mask"), forced.standardError.constData());
     QVERIFY2(!forced.standardError.contains("line 3"), forced.standardError.constData());
+}
+
+void TestCtlCommandLine::set_readsDryRunResendAndFormatInEveryForm_data()
+{
+    QTest::addColumn<QString>("options");
+    QTest::addColumn<bool>("dryRun");
+    QTest::addColumn<bool>("resend");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QByteArray>("refusal"); // empty: read
+
+    QTest::newRow("none") << "" << false << false << false << QByteArray();
+    QTest::newRow("--dry-run") << "--dry-run" << true << false << false << QByteArray();
+    QTest::newRow("--resend") << "--resend" << false << true << false << QByteArray();
+    QTest::newRow("--format json") << "--format json" << false << false << true << QByteArray();
+    QTest::newRow("--format=table") << "--format=table" << false << false << false << QByteArray();
+    QTest::newRow("all three") << "--format json --resend --dry-run" << true << true << true << QByteArray();
+    QTest::newRow("--format csv") << "--format csv" << false << false << false
+                                  << QByteArray("korvelctl: --format takes table or json\n");
+}
+
+void TestCtlCommandLine::set_readsDryRunResendAndFormatInEveryForm()
+{
+    QFETCH(QString, options);
+    QFETCH(bool, dryRun);
+    QFETCH(bool, resend);
+    QFETCH(bool, json);
+    QFETCH(QByteArray, refusal);
+
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("1F,1,,,\n");
+    file.close();
+    const QStringList forms{QStringLiteral("set 1F --dhcp"),
+                            QStringLiteral("set 1F --static 10.0.0.2 255.0.0.0 10.0.0.1"),
+                            QStringLiteral("set --from ") + file.fileName(), QStringLiteral("set 1F --into-reach")};
+    for (const QString &form : forms) {
+        const auto result = read(form + u' ' + options);
+        if (!refusal.isEmpty()) {
+            const EarlyExit exit = earlyExit(result);
+            QCOMPARE(exit.status, int(InvalidArguments));
+            QVERIFY2(exit.standardError.startsWith(refusal), exit.standardError.constData());
+            continue;
+        }
+        const Invocation *invoked = std::get_if<Invocation>(&result);
+        QVERIFY2(invoked, earlyExit(result).standardError.constData());
+        const SetOptions read = std::holds_alternative<SuggestInvocation>(*invoked)
+                                    ? std::get<SuggestInvocation>(*invoked).options
+                                    : std::get<SetInvocation>(*invoked).options;
+        QCOMPARE(read.dryRun, dryRun);
+        QCOMPARE(read.resend, resend);
+        QCOMPARE(read.format == SetFormat::Json, json);
+    }
 }
 
 QTEST_APPLESS_MAIN(TestCtlCommandLine)

@@ -134,6 +134,12 @@ private slots:
     void failedWrite_endsTheRunWithStatus1AndTheReason();
     void list_withASmallReceiveBuffer_saysWhatWasLostAndAsksAgain();
     void list_namesALinkThatWentAwayDuringTheWait();
+    void set_sendsNoCommandWhereNothingWouldChange_data();
+    void set_sendsNoCommandWhereNothingWouldChange();
+    void setJson_givesEachDevicesOutcome_data();
+    void setJson_givesEachDevicesOutcome();
+    void setFromJson_isOneArrayInRowOrder_data();
+    void setFromJson_isOneArrayInRowOrder();
 };
 
 void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
@@ -800,7 +806,8 @@ void TestCtlCommands::listCsv_goesBackThroughSetFrom()
     file.write(edited);
     file.close();
 
-    const CtlRun restored = runCtl(simulator.links(), {"set", "--from", file.fileName()});
+    // --resend: the rows the device reports already go out too, so every row of the file is confirmed.
+    const CtlRun restored = runCtl(simulator.links(), {"set", "--from", file.fileName(), "--resend"});
     QCOMPARE(restored.status, int(Success));
     QCOMPARE(restored.output, QByteArray("[1/3] 0A: confirmed DHCP\n"
                                          "[2/3] 000B: confirmed static 192.0.2.60 255.255.255.0 192.0.2.1\n"
@@ -894,6 +901,236 @@ void TestCtlCommands::list_namesALinkThatWentAwayDuringTheWait()
     QCOMPARE(result.status, int(Success));
     QVERIFY2(result.output.contains(",Device 1,"), result.output.constData());
     QCOMPARE(result.errors, QByteArray("korvelctl: the link lo went away during the search\n"));
+}
+
+// A table of set runs against one device (and its twin), each with its exit status, its lines and how many
+// IPv4 commands the simulator heard: 3 when it was sent, 0 when it was not.
+void TestCtlCommands::set_sendsNoCommandWhereNothingWouldChange_data()
+{
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("commands");
+
+    const QStringList lab{"--device", "00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Lab"};
+    const QStringList dhcpLab{"--device", "00A1B2,1,192.0.2.5,255.255.255.0,192.0.2.1,Lab"};
+    const QStringList same{"set", "00A1B2", "--static", "192.0.2.005", "255.255.255.0", "192.0.2.1"};
+    const QStringList other{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"};
+    const QStringList toDhcp{"set", "00A1B2", "--dhcp"};
+    const QStringList twinned = lab + QStringList{"--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Twin"};
+
+    QTest::newRow("the same values, written otherwise")
+        << lab << same << int(Success) << QByteArray("00A1B2: unchanged static 192.0.2.5 255.255.255.0 192.0.2.1\n")
+        << 0;
+    QTest::newRow("DHCP to a device under DHCP: the flag alone")
+        << dhcpLab << toDhcp << int(Success) << QByteArray("00A1B2: unchanged DHCP\n") << 0;
+    QTest::newRow("--force does not send it")
+        << dhcpLab << toDhcp + QStringList{"--force"} << int(Success) << QByteArray("00A1B2: unchanged DHCP\n") << 0;
+    QTest::newRow("--resend sends it") << dhcpLab << toDhcp + QStringList{"--resend"} << int(Success)
+                                       << QByteArray("00A1B2: confirmed DHCP\n") << 3;
+    QTest::newRow("another gateway is a change")
+        << lab << QStringList{"set", "00A1B2", "--static", "192.0.2.5", "255.255.255.0", "192.0.2.254"} << int(Success)
+        << QByteArray("00A1B2: confirmed static 192.0.2.5 255.255.255.0 192.0.2.254\n") << 3;
+    QTest::newRow("static to a device under DHCP with those values is a change")
+        << dhcpLab << QStringList{"set", "00A1B2", "--static", "192.0.2.5", "255.255.255.0", "192.0.2.1"}
+        << int(Success) << QByteArray("00A1B2: confirmed static 192.0.2.5 255.255.255.0 192.0.2.1\n") << 3;
+    QTest::newRow("a twin is refused before it counts as unchanged")
+        << twinned << same << int(InvalidArguments) << QByteArray() << 0;
+
+    QTest::newRow("dry run: what would be sent")
+        << lab << other + QStringList{"--dry-run"} << int(Success)
+        << QByteArray("00A1B2: would send static 192.0.2.50 255.255.255.0 192.0.2.1\n") << 0;
+    QTest::newRow("dry run: unchanged") << lab << same + QStringList{"--dry-run"} << int(Success)
+                                        << QByteArray("00A1B2: unchanged static 192.0.2.5 255.255.255.0 192.0.2.1\n")
+                                        << 0;
+    QTest::newRow("dry run, --resend: it would be sent")
+        << lab << same + QStringList{"--dry-run", "--resend"} << int(Success)
+        << QByteArray("00A1B2: would send static 192.0.2.5 255.255.255.0 192.0.2.1\n") << 0;
+    QTest::newRow("dry run: a twin would be refused")
+        << twinned << other + QStringList{"--dry-run"} << int(InvalidArguments) << QByteArray() << 0;
+    QTest::newRow("dry run, forced with a twin")
+        << twinned << other + QStringList{"--dry-run", "--force"} << int(Success)
+        << QByteArray("00A1B2: would send static 192.0.2.50 "
+                      "255.255.255.0 192.0.2.1\n")
+        << 0;
+    QTest::newRow("dry run: nobody answers")
+        << lab << QStringList{"set", "0C", "--dhcp", "--dry-run", "--wait", "0.3"} << int(NoConfirmation)
+        << QByteArray("0C: not found: no device with this ID answered within 0.3 s\n") << 0;
+    QTest::newRow("dry run: cut-off settings are refused before the search")
+        << lab << QStringList{"set", "00A1B2", "--static", "127.0.0.1", "255.0.0.0", "127.0.0.2", "--dry-run"}
+        << int(InvalidArguments) << QByteArray() << 0;
+}
+
+void TestCtlCommands::set_sendsNoCommandWhereNothingWouldChange()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, output);
+    QFETCH(int, commands);
+
+    SimulatorProcess devices(simulator);
+    const CtlRun result = runCtl(devices.links(), arguments);
+    QCOMPARE(result.status, status);
+    QCOMPARE(result.output, output);
+    if (status == InvalidArguments)
+        QVERIFY2(result.errors.contains("Nothing was sent; --force sends these settings anyway."),
+                 result.errors.constData());
+    const QByteArrayList received = devices.received();
+    const auto sent = std::count_if(received.begin(), received.end(),
+                                    [](const QByteArray &payload) { return payload.contains(" 5 "); });
+    QCOMPARE(int(sent), commands);
+    // A refusal that needs no search sends nothing at all; every other run searches as usual.
+    if (!arguments.contains(u"127.0.0.1"_s))
+        QCOMPARE(received.value(0), QByteArray("0 1 "));
+}
+
+void TestCtlCommands::setJson_givesEachDevicesOutcome_data()
+{
+    QTest::addColumn<QStringList>("simulator");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("outcome");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("line"); // the start of what standard error says of the device
+
+    const QStringList lab{"--device", "00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Lab"};
+    const QStringList toOther{"set", "00A1B2", "--static", "192.0.2.50", "255.255.255.0", "192.0.2.1"};
+    const QStringList toSame{"set", "00A1B2", "--static", "192.0.2.5", "255.255.255.0", "192.0.2.1"};
+    const QStringList twinned = lab + QStringList{"--device", "00a1b2,0,192.0.2.6,255.255.255.0,192.0.2.1,Twin"};
+    QTest::newRow("confirmed") << lab << toOther << int(Success) << "confirmed" << true
+                               << QByteArray("00A1B2: confirmed static 192.0.2.50 ");
+    QTest::newRow("unchanged") << lab << toSame << int(Success) << "unchanged" << false
+                               << QByteArray("00A1B2: unchanged static 192.0.2.5 ");
+    QTest::newRow("resent, confirmed: nothing new")
+        << lab << toSame + QStringList{"--resend"} << int(Success) << "confirmed" << false
+        << QByteArray("00A1B2: confirmed static 192.0.2.5 ");
+    QTest::newRow("the device keeps its settings")
+        << lab + QStringList{"--ignore-commands", "00A1B2"} << toOther << int(NoConfirmation) << "other-settings"
+        << false << QByteArray("00A1B2: not confirmed: ");
+    QTest::newRow("not found") << lab << QStringList{"set", "0C", "--dhcp", "--wait", "0.3"} << int(NoConfirmation)
+                               << "not-found" << false << QByteArray("0C: not found: ");
+    QTest::newRow("twins, refused") << twinned << toOther << int(InvalidArguments) << "twins" << false
+                                    << QByteArray("korvelctl: Another device answers to ID 00A1B2");
+    QTest::newRow("twins, forced: both answer")
+        << twinned << toOther + QStringList{"--force"} << int(NoConfirmation) << "twins" << false
+        << QByteArray("00A1B2: not confirmed: Two devices answer");
+    QTest::newRow("dry run") << lab << toOther + QStringList{"--dry-run"} << int(Success) << "would-change" << true
+                             << QByteArray("00A1B2: would send static 192.0.2.50 ");
+    QTest::newRow("dry run, unchanged") << lab << toSame + QStringList{"--dry-run"} << int(Success) << "unchanged"
+                                        << false << QByteArray("00A1B2: unchanged ");
+    QTest::newRow("dry run, resending what it reports: nothing new")
+        << lab << toSame + QStringList{"--dry-run", "--resend"} << int(Success) << "would-change" << false
+        << QByteArray("00A1B2: would send static 192.0.2.5 ");
+    QTest::newRow("into reach, reachable already")
+        << QStringList{"--device", "00A1B2,0,127.0.0.1,255.0.0.0,127.0.0.254,Lab"}
+        << QStringList{"set", "00A1B2", "--into-reach"} << int(Success) << "unchanged" << false
+        << QByteArray("korvelctl: 00A1B2 can be reached already");
+}
+
+void TestCtlCommands::setJson_givesEachDevicesOutcome()
+{
+    QFETCH(QStringList, simulator);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, outcome);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, line);
+
+    SimulatorProcess devices(simulator);
+    // The workstation's network on loopback, so that a device on it can be reached already.
+    DeviceLinks links = devices.links();
+    links.interfaces.first().networks = {{QHostAddress(QHostAddress::LocalHost), 8}};
+    const CtlRun result = runCtl(links, arguments + QStringList{"--format", "json"});
+    QCOMPARE(result.status, status);
+    QVERIFY2(result.errors.startsWith(line), result.errors.constData());
+    const QJsonArray results = listed(result);
+    QCOMPARE(results.size(), 1);
+    const QJsonObject device = results[0].toObject();
+    QCOMPARE(device.keys(), QStringList({"after", "before", "changed", "id", "interface", "outcome"}));
+    QCOMPARE(device.value(u"id").toString(), QString::fromLatin1(arguments[1].toLatin1()));
+    QCOMPARE(device.value(u"outcome").toString(), outcome);
+    QCOMPARE(device.value(u"changed").toBool(), changed);
+    QVERIFY(device.value(u"changed").isBool());
+    const QJsonValue before = device.value(u"before");
+    if (outcome == u"not-found") {
+        QVERIFY(before.isNull());
+        QVERIFY(device.value(u"interface").isNull());
+    } else {
+        QCOMPARE(device.value(u"interface").toString(), u"lo"_s);
+        QCOMPARE(before.toObject().value(u"dhcp"), QJsonValue(false));
+        QCOMPARE(before.toObject().keys(), QStringList({"address", "dhcp", "gateway", "mask"}));
+    }
+    const QJsonObject after = device.value(u"after").toObject();
+    QCOMPARE(after.keys(), QStringList({"address", "dhcp", "gateway", "mask"}));
+    if (arguments.contains(u"--static"_s)) {
+        const qsizetype values = arguments.indexOf(u"--static"_s) + 1;
+        QCOMPARE(after.value(u"dhcp"), QJsonValue(false));
+        QCOMPARE(after.value(u"address").toString(), arguments[values]);
+        QCOMPARE(after.value(u"mask").toString(), arguments[values + 1]);
+        QCOMPARE(after.value(u"gateway").toString(), arguments[values + 2]);
+    }
+}
+
+// --from with one array for all rows, in row order whichever settled first; the progress and the summary on
+// standard error.
+void TestCtlCommands::setFromJson_isOneArrayInRowOrder_data()
+{
+    QTest::addColumn<bool>("dryRun");
+    QTest::newRow("sent") << false;
+    QTest::newRow("dry run") << true;
+}
+
+void TestCtlCommands::setFromJson_isOneArrayInRowOrder()
+{
+    QFETCH(bool, dryRun);
+    SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First", "--device",
+                                "0B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second", "--device",
+                                "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Third", "--ignore-commands", "0C"});
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write("ID,DHCP,address,mask,gateway\n0A,0,192.0.2.15,255.255.255.0,192.0.2.1\n"
+               "B,0,192.0.2.6,255.255.255.0,192.0.2.1\n0C,1,,,\n0D,1,,,\n");
+    file.close();
+
+    QStringList arguments{"set", "--from", file.fileName(), "--wait", "0.5", "--format", "json"};
+    if (dryRun)
+        arguments << "--dry-run";
+    const CtlRun result = runCtl(simulator.links(), arguments);
+    QCOMPARE(result.status, int(NoConfirmation));
+    const QJsonArray rows = listed(result);
+    QCOMPARE(rows.size(), 4);
+    const QStringList ids{"0A", "B", "0C", "0D"};
+    const QStringList outcomes = dryRun ? QStringList{"would-change", "unchanged", "would-change", "not-found"}
+                                        : QStringList{"confirmed", "unchanged", "other-settings", "not-found"};
+    const QList<bool> changed{true, false, dryRun, false};
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QJsonObject row = rows[i].toObject();
+        QCOMPARE(row.value(u"id").toString(), ids[i]);
+        QCOMPARE(row.value(u"outcome").toString(), outcomes[i]);
+        QCOMPARE(row.value(u"changed").toBool(), changed[i]);
+    }
+    QCOMPARE(rows[0].toObject().value(u"before").toObject().value(u"dhcp"), QJsonValue(true));
+    QCOMPARE(rows[0].toObject().value(u"before").toObject().value(u"address").toString(), u"192.0.2.5"_s);
+    QCOMPARE(rows[2].toObject().value(u"after").toObject().value(u"dhcp"), QJsonValue(true));
+    QVERIFY(rows[2].toObject().value(u"after").toObject().value(u"address").isNull());
+    // One line per row as without JSON, the summary last.
+    const QList<QByteArray> lines = result.errors.split('\n');
+    QCOMPARE(lines.size(), 6);
+    QVERIFY2(lines[1].startsWith("[2/4] B: unchanged static 192.0.2.6 "), lines[1].constData());
+    QCOMPARE(lines[4], dryRun ? QByteArray("4 devices: 2 would change, 1 unchanged, 1 not found")
+                              : QByteArray("4 devices: 1 confirmed, 1 not confirmed, 1 not found, 0 not sent, "
+                                           "1 unchanged"));
+    const QByteArrayList received = simulator.received();
+    const QByteArrayList commands = [&] {
+        QByteArrayList found;
+        for (const QByteArray &payload : received)
+            if (payload.contains(" 5 "))
+                found.append(payload.left(2));
+        return found;
+    }();
+    QCOMPARE(commands, dryRun ? QByteArrayList() : QByteArrayList({"0A", "0C", "0A", "0C", "0A", "0C"}));
 }
 
 QTEST_GUILESS_MAIN(TestCtlCommands)

@@ -3,6 +3,7 @@
 #include "ipv4settingssentences.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
+#include "setresult.h"
 #include "settingsfile.h"
 #include "textescape.h"
 #include "wording.h"
@@ -143,6 +144,7 @@ private slots:
     void show_namesOurLimitsInBothFormats();
     void showJson_hasTheDocumentedKeysInOrder_data();
     void showJson_hasTheDocumentedKeysInOrder();
+    void setResults_areOneArrayOfTheDocumentedObjects();
 };
 
 void TestCtlOutput::table_alignsEveryColumn()
@@ -537,6 +539,32 @@ void TestCtlOutput::proposalTable_saysWhyTheGatewayIsLeftOut()
     withGateway.leftOutGateway.reset();
     QVERIFY(!proposalTable(change, withGateway, u"eth0"_s).contains("gateway 10.99.0.1"));
     QCOMPARE(proposalJson(change, proposal, u"eth0"_s), proposalJson(change, withGateway, u"eth0"_s));
+}
+
+// Scripts read the keys by name, people read the array: a device a line, its texts as the device sent them but
+// inert, under DHCP no values asked for.
+void TestCtlOutput::setResults_areOneArrayOfTheDocumentedObjects()
+{
+    const SetResult found{"00a1b2",
+                          QStringLiteral("eth0"),
+                          Ipv4Settings(false, "192.0.2.005", "255.255.255.0", "\x1b[2J\""),
+                          Ipv4Settings(true, "", "", ""),
+                          ChangeOutcome::Confirmed,
+                          true};
+    const SetResult missing{
+        "0C", {}, std::nullopt, Ipv4Settings(false, "10.0.0.5", "255.0.0.0", "0.0.0.0"), ChangeOutcome::NotFound,
+        false};
+    QCOMPARE(setResultsJson({found, missing}),
+             QByteArray("[\n"
+                        "  {\"id\": \"00a1b2\", \"interface\": \"eth0\", \"before\": {\"dhcp\": false, \"address\": "
+                        "\"192.0.2.005\", \"mask\": \"255.255.255.0\", \"gateway\": \"\\u001b[2J\\\"\"}, \"after\": "
+                        "{\"dhcp\": true, \"address\": null, \"mask\": null, \"gateway\": null}, \"outcome\": "
+                        "\"confirmed\", \"changed\": true},\n"
+                        "  {\"id\": \"0C\", \"interface\": null, \"before\": null, \"after\": {\"dhcp\": false, "
+                        "\"address\": \"10.0.0.5\", \"mask\": \"255.0.0.0\", \"gateway\": \"0.0.0.0\"}, \"outcome\": "
+                        "\"not-found\", \"changed\": false}\n"
+                        "]\n"));
+    QCOMPARE(setResultsJson({}), QByteArray("[]\n"));
 }
 
 QTEST_APPLESS_MAIN(TestCtlOutput)
