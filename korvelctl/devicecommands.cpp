@@ -299,9 +299,17 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
                             : std::nullopt);
     }
     QStringList twinReasons;
-    for (const std::optional<SettingsChange> &change : std::as_const(targeted)) {
-        if (const std::optional<TwinsReached> twins = change ? twinsReason(*change) : std::nullopt)
-            twinReasons.append(CtlWording::twins(*twins));
+    for (qsizetype row = 0; row < total; ++row) {
+        const std::optional<SettingsChange> &change = targeted[row];
+        const std::optional<TwinsReached> twins = change ? twinsReason(*change) : std::nullopt;
+        if (!twins)
+            continue;
+        // A file's rows are refused by their lines, as the file's own refusals are.
+        const QString where =
+            invocation.fromFile
+                ? QStringLiteral("%1: line %2: ").arg(invocation.fileName).arg(invocation.fileLines.value(row))
+                : QString();
+        twinReasons.append(where + CtlWording::twins(*twins));
     }
     if (!twinReasons.isEmpty() && !invocation.force) {
         for (const QString &reason : std::as_const(twinReasons))
@@ -407,6 +415,9 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
         complain(QStringLiteral("%1 can be reached already: nothing to suggest%2")
                      .arg(QString::fromLatin1(device->ID),
                           invocation.send ? QStringLiteral(", nothing was sent") : QString()));
+        // A script reads that from stdout too.
+        if (!invocation.send && invocation.format == SuggestFormat::Json)
+            print(reachableJson(*device));
         return Success;
     }
     NeighbourTable table;

@@ -138,7 +138,7 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("main: links sends nothing") << "--help" << QByteArray(" sends nothing\n  help ");
     QTest::newRow("links: sends nothing") << "links --help" << QByteArray("interfaces only: sends nothing.");
     QTest::newRow("links: --interface") << "links --help" << QByteArray("  --interface <NAME> ");
-    QTest::newRow("main: --version") << "--help" << QByteArray("  --version ");
+    QTest::newRow("main: --version") << "--help" << QByteArray("  -v, --version ");
     QTest::newRow("main: exit status") << "--help" << QByteArray("\nExit status: 0 success;");
     QTest::newRow("list: --wait") << "list --help" << QByteArray("  --wait <SECONDS> ");
     QTest::newRow("list: csv") << "list --help" << QByteArray("csv: RFC 4180");
@@ -294,17 +294,17 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("no command") << "" << QByteArray("a command is needed");
     QTest::newRow("unknown command") << "scan" << QByteArray("unknown command 'scan'");
     QTest::newRow("help for an unknown command") << "help scan" << QByteArray("unknown command 'scan'");
-    QTest::newRow("unknown option before the command") << "--wait 5 list" << QByteArray("Unknown option 'wait'");
+    QTest::newRow("unknown option before the command") << "--wait 5 list" << QByteArray("Unknown option '--wait'");
     QTest::newRow("stray after --version") << "--version 2" << QByteArray("unexpected argument '2'");
     QTest::newRow("command after --version") << "--version list" << QByteArray("unexpected argument 'list'");
-    QTest::newRow("list: unknown option") << "list --all" << QByteArray("Unknown option 'all'");
-    QTest::newRow("list: unknown short option") << "list -x" << QByteArray("Unknown option 'x'");
-    QTest::newRow("list: --version is not its option") << "list --version" << QByteArray("Unknown option 'version'");
+    QTest::newRow("list: unknown option") << "list --all" << QByteArray("Unknown option '--all'");
+    QTest::newRow("list: unknown short option") << "list -x" << QByteArray("Unknown option '-x'");
+    QTest::newRow("list: --version is not its option") << "list --version" << QByteArray("Unknown option '--version'");
     QTest::newRow("list: unknown option escaped")
-        << QString::fromUtf8("list --\x1b[2J") << QByteArray("Unknown option '\\x1b[2J'");
+        << QString::fromUtf8("list --\x1b[2J") << QByteArray("Unknown option '--\\x1b[2J'");
     QTest::newRow("list: stray argument") << "list 00A1B2" << QByteArray("unexpected argument '00A1B2'");
     QTest::newRow("links: stray argument") << "links eth0" << QByteArray("unexpected argument 'eth0'");
-    QTest::newRow("links: unknown option") << "links --wait 1" << QByteArray("Unknown option 'wait'");
+    QTest::newRow("links: unknown option") << "links --wait 1" << QByteArray("Unknown option '--wait'");
     QTest::newRow("links: interface empty") << "links --interface=" << QByteArray("--interface needs the name");
     QTest::newRow("list: unknown format") << "list --format xml" << QByteArray("--format takes table, json or csv");
     QTest::newRow("list: format missing") << "list --format" << QByteArray("Missing value after '--format'");
@@ -319,7 +319,7 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("show: only options") << "show --wait 5" << QByteArray("show needs the ID");
     QTest::newRow("show: two IDs") << "show 1 2" << QByteArray("unexpected argument '2'");
     QTest::newRow("show: wait not a number") << "show 1 --wait x" << QByteArray("--wait takes");
-    QTest::newRow("show: unknown option") << "show 1 --static" << QByteArray("Unknown option 'static'");
+    QTest::newRow("show: unknown option") << "show 1 --static" << QByteArray("Unknown option '--static'");
     QTest::newRow("show: ID not hexadecimal") << "show 12G4" << QByteArray("the ID \"12G4\" is not a device ID");
     QTest::newRow("show: ID of nine digits") << "show 123456789" << QByteArray("is not a device ID");
     QTest::newRow("show: format csv") << "show 1 --format csv" << QByteArray("--format takes text or json");
@@ -334,7 +334,7 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: force alone") << "set 1A --force" << QByteArray("needs --dhcp or --static");
     QTest::newRow("set: dhcp takes no value") << "set 1A --dhcp=1" << QByteArray("Unexpected value after '--dhcp'");
     QTest::newRow("set: dhcp with a value") << "set 1A --dhcp 10.0.0.2" << QByteArray("unexpected argument '10.0.0.2'");
-    QTest::newRow("set: unknown option") << "set 1A --dhcp --yes" << QByteArray("Unknown option 'yes'");
+    QTest::newRow("set: unknown option") << "set 1A --dhcp --yes" << QByteArray("Unknown option '--yes'");
     QTest::newRow("set: ID with a token") << "set 1A;5 --dhcp" << QByteArray("the ID \"1A;5\" is not a device ID");
     QTest::newRow("set: static needs three")
         << "set 1A --static 10.0.0.2 255.0.0.0" << QByteArray("--static needs three");
@@ -369,8 +369,8 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("list: unknown order") << "list --sort size" << QByteArray("--sort takes id, name or address");
     QTest::newRow("list: order in capitals") << "list --sort ID" << QByteArray("--sort takes id, name or address");
     QTest::newRow("list: order missing") << "list --sort" << QByteArray("Missing value after '--sort'");
-    QTest::newRow("show: no --sort") << "show 1F --sort id" << QByteArray("Unknown option 'sort'");
-    QTest::newRow("set: no --sort") << "set 1F --dhcp --sort id" << QByteArray("Unknown option 'sort'");
+    QTest::newRow("show: no --sort") << "show 1F --sort id" << QByteArray("Unknown option '--sort'");
+    QTest::newRow("set: no --sort") << "set 1F --dhcp --sort id" << QByteArray("Unknown option '--sort'");
     QTest::newRow("list: interface missing") << "list --interface" << QByteArray("Missing value after '--interface'");
     QTest::newRow("list: interface empty") << "list --interface=" << QByteArray("--interface needs the name");
     QTest::newRow("list: one interface of two empty")
@@ -380,7 +380,7 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: interface missing")
         << "set 1F --dhcp --interface" << QByteArray("Missing value after '--interface'");
     QTest::newRow("--interface before the command")
-        << "--interface eth0 list" << QByteArray("Unknown option 'interface'");
+        << "--interface eth0 list" << QByteArray("Unknown option '--interface'");
     QTest::newRow("set: from missing file")
         << "set --from /nonexistent/korvel.csv" << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
 }
