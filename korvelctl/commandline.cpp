@@ -359,8 +359,9 @@ std::variant<Invocation, EarlyExit> readShow(const QStringList &arguments)
     CommandParser parser(u"show"_s, uR"(korvelctl show ID [--wait SECONDS] [--format text|json]
                       [--interface NAME]...)"_s,
                          uR"(Searches for the device ID, then does what the window does when the device is
-selected: asks for its IPv6 addresses and tests whether its web interface accepts
-a connection on port 80 over IPv4 and over IPv6, within one bound of about %1 s.
+selected: asks for its IPv6 addresses and tests whether its web interface
+accepts a connection on port 80 over IPv4 and over IPv6, within one bound of
+about %1 s.
 Exit status 3 when no device with that ID answers within the wait.)"_s.arg(
                              seconds(aboutTenths(ProgramDeviceTimings.inspection.bound))));
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
@@ -499,9 +500,10 @@ is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)
         uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
 send; 2 a refused value or file row, settings that would cut a device off, or a
 device with a twin (another device answering to its ID) on its links, without
---force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
-the search; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM: nothing more is
-sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
+--force, nothing sent; 3 not confirmed, twins answered, or a device did not
+answer the search; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM: nothing
+more is sent, and the rows sent are printed as sent, confirmed or not yet
+confirmed.
 )"_s);
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
     parser.addArgument(u"ADDRESS"_s, u"with --static: the IPv4 address"_s);
