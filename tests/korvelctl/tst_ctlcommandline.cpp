@@ -343,7 +343,8 @@ void TestCtlCommandLine::help_breaksLinesBetweenWords()
     for (const QString &text : lines) {
         if (text.size() > 80) {
             const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
-            QVERIFY2(words.size() == 1 || (words.size() == 2 && text.startsWith(QStringLiteral("  ") + words[0] + u' ')),
+            QVERIFY2(words.size() == 1
+                         || (words.size() == 2 && text.startsWith(QStringLiteral("  ") + words[0] + u' ')),
                      qPrintable(text));
         }
     }
