@@ -177,4 +177,21 @@ for words in 'list --interface ' 'links --interface ' 'suggest 00A1B2 --interfac
     [ "$offered" = "$interfaces" ] || fail "zsh lists '$offered' for 'korvelctl $words', expected '$interfaces'"
     echo "ok: zsh lists '$interfaces' for 'korvelctl $words'"
 done
+zsh_cases=(
+    '|help history links list set show suggest undo'
+    'help |history links list set show suggest undo'
+    'suggest 00A1B2 --|--format --help --interface --wait'
+    'set 00A1B2 --|--dhcp --dry-run --force --format --help --interface --into-reach --resend --static --wait'
+    'set --|--dhcp --dry-run --force --format --from --help --interface --into-reach --resend --static --wait'
+    'undo 1F --|--force --help --interface --wait'
+)
+for case in "${zsh_cases[@]}"; do
+    words=${case%|*}
+    expected=${case##*|}
+    offered=$(zsh -f "$(dirname "$0")"/zsh-completion-list.zsh "$(dirname "$(realpath "$2")")" "$korvelctl" "$words") ||
+        fail "zsh lists nothing for 'korvelctl $words'"
+    offered=$(printf '%s\n' $offered | sort | paste -sd " ")
+    [ "$offered" = "$expected" ] || fail "zsh lists '$offered' for 'korvelctl $words', expected '$expected'"
+    echo "ok: zsh lists '$expected' for 'korvelctl $words'"
+done
 [ -z "$skipped" ] || exit 77
