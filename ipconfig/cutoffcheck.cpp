@@ -37,6 +37,18 @@ std::optional<CutOff::Fault> subnetEdge(quint32 value, quint32 mask)
     return std::nullopt;
 }
 
+// A device on a /32 reaches no one, not even its gateway; on a /31 (RFC 3021) only the pair's other address,
+// which then has to be its gateway.
+std::optional<CutOff> maskFault(quint32 host, quint32 mask, quint32 router)
+{
+    const int prefixLength = Ipv4::prefixLength(mask);
+    if (prefixLength == 32)
+        return CutOff{CutOff::Field::SubnetMask, mask, CutOff::Fault::SingleHost, host, prefixLength};
+    if (prefixLength == 31 && router != (host ^ 1))
+        return CutOff{CutOff::Field::SubnetMask, mask, CutOff::Fault::PairWithoutPeer, host & mask, prefixLength};
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<CutOff> cutOffReason(const Ipv4Settings &settings)
@@ -59,16 +71,18 @@ std::optional<CutOff> cutOffReason(const Ipv4Settings &settings)
         }
     }
     // Some devices read a gateway of 0.0.0.0 as none.
-    if (!router || *router == 0)
-        return std::nullopt;
-    if (const std::optional<CutOff::Fault> fault = unusableAnywhere(*router))
-        return found(CutOff::Field::Gateway, *router, *fault);
+    if (router && *router != 0) {
+        if (const std::optional<CutOff::Fault> fault = unusableAnywhere(*router))
+            return found(CutOff::Field::Gateway, *router, *fault);
+        if (!host || !netmask)
+            return std::nullopt;
+        if (const std::optional<CutOff::Fault> fault = subnetEdge(*router, *netmask))
+            return found(CutOff::Field::Gateway, *router, *fault, *netmask);
+        if (!QHostAddress(*router).isInSubnet(QHostAddress(*host), Ipv4::prefixLength(*netmask)))
+            return CutOff{CutOff::Field::Gateway, *router, CutOff::Fault::OutsideSubnet, *host & *netmask,
+                          Ipv4::prefixLength(*netmask)};
+    }
     if (!host || !netmask)
         return std::nullopt;
-    if (const std::optional<CutOff::Fault> fault = subnetEdge(*router, *netmask))
-        return found(CutOff::Field::Gateway, *router, *fault, *netmask);
-    if (!QHostAddress(*router).isInSubnet(QHostAddress(*host), Ipv4::prefixLength(*netmask)))
-        return CutOff{CutOff::Field::Gateway, *router, CutOff::Fault::OutsideSubnet, *host & *netmask,
-                      Ipv4::prefixLength(*netmask)};
-    return std::nullopt;
+    return maskFault(*host, *netmask, router.value_or(0));
 }

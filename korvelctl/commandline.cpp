@@ -54,15 +54,106 @@ EarlyExit refuse(const QString &reason, const QString &helpCommand)
             "korvelctl: " + reason.toUtf8() + "\nTry '" + helpCommand.toUtf8() + " --help' for more information.\n"};
 }
 
-// Qt's parser names the executable by its path, or not at all without an application object;
-// the help shows the command's own usage lines in its place.
-QByteArray helpUnder(const QString &usage, const QCommandLineParser &parser, const QString &epilogue)
+// One line of the help's Options or Arguments: what is typed, and what it does.
+struct HelpEntry
 {
-    QString text = parser.helpText();
-    text.replace(0, text.indexOf(u'\n'), u"Usage: "_s + usage + u'\n');
+    QString names;
+    QString description;
+};
+
+HelpEntry entryOf(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names.append((name.size() == 1 ? u"-"_s : u"--"_s) + name);
+    QString typed = names.join(u", "_s);
+    if (!option.valueName().isEmpty())
+        typed += u" <"_s + option.valueName() + u'>';
+    return {typed, option.description()};
+}
+
+// The description in lines of at most width characters, broken between words only: a word longer than the
+// width has a line of its own. A line end in the description ends a line.
+QStringList wrapped(const QString &description, qsizetype width)
+{
+    QStringList lines;
+    for (const QString &paragraph : description.split(u'\n')) {
+        QString line;
+        for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+            if (!line.isEmpty() && line.size() + 1 + word.size() > width) {
+                lines.append(line);
+                line.clear();
+            }
+            line += (line.isEmpty() ? QString() : u" "_s) + word;
+        }
+        lines.append(line);
+    }
+    return lines;
+}
+
+// Qt's layout of the entries, in two columns on 79 characters; Qt's own wrapping cuts words that do not fit.
+QString entriesHelp(const QString &title, const QList<HelpEntry> &entries, qsizetype nameWidth)
+{
+    QString text = title + u":\n"_s;
+    const qsizetype width = 79 - (2 + nameWidth + 1);
+    for (const HelpEntry &entry : entries) {
+        const QStringList lines = wrapped(entry.description, width);
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QString names = i == 0 ? entry.names : QString();
+            text += u"  "_s + (lines[i].isEmpty() ? names : names.leftJustified(nameWidth) + u' ' + lines[i]) + u'\n';
+        }
+    }
+    return text;
+}
+
+// Qt's help, in its order and layout, with the command's own usage lines: Qt names the executable by its path,
+// or not at all without an application object.
+QByteArray helpUnder(const QString &usage, const QString &description, const QList<QCommandLineOption> &options,
+                     const QList<HelpEntry> &arguments, const QString &epilogue, const QString &argumentsTitle)
+{
+    QList<HelpEntry> optionEntries;
+    qsizetype longest = 0;
+    for (const QCommandLineOption &option : options) {
+        optionEntries.append(entryOf(option));
+        longest = std::max(longest, optionEntries.last().names.size());
+    }
+    const qsizetype nameWidth = std::min<qsizetype>(50, longest + 1);
+    QString text = u"Usage: "_s + usage + u"\n\n"_s + description + u"\n\n"_s
+                   + entriesHelp(u"Options"_s, optionEntries, nameWidth);
+    if (!arguments.isEmpty())
+        text += u'\n' + entriesHelp(argumentsTitle, arguments, nameWidth);
     if (!epilogue.isEmpty())
         text += u'\n' + epilogue;
     return text.toUtf8();
+}
+
+// Qt names an unknown option without the dashes it was typed with: the refusal shows it as typed.
+QString asTyped(const QString &name, const QStringList &arguments)
+{
+    for (const QString &argument : arguments) {
+        if (argument == u"--")
+            break;
+        const QString word = argument.section(u'=', 0, 0);
+        if (word == u"--"_s + name || (word.startsWith(u'-') && !word.startsWith(u"--") && word.mid(1).contains(name)))
+            return word;
+    }
+    return (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+}
+
+QString parseError(const QCommandLineParser &parser, const QStringList &arguments)
+{
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.isEmpty())
+        return parser.errorText();
+    // Qt reads -interface as the letters i, n, t...: the word typed is named once.
+    QStringList typed;
+    for (const QString &name : unknown) {
+        if (const QString word = asTyped(name, arguments); !typed.contains(word))
+            typed.append(word);
+    }
+    if (typed.size() == 1)
+        return u"Unknown option '%1'."_s.arg(typed.first());
+    return u"Unknown options: %1."_s.arg(typed.join(u", "_s));
 }
 
 // Qt's --help also adds --help-all, which would list Qt's own options; korvelctl takes none.
@@ -78,20 +169,22 @@ public:
     CommandParser(const QString &name, const QString &usage, const QString &description, const QString &epilogue = {})
         : name(u"korvelctl "_s + name)
         , usage(usage)
+        , description(description)
         , epilogue(epilogue)
     {
-        parser.setApplicationDescription(description);
     }
 
     QCommandLineOption add(const QCommandLineOption &option)
     {
         parser.addOption(option);
+        options.append(option);
         return option;
     }
 
     void addArgument(const QString &argument, const QString &description)
     {
         parser.addPositionalArgument(argument, description);
+        arguments.append({argument, description});
     }
 
     // The command's help when it is asked for, even beside a wrong argument; else a refusal
@@ -102,9 +195,10 @@ public:
         const QCommandLineOption help = add(helpOption(u"show this help"_s));
         const bool parsed = parser.parse(QStringList{name} + arguments);
         if (parser.isSet(help))
-            return EarlyExit{Success, helpUnder(usage, parser, epilogue), {}};
+            return EarlyExit{
+                Success, helpUnder(usage, description, options, this->arguments, epilogue, u"Arguments"_s), {}};
         if (!parsed)
-            return refuse(shown(parser.errorText()));
+            return refuse(shown(parseError(parser, arguments)));
         return std::nullopt;
     }
 
@@ -118,8 +212,11 @@ public:
 private:
     QString name;
     QString usage;
+    QString description;
     QString epilogue;
     QCommandLineParser parser;
+    QList<QCommandLineOption> options;
+    QList<HelpEntry> arguments;
 };
 
 std::optional<std::chrono::milliseconds> readSeconds(const QString &text)
@@ -262,8 +359,9 @@ std::variant<Invocation, EarlyExit> readShow(const QStringList &arguments)
     CommandParser parser(u"show"_s, uR"(korvelctl show ID [--wait SECONDS] [--format text|json]
                       [--interface NAME]...)"_s,
                          uR"(Searches for the device ID, then does what the window does when the device is
-selected: asks for its IPv6 addresses and tests whether its web interface accepts
-a connection on port 80 over IPv4 and over IPv6, within one bound of about %1 s.
+selected: asks for its IPv6 addresses and tests whether its web interface
+accepts a connection on port 80 over IPv4 and over IPv6, within one bound of
+about %1 s.
 Exit status 3 when no device with that ID answers within the wait.)"_s.arg(
                              seconds(aboutTenths(ProgramDeviceTimings.inspection.bound))));
     parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
@@ -296,7 +394,8 @@ Exit status 3 when no device with that ID answers within the wait.)"_s.arg(
 
 std::variant<Invocation, EarlyExit> readSuggest(const QStringList &arguments)
 {
-    CommandParser parser(u"suggest"_s, u"korvelctl suggest ID [--wait SECONDS] [--format table|json]"_s,
+    CommandParser parser(u"suggest"_s, uR"(korvelctl suggest ID [--wait SECONDS] [--format table|json]
+                         [--interface NAME]...)"_s,
                          uR"(Searches, then proposes static settings that bring the device ID into the
 workstation's network on the first interface it answered on that holds one: the
 network's mask and default gateway (0.0.0.0 when there is none, or when the
@@ -320,12 +419,18 @@ Exit status 3 when no device with that ID answers, or no free address is found.)
     const QCommandLineOption format = parser.add(
         {u"format"_s,
          u"table (default), or json: one object with the keys id, dhcp, address, mask, gateway, network, "
-         "interface"_s,
+         "interface; for a device the workstation can reach already, one with the keys id, reachable (true), dhcp, "
+         "address, mask and gateway as the device reports them, and interface (the one it is reached on)"_s,
          u"FORMAT"_s});
+    const QCommandLineOption interfaces = parser.add(interfaceOption());
     if (auto exit = parser.parse(arguments))
         return *exit;
 
     SuggestInvocation suggest;
+    const auto names = readInterfaces(parser, interfaces);
+    if (!names)
+        return parser.refuse(InterfaceRefusal);
+    suggest.interfaces = *names;
     if (auto exit = readId(parser, parser.positionalArguments(), u"suggest"_s, suggest.id))
         return *exit;
     const auto waited = readWait(parser, wait);
@@ -356,21 +461,30 @@ std::variant<Invocation, EarlyExit> readIntoReach(const CommandParser &parser, c
 
 std::variant<Invocation, EarlyExit> readSettingsFile(const CommandParser &parser, const QString &path, bool force,
                                                      std::chrono::milliseconds wait, const QStringList &interfaces,
-                                                     const SetOptions &options)
+                                                     const SetOptions &options, const SettingsInput &input)
 {
     if (path.isEmpty())
-        return parser.refuse(u"--from needs the name of a CSV file"_s);
-    auto loaded = loadSettingsFile(path, force ? CutOffSettings::Sent : CutOffSettings::Refused);
+        return parser.refuse(u"--from needs the name of a CSV or JSON file, or - for standard input"_s);
+    SetInvocation set;
+    auto loaded = loadSettingsFile(path, force ? CutOffSettings::Sent : CutOffSettings::Refused, input, &set.fileLines);
+    set.fileName = settingsFileName(path);
     if (const auto *refusals = std::get_if<QList<SettingsFileRefusal>>(&loaded)) {
         QByteArray text;
         for (const SettingsFileRefusal &refusal : *refusals)
-            text += "korvelctl: " + shown(path).toUtf8() + ": " + CtlWording::settingsFileRefusal(refusal) + '\n';
+            text += "korvelctl: " + shown(set.fileName).toUtf8() + ": " + CtlWording::settingsFileRefusal(refusal)
+                    + '\n';
         return EarlyExit{InvalidArguments, {}, text + "Nothing was sent.\n"};
     }
-    return SetInvocation{std::get<QList<SettingsChange>>(std::move(loaded)), true, force, wait, interfaces, options};
+    set.changes = std::get<QList<SettingsChange>>(std::move(loaded));
+    set.fromFile = true;
+    set.force = force;
+    set.wait = wait;
+    set.interfaces = interfaces;
+    set.options = options;
+    return set;
 }
 
-std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments)
+std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments, const SettingsInput &input)
 {
     CommandParser parser(
         u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
@@ -390,9 +504,10 @@ is sent as 192.168.1.10); a value that is refused is named and nothing is sent.)
         uR"(Exit status: 0 confirmed (every device, with --from); 1 the system refused to
 send; 2 a refused value or file row, settings that would cut a device off, or a
 device with a twin (another device answering to its ID) on its links, without
---force, nothing sent; 3 not confirmed, twins answered, or a device did not answer
-the search; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM: nothing more is
-sent, and the rows sent are printed as sent, confirmed or not yet confirmed.
+--force, nothing sent; 3 not confirmed, twins answered, or a device did not
+answer the search; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM: nothing
+more is sent, and the rows sent are printed as sent, confirmed or not yet
+confirmed.
 A device that reports the settings already is unchanged: sent nothing, status 0.
 With --dry-run: 0 every device would go through or is unchanged; 2 one would be
 refused; 3 one did not answer the search.
@@ -407,9 +522,12 @@ refused; 3 one did not answer the search.
     const QCommandLineOption from = parser.add(
         {u"from"_s,
          u"one device per row, columns ID, DHCP (1 or 0), address, mask, gateway; or a header row that names "
-         "these columns in any order, other columns ignored, as list --format csv writes. Every row is checked "
+         "these columns in any order, other columns ignored, as list --format csv writes; or, in a file that "
+         "starts with [, the JSON list --format json writes. - reads standard input. At most %1 bytes, and a "
+         "file that has not ended after %2 s (a pipe whose writer stays open) is refused. Every row is checked "
          "before anything is sent; then all devices in one pass, one progress line each in row order, and a "
-         "summary"_s,
+         "summary"_s.arg(MaxSettingsFileBytes)
+             .arg(seconds(SettingsFilePatience)),
          u"FILE.csv"_s});
     const QCommandLineOption intoReach = parser.add(
         {u"into-reach"_s,
@@ -453,7 +571,7 @@ refused; 3 one did not answer the search.
     if (parser.isSet(from)) {
         if (!words.isEmpty())
             return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
-        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited, *names, options);
+        return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited, *names, options, input);
     }
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
@@ -505,60 +623,59 @@ interfaces only: sends nothing.)"_s);
     return LinksInvocation{*names};
 }
 
-QByteArray mainHelp(const QCommandLineParser &parser)
+// The main parser's positional arguments are the commands.
+QByteArray mainHelp(const QString &description, const QList<QCommandLineOption> &options,
+                    const QList<HelpEntry> &commands)
 {
-    QString text = QString::fromUtf8(
-        helpUnder(u"korvelctl COMMAND [OPTIONS]"_s, parser,
-                  uR"(Exit status: 0 success; 1 the system refused to send, or no interface can reach
+    return helpUnder(u"korvelctl COMMAND [OPTIONS]"_s, description, options, commands,
+                     uR"(Exit status: 0 success; 1 the system refused to send, or no interface can reach
 devices, or the output could not be written; 2 a wrong argument, value or file
 (nothing was sent); 3 the device did not confirm its new settings, or did not
 answer; 129, 130, 143 set stopped by SIGHUP, SIGINT, SIGTERM.
 Each command's options: korvelctl COMMAND --help. See korvelctl(1).
-)"_s));
-    // The positional arguments of the main parser are the commands.
-    text.replace(u"\nArguments:\n"_s, u"\nCommands:\n"_s);
-    return text.toUtf8();
+)"_s,
+                     u"Commands"_s);
 }
 
 } // namespace
 
-std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments)
+std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments, const SettingsInput &input)
 {
     QCommandLineParser parser;
     // What follows the command is the command's to read.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
-    parser.setApplicationDescription(uR"(Finds and configures Korvel devices on the local network from the command line:
+    const QString description = uR"(Finds and configures Korvel devices on the local network from the command line:
 the search goes out as a broadcast on every network interface that is up and
 running, can broadcast and holds an IPv4 address, and a device's commands on
-those it answered on.)"_s);
+those it answered on.)"_s;
     const QCommandLineOption help = helpOption(u"show this help; before or after a command: that command's help"_s);
-    const QCommandLineOption version(u"version"_s, u"show the version"_s);
+    const QCommandLineOption version({u"v"_s, u"version"_s}, u"show the version"_s);
     parser.addOption(help);
     parser.addOption(version);
-    // Qt's column for the names fits the options, so the commands' arguments go with their descriptions.
-    parser.addPositionalArgument(u"list"_s, u"list the devices that answer a search"_s);
-    parser.addPositionalArgument(u"show"_s, u"show ID: one device's settings, IPv6 addresses and web access"_s);
-    parser.addPositionalArgument(u"suggest"_s, u"suggest ID: static settings that bring a device the workstation "
-                                               "cannot reach into its network, with a checked free address"_s);
-    parser.addPositionalArgument(u"set"_s, u"set ID --dhcp, set ID --static ADDRESS MASK GATEWAY: give a device new "
-                                           "IPv4 settings; set ID --into-reach: what suggest proposes; "
-                                           "set --from FILE.csv: many devices, from a file"_s);
-    parser.addPositionalArgument(u"links"_s, u"the network interfaces the other commands search and send on; "
-                                             "sends nothing"_s);
-    parser.addPositionalArgument(u"help"_s, u"help COMMAND: that command's help"_s);
+    // The column for the names fits the options, so the commands' arguments go with their descriptions.
+    const QList<HelpEntry> commands{
+        {u"list"_s, u"list the devices that answer a search"_s},
+        {u"show"_s, u"show ID: one device's settings, IPv6 addresses and web access"_s},
+        {u"suggest"_s, u"suggest ID: static settings that bring a device the workstation cannot reach into its "
+                       "network, with a checked free address"_s},
+        {u"set"_s, u"set ID --dhcp, set ID --static ADDRESS MASK GATEWAY: give a device new IPv4 settings; set ID "
+                   "--into-reach: what suggest proposes; set --from FILE.csv: many devices, from a file"_s},
+        {u"links"_s, u"the network interfaces the other commands search and send on; sends nothing"_s},
+        {u"help"_s, u"help COMMAND: that command's help"_s},
+    };
 
     const bool parsed = parser.parse(QStringList{u"korvelctl"_s} + arguments);
     QStringList words = parser.positionalArguments();
     bool helpAsked = parser.isSet(help);
     if (!helpAsked && !parsed)
-        return refuse(shown(parser.errorText()), u"korvelctl"_s);
+        return refuse(shown(parseError(parser, arguments)), u"korvelctl"_s);
     if (!words.isEmpty() && words.first() == u"help") {
         helpAsked = true;
         words.removeFirst();
     }
     if (helpAsked) {
         if (words.isEmpty())
-            return EarlyExit{Success, mainHelp(parser), {}};
+            return EarlyExit{Success, mainHelp(description, {help, version}, commands), {}};
         // "--help list" and "help list" are "list --help".
         words.append(u"--help"_s);
     } else if (parser.isSet(version)) {
@@ -577,7 +694,7 @@ those it answered on.)"_s);
     if (command == u"suggest")
         return readSuggest(words);
     if (command == u"set")
-        return readSet(words);
+        return readSet(words, input);
     if (command == u"links")
         return readLinks(words);
     return refuse(u"unknown command '%1'"_s.arg(shown(command)), u"korvelctl"_s);

@@ -2,6 +2,7 @@
 
 #include "deviceoutput.h"
 #include "korveldevice.h"
+#include "settingsfile.h"
 
 #include <QByteArray>
 #include <QList>
@@ -65,6 +66,9 @@ struct SetInvocation
     std::chrono::milliseconds wait = DefaultWait; // for every device to answer the search first
     QStringList interfaces;
     SetOptions options;
+    // With fromFile: the file's name as refusals give it, and the line of each change's row.
+    QString fileName{};
+    QList<int> fileLines{};
 };
 
 enum class SuggestFormat { Table, Json };
@@ -77,7 +81,7 @@ struct SuggestInvocation
     SuggestFormat format = SuggestFormat::Table;
     bool send = false;
     bool force = false;
-    QStringList interfaces; // set --into-reach --interface NAME...
+    QStringList interfaces; // --interface NAME...
     SetOptions options;     // set --into-reach's
 };
 
@@ -98,5 +102,6 @@ struct EarlyExit
 };
 
 // Reads the arguments that follow the program name. Everything is checked here, the settings
-// file of set --from included, so that a run that gets an Invocation has nothing left to refuse.
-std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments);
+// file of set --from included, so that a run that gets an Invocation has nothing left to refuse. The file
+// is read as input says: main() hands in standard input and the program's patience, tests their own.
+std::variant<Invocation, EarlyExit> readCommandLine(const QStringList &arguments, const SettingsInput &input = {});

@@ -330,10 +330,17 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     }
     QStringList twinReasons;
     for (qsizetype row = 0; row < total; ++row) {
-        if (const std::optional<TwinsReached> twins = targeted[row] ? twinsReason(*targeted[row]) : std::nullopt) {
-            twinReasons.append(CtlWording::twins(*twins));
-            results[row].outcome = ChangeOutcome::Twins;
-        }
+        const std::optional<SettingsChange> &change = targeted[row];
+        const std::optional<TwinsReached> twins = change ? twinsReason(*change) : std::nullopt;
+        if (!twins)
+            continue;
+        // A file's rows are refused by their lines, as the file's own refusals are.
+        const QString where =
+            invocation.fromFile
+                ? QStringLiteral("%1: line %2: ").arg(invocation.fileName).arg(invocation.fileLines.value(row))
+                : QString();
+        twinReasons.append(where + CtlWording::twins(*twins));
+        results[row].outcome = ChangeOutcome::Twins;
     }
     if (!twinReasons.isEmpty() && !invocation.force) {
         for (const QString &reason : std::as_const(twinReasons))
@@ -490,6 +497,9 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
                      .arg(QString::fromLatin1(device->ID),
                           invocation.send ? QStringLiteral(", nothing was sent") : QString()));
         unsent(ChangeOutcome::Unchanged);
+        // A script reads that from stdout too.
+        if (!invocation.send && invocation.format == SuggestFormat::Json)
+            print(reachableJson(*device));
         return Success;
     }
     NeighbourTable table;

@@ -2,10 +2,12 @@
 
 #include "deviceoutput.h"
 #include "jsonwriter.h"
+#include "networkfit.h"
 #include "reachproposal.h"
 #include "textescape.h"
 #include "wording.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -59,6 +61,28 @@ QByteArray proposalJson(const TKorvelDevice &change, const AddressProposal &prop
         else
             json.string(fields[column]);
     }
+    json.endObject();
+    return json.text() + '\n';
+}
+
+QByteArray reachableJson(const TKorvelDevice &device)
+{
+    const auto reachedOn = std::find_if(
+        device.interfaces.cbegin(), device.interfaces.cend(),
+        [&](const LinkInterface &link) { return !misfitReason(device.reported, {link}); });
+    JsonWriter json;
+    json.beginObject();
+    json.key("id").string(device.ID);
+    json.key("reachable").boolean(true);
+    json.key("dhcp").boolean(device.reported.dhcp);
+    json.key("address").string(device.reported.address.text);
+    json.key("mask").string(device.reported.subnetMask.text);
+    json.key("gateway").string(device.reported.gateway.text);
+    json.key("interface");
+    if (reachedOn == device.interfaces.cend())
+        json.null();
+    else
+        json.string(reachedOn->name.toUtf8());
     json.endObject();
     return json.text() + '\n';
 }

@@ -45,18 +45,26 @@ QString faultText(const CutOff &cutOff)
         return QStringLiteral("is the broadcast address of the subnet %1").arg(subnet);
     case CutOff::Fault::OutsideSubnet:
         return QStringLiteral("lies outside the device's subnet %1").arg(subnet);
+    case CutOff::Fault::SingleHost:
+        return QStringLiteral("leaves the device alone in its subnet %1").arg(subnet);
+    case CutOff::Fault::PairWithoutPeer:
+        return QStringLiteral("leaves the device one other address in its subnet %1, and the gateway is not that "
+                              "address")
+            .arg(subnet);
     }
     return QStringLiteral("is a reserved address");
 }
 
 QString cutOffText(const CutOff &cutOff)
 {
-    const bool isAddress = cutOff.field == CutOff::Field::Address;
+    const bool isGateway = cutOff.field == CutOff::Field::Gateway;
+    const QString field = cutOff.field == CutOff::Field::Address ? QStringLiteral("address")
+                          : isGateway                            ? QStringLiteral("gateway")
+                                                                 : QStringLiteral("subnet mask");
     return QStringLiteral("The %1 %2 %3, so the device %4.")
-        .arg(isAddress ? QStringLiteral("address") : QStringLiteral("gateway"), Ipv4::dotted(cutOff.value),
-             faultText(cutOff),
-             isAddress ? QStringLiteral("would drop off the network")
-                       : QStringLiteral("could not reach other networks"));
+        .arg(field, Ipv4::dotted(cutOff.value), faultText(cutOff),
+             isGateway ? QStringLiteral("could not reach other networks")
+                       : QStringLiteral("would drop off the network"));
 }
 
 QString invalidText(const InvalidValue &invalid)
@@ -341,6 +349,20 @@ QByteArray settingsFileRefusal(const SettingsFileRefusal &refusal)
         return "cannot be read: " + refusal.reason.toUtf8();
     case Kind::TooLarge:
         return "is larger than " + QByteArray::number(MaxSettingsFileBytes) + " bytes";
+    case Kind::NoEnd:
+        return "did not end within " + QByteArray::number(std::chrono::duration<double>(refusal.waited).count())
+               + " s (a pipe whose writer stays open never ends)";
+    case Kind::Json:
+        return line + "not JSON as list --format json writes it: " + refusal.reason.toUtf8();
+    case Kind::JsonNotArray:
+        return line + "the JSON is not an array of devices, as list --format json writes";
+    case Kind::JsonNotObject:
+        return line + "this element of the array is not an object";
+    case Kind::JsonKey: {
+        const QByteArray key = refusal.columns.value(0);
+        return line + "the object has no key \"" + key + "\" or its value is not "
+               + (key == "dhcp" ? "true or false" : "a string");
+    }
     }
     Q_UNREACHABLE();
     return {};

@@ -39,6 +39,8 @@ QString cutOffText(const CutOff &cutOff)
                 .arg(value);
         case CutOff::Fault::Reserved:
         case CutOff::Fault::OutsideSubnet:
+        case CutOff::Fault::SingleHost:
+        case CutOff::Fault::PairWithoutPeer:
             break;
         case CutOff::Fault::NetworkOfSubnet:
             return Wording::tr(
@@ -54,6 +56,17 @@ QString cutOffText(const CutOff &cutOff)
         return Wording::tr("The address %1 is a reserved address, so the device would drop off the network.")
             .arg(value);
     }
+    if (cutOff.field == CutOff::Field::SubnetMask) {
+        if (cutOff.fault == CutOff::Fault::PairWithoutPeer)
+            return Wording::tr(
+                       "The subnet mask %1 leaves the device one other address in its subnet %2, and the gateway is "
+                       "not that address, so the device would drop off the network.")
+                .arg(value, subnet);
+        return Wording::tr(
+                   "The subnet mask %1 leaves the device alone in its subnet %2, so the device would drop off the "
+                   "network.")
+            .arg(value, subnet);
+    }
     switch (cutOff.fault) {
     case CutOff::Fault::Unspecified:
         return Wording::tr("The gateway %1 is the unspecified address, so the device could not reach other networks.")
@@ -68,6 +81,8 @@ QString cutOffText(const CutOff &cutOff)
         return Wording::tr("The gateway %1 is a multicast address, so the device could not reach other networks.")
             .arg(value);
     case CutOff::Fault::Reserved:
+    case CutOff::Fault::SingleHost:
+    case CutOff::Fault::PairWithoutPeer:
         break;
     case CutOff::Fault::NetworkOfSubnet:
         return Wording::tr(

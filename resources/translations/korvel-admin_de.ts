@@ -739,5 +739,13 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <source>Filled in %1/%2 with no gateway: no host answered for %1 just now, but it may still belong to a DHCP pool or to a host that is switched off.</source>
         <translation>%1/%2 ohne Gateway eingetragen: Eben hat kein Host für %1 geantwortet, die Adresse kann aber trotzdem zu einem DHCP-Pool oder zu einem ausgeschalteten Host gehören.</translation>
     </message>
+    <message>
+        <source>The subnet mask %1 leaves the device one other address in its subnet %2, and the gateway is not that address, so the device would drop off the network.</source>
+        <translation>Die Subnetzmaske %1 lässt dem Gerät in seinem Subnetz %2 nur eine weitere Adresse, und das Gateway ist nicht diese Adresse; das Gerät wäre damit nicht mehr im Netzwerk erreichbar.</translation>
+    </message>
+    <message>
+        <source>The subnet mask %1 leaves the device alone in its subnet %2, so the device would drop off the network.</source>
+        <translation>Die Subnetzmaske %1 lässt das Gerät in seinem Subnetz %2 allein; das Gerät wäre damit nicht mehr im Netzwerk erreichbar.</translation>
+    </message>
 </context>
 </TS>

@@ -68,6 +68,12 @@
 #   ansible          the collection korvel.admin with Debian's ansible-core (ansible-site.yml), on localhost
 #                    with its own configuration: check mode sends no command and reports changed, a run
 #                    changes, a second run reports ok, a device nobody has fails the task (skipped without it)
+#   set-from-json    list --format json, edited, back through set --from - under a .csv name: taken (0);
+#                    a JSON row with a /32 mask: refused naming its line (2), nothing sent; forced, sent (0)
+#   set-from-fifo    a FIFO whose writer stays open, named and as standard input: refused after the
+#                    file's wait, naming it, nothing sent (2)
+#   suggest-in-reach a device the workstation reaches: suggest --format json prints an object that says
+#                    so (0), sends no command; --interface lo is refused (2)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -1224,6 +1230,84 @@ ansible)
     grep -q 'ok=6 *changed=0 ' "$play/out" || e2e_fail "the second run did not report ok"
     [ "$(commands_at 1)" -eq 3 ] || e2e_fail "the second run sent a command"
     pass "the second run reported ok and sent nothing; a device nobody has failed the task with korvelctl's message"
+    ;;
+
+set-from-json)
+    e2e_create_network 2
+    for i in 1 2; do
+        e2e_start_device "$i" "$simulator" \
+            --device "00E00$i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$E2E_PROGRAM_IPV4,Json device $i" \
+            || e2e_fail "device $i did not start"
+    done
+    run_korvelctl list --format json --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
+    # Named .csv, read by its contents; on standard input.
+    sed "s/\"${E2E_DEVICE_IPV4[1]}\"/\"10.77.0.82\"/" "$E2E_WORK/out" >"$E2E_WORK/backup.csv"
+    grep -q '"10.77.0.82"' "$E2E_WORK/backup.csv" || e2e_fail "the list holds no address of device 2"
+    e2e_in_program "$korvelctl" set --from - <"$E2E_WORK/backup.csv" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+    status=$?
+    sed 's/^/  stdout: /' "$E2E_WORK/out"
+    sed 's/^/  stderr: /' "$E2E_WORK/err"
+    [ "$status" -eq 0 ] || e2e_fail "set --from - ended with status $status, not 0"
+    grep -q "^applied 00E002 static 10.77.0.82 255.255.255.0 $E2E_PROGRAM_IPV4\$" "$(log 2)" \
+        || e2e_fail "device 2 did not take its edited row"
+    grep -q '^\[[12]/2\] 00E002: confirmed' "$E2E_WORK/out" || e2e_fail "device 2's row is not confirmed"
+    pass "list's JSON, edited, back through set --from - as a .csv file: device 2 took its row (status 0)"
+
+    # A /32 mask cuts the device off: refused by the row's line, sent only with --force.
+    printf '[\n  {"id": "00E001", "dhcp": false,\n   "address": "10.77.0.71", "mask": "255.255.255.255", "gateway": "0.0.0.0"}\n]\n' \
+        >"$E2E_WORK/host.json"
+    sent_before=$(commands_at 1)
+    run_korvelctl set --from "$E2E_WORK/host.json"
+    [ "$status" -eq 2 ] || e2e_fail "a /32 row ended with status $status, not 2"
+    grep -qF "korvelctl: $E2E_WORK/host.json: line 2: The subnet mask 255.255.255.255 leaves the device alone in its subnet 10.77.0.71/32, so the device would drop off the network." \
+        "$E2E_WORK/err" || e2e_fail "the /32 row was not refused by its line"
+    [ "$(commands_at 1)" -eq "$sent_before" ] || e2e_fail "a command went out for a refused row"
+    run_korvelctl set --from "$E2E_WORK/host.json" --force
+    [ "$status" -eq 0 ] || e2e_fail "the forced /32 row ended with status $status, not 0"
+    grep -q '^applied 00E001 static 10.77.0.71 255.255.255.255 0.0.0.0$' "$(log 1)" \
+        || e2e_fail "device 1 did not take the forced /32 row"
+    pass "a /32 mask in a JSON row: refused naming line 2 (status 2), nothing sent; --force sends it (status 0)"
+    ;;
+
+set-from-fifo)
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "0F00F1,1,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Waiting" \
+        || e2e_fail "the device did not start"
+    mkfifo "$E2E_WORK/rows" || e2e_fail "cannot make a FIFO"
+    # Read and write: a writer that stays open, so the file never ends.
+    exec 3<>"$E2E_WORK/rows"
+    printf '0F00F1,0,10.77.0.91,255.255.255.0,10.77.0.1\n' >&3
+    run_korvelctl set --from "$E2E_WORK/rows"
+    [ "$status" -eq 2 ] || e2e_fail "set --from a FIFO held open ended with status $status, not 2"
+    grep -qxF "korvelctl: $E2E_WORK/rows: did not end within 10 s (a pipe whose writer stays open never ends)" \
+        "$E2E_WORK/err" || e2e_fail "the FIFO is not named as a file without an end"
+    e2e_in_program "$korvelctl" set --from - <"$E2E_WORK/rows" >"$E2E_WORK/out" 2>"$E2E_WORK/err"
+    status=$?
+    exec 3>&-
+    sed 's/^/  stderr: /' "$E2E_WORK/err"
+    [ "$status" -eq 2 ] || e2e_fail "set --from - on a FIFO held open ended with status $status, not 2"
+    grep -qxF "korvelctl: standard input: did not end within 10 s (a pipe whose writer stays open never ends)" \
+        "$E2E_WORK/err" || e2e_fail "standard input is not named as a file without an end"
+    sleep 0.3
+    received_nothing 1 || e2e_fail "the device received something although the file had no end"
+    pass "a FIFO whose writer stays open, named or as standard input: refused, the run ended, nothing sent (2)"
+    ;;
+
+suggest-in-reach)
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "00A1C3,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Near" \
+        || e2e_fail "the device did not start"
+    run_korvelctl suggest 00a1c3 --format json --interface "$E2E_LINK" --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "suggest ended with status $status, not 0"
+    [ "$out" = "{\"id\": \"00A1C3\", \"reachable\": true, \"dhcp\": false, \"address\": \"${E2E_DEVICE_IPV4[0]}\", \"mask\": \"255.255.255.0\", \"gateway\": \"$E2E_PROGRAM_IPV4\", \"interface\": \"$E2E_LINK\"}" ] \
+        || e2e_fail "suggest printed '$out'"
+    grep -qxF "korvelctl: 00A1C3 can be reached already: nothing to suggest" "$E2E_WORK/err" \
+        || e2e_fail "standard error does not say the device can be reached"
+    run_korvelctl suggest 00a1c3 --interface lo
+    [ "$status" -eq 2 ] || e2e_fail "suggest --interface lo ended with status $status, not 2"
+    [ "$(commands_at 1)" -eq 0 ] || e2e_fail "suggest sent a command"
+    pass "suggest --format json of a device in reach: an object that says so (0); --interface lo refused (2)"
     ;;
 
 *)

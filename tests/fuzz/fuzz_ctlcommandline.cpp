@@ -113,7 +113,7 @@ void checkInvocation(const Invocation &invocation, const QByteArray &file)
     } else if (const auto *suggest = std::get_if<SuggestInvocation>(&invocation)) {
         FUZZ_CHECK(idRefusal(suggest->id).isEmpty() && waitInRange(suggest->wait)
                    && namesInterfaces(suggest->interfaces));
-        FUZZ_CHECK(suggest->send || (!suggest->force && suggest->interfaces.isEmpty()));
+        FUZZ_CHECK(suggest->send || !suggest->force);
     } else {
         checkSet(std::get<SetInvocation>(invocation), file);
     }

@@ -38,7 +38,7 @@ void TestCutOffCheck::settings_data()
     sound("a /23 host ending in .0", "10.77.1.0", "255.255.254.0", "10.77.0.1");
     sound("a /23 host ending in .255", "10.77.0.255", "255.255.254.0", "10.77.0.1");
     sound("both ends of a /31", "10.77.0.4", "255.255.255.254", "10.77.0.5");
-    sound("a /32 host as its own gateway", "10.77.0.5", "255.255.255.255", "10.77.0.5");
+    sound("the other end of a /31", "10.77.0.5", "255.255.255.254", "10.77.0.4");
     sound("a /30 host", "10.77.0.5", "255.255.255.252", "10.77.0.6");
     sound("highest unicast address", "223.255.255.254", "255.255.255.0", "223.255.255.1");
     sound("unnormalised texts", "010.77.0.005", "255.255.255.000", "10.77.0.01");
@@ -94,6 +94,19 @@ void TestCutOffCheck::settings_data()
            cut(Field::Gateway, "0.0.0.1", Fault::Reserved));
     cutOff("gateway is the end of loopback", "10.77.0.5", "255.255.255.0", "127.255.255.255",
            cut(Field::Gateway, "127.255.255.255", Fault::Loopback));
+    // A /32 leaves the device no one to reach; a /31 only its pair's other address, which must be its gateway.
+    cutOff("a /32 host as its own gateway", "10.77.0.5", "255.255.255.255", "10.77.0.5",
+           cut(Field::SubnetMask, "255.255.255.255", Fault::SingleHost, "10.77.0.5", 32));
+    cutOff("a /32 host without a gateway", "10.77.0.5", "255.255.255.255", "0.0.0.0",
+           cut(Field::SubnetMask, "255.255.255.255", Fault::SingleHost, "10.77.0.5", 32));
+    cutOff("a /31 without a gateway", "10.77.0.4", "255.255.255.254", "0.0.0.0",
+           cut(Field::SubnetMask, "255.255.255.254", Fault::PairWithoutPeer, "10.77.0.4", 31));
+    cutOff("a /31 host as its own gateway", "10.77.0.5", "255.255.255.254", "10.77.0.5",
+           cut(Field::SubnetMask, "255.255.255.254", Fault::PairWithoutPeer, "10.77.0.4", 31));
+    cutOff("the gateway is named before the mask", "10.77.0.5", "255.255.255.254", "10.77.0.6",
+           cut(Field::Gateway, "10.77.0.6", Fault::OutsideSubnet, "10.77.0.4", 31));
+    cutOff("the address is named before the mask", "10.77.0.0", "255.255.255.254", "0.0.0.0",
+           cut(Field::SubnetMask, "255.255.255.254", Fault::PairWithoutPeer, "10.77.0.0", 31));
     cutOff("the address is named before the gateway", "127.0.0.1", "255.255.255.0", "224.0.0.1",
            cut(Field::Address, "127.0.0.1", Fault::Loopback));
 }

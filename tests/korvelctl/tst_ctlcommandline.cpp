@@ -5,8 +5,15 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -81,7 +88,10 @@ private slots:
     void help_statesTheProbeBound();
     void manual_statesTheFleetsPace();
     void help_statesSuggestsArpWait();
+    void version_isTheProgramVersion_data();
     void version_isTheProgramVersion();
+    void help_breaksLinesBetweenWords_data();
+    void help_breaksLinesBetweenWords();
     void refusedArguments_exitWithStatus2_data();
     void refusedArguments_exitWithStatus2();
     void list_readsItsOptions_data();
@@ -104,6 +114,10 @@ private slots:
     void setFromForced_refusesOnlyTheInvalidRows();
     void set_readsDryRunResendAndFormatInEveryForm_data();
     void set_readsDryRunResendAndFormatInEveryForm();
+    void setFrom_readsTheFileByItsContents_data();
+    void setFrom_readsTheFileByItsContents();
+    void setFrom_aFileThatDoesNotEnd_isRefusedNamingIt_data();
+    void setFrom_aFileThatDoesNotEnd_isRefusedNamingIt();
 };
 
 void TestCtlCommandLine::help_isShownForEveryCommand_data()
@@ -140,7 +154,7 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("main: links sends nothing") << "--help" << QByteArray(" sends nothing\n  help ");
     QTest::newRow("links: sends nothing") << "links --help" << QByteArray("interfaces only: sends nothing.");
     QTest::newRow("links: --interface") << "links --help" << QByteArray("  --interface <NAME> ");
-    QTest::newRow("main: --version") << "--help" << QByteArray("  --version ");
+    QTest::newRow("main: --version") << "--help" << QByteArray("  -v, --version ");
     QTest::newRow("main: exit status") << "--help" << QByteArray("\nExit status: 0 success;");
     QTest::newRow("list: --wait") << "list --help" << QByteArray("  --wait <SECONDS> ");
     QTest::newRow("list: csv") << "list --help" << QByteArray("csv: RFC 4180");
@@ -287,11 +301,61 @@ void TestCtlCommandLine::help_statesSuggestsArpWait()
     QVERIFY2(manual.contains(wait), "the man page's wait");
 }
 
+void TestCtlCommandLine::version_isTheProgramVersion_data()
+{
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("--version") << "--version";
+    QTest::newRow("-v, as korvel-admin takes it") << "-v";
+}
+
 void TestCtlCommandLine::version_isTheProgramVersion()
 {
-    const EarlyExit exit = earlyExit(read(QStringLiteral("--version")));
+    QFETCH(QString, line);
+
+    const EarlyExit exit = earlyExit(read(line));
     QCOMPARE(exit.status, int(Success));
     QCOMPARE(exit.standardOutput, QByteArray("korvelctl " KORVEL_VERSION "\n"));
+}
+
+void TestCtlCommandLine::help_breaksLinesBetweenWords_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("word"); // one that must stay whole
+
+    QTest::newRow("main") << "--help"
+                          << "--version";
+    QTest::newRow("list: csv's header row") << "list --help"
+                                            << "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins;";
+    QTest::newRow("show") << "show --help"
+                          << "ipv6_local_error,";
+    QTest::newRow("suggest") << "suggest --help"
+                             << "--interface";
+    QTest::newRow("set") << "set --help"
+                         << "--from";
+    QTest::newRow("links") << "links --help"
+                           << "--interface";
+}
+
+// Lines end between words, within a terminal's 80 columns, unless one word is longer than its column.
+void TestCtlCommandLine::help_breaksLinesBetweenWords()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, word);
+
+    const QString help = QString::fromUtf8(earlyExit(read(line)).standardOutput);
+    const QStringList lines = help.split(u'\n');
+    QVERIFY2(std::any_of(lines.cbegin(), lines.cend(),
+                         [&](const QString &text) { return text.split(u' ', Qt::SkipEmptyParts).contains(word); }),
+             qPrintable(help));
+    for (const QString &text : lines) {
+        if (text.size() > 80) {
+            const QStringList words = text.split(u' ', Qt::SkipEmptyParts);
+            QVERIFY2(words.size() == 1
+                         || (words.size() == 2 && text.startsWith(QStringLiteral("  ") + words[0] + u' ')),
+                     qPrintable(text));
+        }
+    }
 }
 
 void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
@@ -302,17 +366,17 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("no command") << "" << QByteArray("a command is needed");
     QTest::newRow("unknown command") << "scan" << QByteArray("unknown command 'scan'");
     QTest::newRow("help for an unknown command") << "help scan" << QByteArray("unknown command 'scan'");
-    QTest::newRow("unknown option before the command") << "--wait 5 list" << QByteArray("Unknown option 'wait'");
+    QTest::newRow("unknown option before the command") << "--wait 5 list" << QByteArray("Unknown option '--wait'");
     QTest::newRow("stray after --version") << "--version 2" << QByteArray("unexpected argument '2'");
     QTest::newRow("command after --version") << "--version list" << QByteArray("unexpected argument 'list'");
-    QTest::newRow("list: unknown option") << "list --all" << QByteArray("Unknown option 'all'");
-    QTest::newRow("list: unknown short option") << "list -x" << QByteArray("Unknown option 'x'");
-    QTest::newRow("list: --version is not its option") << "list --version" << QByteArray("Unknown option 'version'");
+    QTest::newRow("list: unknown option") << "list --all" << QByteArray("Unknown option '--all'");
+    QTest::newRow("list: unknown short option") << "list -x" << QByteArray("Unknown option '-x'");
+    QTest::newRow("list: --version is not its option") << "list --version" << QByteArray("Unknown option '--version'");
     QTest::newRow("list: unknown option escaped")
-        << QString::fromUtf8("list --\x1b[2J") << QByteArray("Unknown option '\\x1b[2J'");
+        << QString::fromUtf8("list --\x1b[2J") << QByteArray("Unknown option '--\\x1b[2J'");
     QTest::newRow("list: stray argument") << "list 00A1B2" << QByteArray("unexpected argument '00A1B2'");
     QTest::newRow("links: stray argument") << "links eth0" << QByteArray("unexpected argument 'eth0'");
-    QTest::newRow("links: unknown option") << "links --wait 1" << QByteArray("Unknown option 'wait'");
+    QTest::newRow("links: unknown option") << "links --wait 1" << QByteArray("Unknown option '--wait'");
     QTest::newRow("links: interface empty") << "links --interface=" << QByteArray("--interface needs the name");
     QTest::newRow("list: unknown format") << "list --format xml" << QByteArray("--format takes table, json or csv");
     QTest::newRow("list: format missing") << "list --format" << QByteArray("Missing value after '--format'");
@@ -327,7 +391,7 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("show: only options") << "show --wait 5" << QByteArray("show needs the ID");
     QTest::newRow("show: two IDs") << "show 1 2" << QByteArray("unexpected argument '2'");
     QTest::newRow("show: wait not a number") << "show 1 --wait x" << QByteArray("--wait takes");
-    QTest::newRow("show: unknown option") << "show 1 --static" << QByteArray("Unknown option 'static'");
+    QTest::newRow("show: unknown option") << "show 1 --static" << QByteArray("Unknown option '--static'");
     QTest::newRow("show: ID not hexadecimal") << "show 12G4" << QByteArray("the ID \"12G4\" is not a device ID");
     QTest::newRow("show: ID of nine digits") << "show 123456789" << QByteArray("is not a device ID");
     QTest::newRow("show: format csv") << "show 1 --format csv" << QByteArray("--format takes text or json");
@@ -342,7 +406,7 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: force alone") << "set 1A --force" << QByteArray("needs --dhcp or --static");
     QTest::newRow("set: dhcp takes no value") << "set 1A --dhcp=1" << QByteArray("Unexpected value after '--dhcp'");
     QTest::newRow("set: dhcp with a value") << "set 1A --dhcp 10.0.0.2" << QByteArray("unexpected argument '10.0.0.2'");
-    QTest::newRow("set: unknown option") << "set 1A --dhcp --yes" << QByteArray("Unknown option 'yes'");
+    QTest::newRow("set: unknown option") << "set 1A --dhcp --yes" << QByteArray("Unknown option '--yes'");
     QTest::newRow("set: ID with a token") << "set 1A;5 --dhcp" << QByteArray("the ID \"1A;5\" is not a device ID");
     QTest::newRow("set: static needs three")
         << "set 1A --static 10.0.0.2 255.0.0.0" << QByteArray("--static needs three");
@@ -377,8 +441,8 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("list: unknown order") << "list --sort size" << QByteArray("--sort takes id, name or address");
     QTest::newRow("list: order in capitals") << "list --sort ID" << QByteArray("--sort takes id, name or address");
     QTest::newRow("list: order missing") << "list --sort" << QByteArray("Missing value after '--sort'");
-    QTest::newRow("show: no --sort") << "show 1F --sort id" << QByteArray("Unknown option 'sort'");
-    QTest::newRow("set: no --sort") << "set 1F --dhcp --sort id" << QByteArray("Unknown option 'sort'");
+    QTest::newRow("show: no --sort") << "show 1F --sort id" << QByteArray("Unknown option '--sort'");
+    QTest::newRow("set: no --sort") << "set 1F --dhcp --sort id" << QByteArray("Unknown option '--sort'");
     QTest::newRow("list: interface missing") << "list --interface" << QByteArray("Missing value after '--interface'");
     QTest::newRow("list: interface empty") << "list --interface=" << QByteArray("--interface needs the name");
     QTest::newRow("list: one interface of two empty")
@@ -388,7 +452,25 @@ void TestCtlCommandLine::refusedArguments_exitWithStatus2_data()
     QTest::newRow("set: interface missing")
         << "set 1F --dhcp --interface" << QByteArray("Missing value after '--interface'");
     QTest::newRow("--interface before the command")
-        << "--interface eth0 list" << QByteArray("Unknown option 'interface'");
+        << "--interface eth0 list" << QByteArray("Unknown option '--interface'");
+    // Options are named as they were typed, dashes and all.
+    QTest::newRow("an option with one dash") << "list -interface eth0" << QByteArray("Unknown option '-interface'.");
+    QTest::newRow("a misspelt option with a value")
+        << "list --interfac=eth0" << QByteArray("Unknown option '--interfac'.");
+    QTest::newRow("two unknown options") << "show 1F --all --sort=id" << QByteArray("Unknown options: --all, --sort.");
+    QTest::newRow("an unknown option before the command, with one dash")
+        << "-verbose list" << QByteArray("Unknown option '-verbose'.");
+    QTest::newRow("suggest: interface empty") << "suggest 1F --interface=" << QByteArray("--interface needs the name");
+    QTest::newRow("set: a /32 mask") << "set 1A --static 10.77.0.5 255.255.255.255 10.77.0.5"
+                                     << QByteArray("korvelctl: The subnet mask 255.255.255.255 leaves the device alone "
+                                                   "in its subnet 10.77.0.5/32, so the device would drop off the "
+                                                   "network.\nNothing was sent; --force sends these settings anyway.");
+    QTest::newRow("set: a /31 whose gateway is not the pair's other address")
+        << "set 1A --static 10.77.0.4 255.255.255.254 0.0.0.0"
+        << QByteArray("The subnet mask 255.255.255.254 leaves the device one other address in its subnet "
+                      "10.77.0.4/31, and the gateway is not that address");
+    QTest::newRow("set: from an empty name, which - is not")
+        << "set --from=" << QByteArray("--from needs the name of a CSV or JSON file, or - for standard input");
     QTest::newRow("set: from missing file")
         << "set --from /nonexistent/korvel.csv" << QByteArray("korvelctl: /nonexistent/korvel.csv: cannot be read: ");
 }
@@ -466,6 +548,9 @@ void TestCtlCommandLine::interfaces_areReadForEveryCommand_data()
     QTest::newRow("set --static, between the values")
         << "set 1F --static 10.0.0.2 --interface eth1 255.0.0.0 10.0.0.1" << QStringList{"eth1"};
     QTest::newRow("set, none") << "set 1F --dhcp" << QStringList();
+    QTest::newRow("suggest, none") << "suggest 1F" << QStringList();
+    QTest::newRow("suggest, before the ID, two")
+        << "suggest --interface br0 1F --interface=eth1" << QStringList{"br0", "eth1"};
     QTest::newRow("links, none") << "links" << QStringList();
     QTest::newRow("links, two") << "links --interface eth0 --interface=wlan0" << QStringList{"eth0", "wlan0"};
 }
@@ -613,6 +698,9 @@ void TestCtlCommandLine::setFrom_namesEveryRefusedRow_data()
         << QByteArray(": line 3: the ID \"\\x1b[2J\" is not a device ID (a hexadecimal number of at most 8 "
                       "significant digits)");
     // Settings that would cut the device off are named with the invalid ones.
+    QTest::newRow("a /32 mask") << firstRows + "2E,0,10.77.0.22,255.255.255.255,0.0.0.0\n"
+                                << QByteArray(": line 3: The subnet mask 255.255.255.255 leaves the device alone in "
+                                              "its subnet 10.77.0.22/32, so the device would drop off the network.");
     QTest::newRow("settings that cut the device off")
         << firstRows + "2E,0,224.0.0.1,255.255.255.0,0.0.0.0\n"
         << QByteArray(": line 3: The address 224.0.0.1 is a multicast address, so the device would drop off the "
@@ -649,6 +737,7 @@ void TestCtlCommandLine::setForce_keepsSettingsThatCutTheDeviceOff_data()
     QTest::newRow("forced last") << "set 1A --static 10.77.0.255 255.255.255.0 10.77.0.1 --force" << true;
     QTest::newRow("forced between") << "set 1A --force --static 10.77.0.255 255.255.255.0 10.77.0.1" << true;
     QTest::newRow("forced first") << "set --force 1A --static 10.77.0.255 255.255.255.0 10.77.0.1" << true;
+    QTest::newRow("a /32 mask, forced") << "set 1A --static 10.77.0.255 255.255.255.255 0.0.0.0 --force" << true;
 }
 
 void TestCtlCommandLine::setForce_keepsSettingsThatCutTheDeviceOff()
@@ -729,6 +818,94 @@ void TestCtlCommandLine::set_readsDryRunResendAndFormatInEveryForm()
         QCOMPARE(read.resend, resend);
         QCOMPARE(read.format == SetFormat::Json, json);
     }
+}
+
+void TestCtlCommandLine::setFrom_readsTheFileByItsContents_data()
+{
+    QTest::addColumn<QString>("name"); // empty: standard input, as -
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QList<int>>("lines");
+
+    const QByteArray json = "[\n{\"id\": \"00A1B2\", \"dhcp\": false, \"address\": \"10.77.0.20\", \"mask\": "
+                            "\"255.255.255.0\", \"gateway\": \"10.77.0.1\"},\n{\"id\": \"1F\", \"dhcp\": true, "
+                            "\"address\": \"\", \"mask\": \"\", \"gateway\": \"\"}\n]\n";
+    const QByteArray csv = "ID,DHCP,address,mask,gateway\n00A1B2,0,10.77.0.20,255.255.255.0,10.77.0.1\n1F,1,,,\n";
+    QTest::newRow("JSON in a .json file") << "devices.json" << json << QList<int>{2, 3};
+    QTest::newRow("JSON in a .csv file") << "devices.csv" << json << QList<int>{2, 3};
+    QTest::newRow("CSV in a .json file") << "devices.json" << csv << QList<int>{2, 3};
+    QTest::newRow("JSON on standard input") << "" << json << QList<int>{2, 3};
+    QTest::newRow("CSV on standard input") << "" << csv << QList<int>{2, 3};
+}
+
+void TestCtlCommandLine::setFrom_readsTheFileByItsContents()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(QList<int>, lines);
+
+    const QTemporaryDir folder;
+    int ends[2];
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    QString path = QStringLiteral("-");
+    if (name.isEmpty()) {
+        QCOMPARE(::write(ends[1], contents.constData(), std::size_t(contents.size())), ssize_t(contents.size()));
+    } else {
+        path = folder.filePath(name);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    ::close(ends[1]);
+
+    const auto set = invocation<SetInvocation>(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), path}, {ends[0], 5s}));
+    ::close(ends[0]);
+    QVERIFY(set.fromFile);
+    QCOMPARE(set.fileName, name.isEmpty() ? QStringLiteral("standard input") : path);
+    QCOMPARE(set.fileLines, lines);
+    QCOMPARE(set.changes.size(), 2);
+    QCOMPARE(set.changes[0].id, QByteArray("00A1B2"));
+    QCOMPARE(set.changes[0].settings.address.text, QByteArray("10.77.0.20"));
+    QCOMPARE(set.changes[1].id, QByteArray("1F"));
+    QVERIFY(set.changes[1].settings.dhcp);
+}
+
+void TestCtlCommandLine::setFrom_aFileThatDoesNotEnd_isRefusedNamingIt_data()
+{
+    QTest::addColumn<bool>("standardInput"); // else a FIFO
+
+    QTest::newRow("a FIFO whose writer stays open") << false;
+    QTest::newRow("standard input whose writer stays open") << true;
+}
+
+// The run ends, with the refusal; nothing here asserts how long it took.
+void TestCtlCommandLine::setFrom_aFileThatDoesNotEnd_isRefusedNamingIt()
+{
+    QFETCH(bool, standardInput);
+
+    const QTemporaryDir folder;
+    const QString fifo = folder.filePath(QStringLiteral("rows"));
+    int ends[2];
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    int writer = ends[1];
+    if (!standardInput) {
+        QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0600) == 0);
+        writer = ::open(QFile::encodeName(fifo).constData(), O_RDWR | O_CLOEXEC);
+        QVERIFY(writer >= 0);
+    }
+    QCOMPARE(::write(writer, "1F,1,,,\n", 8), ssize_t(8));
+
+    const EarlyExit exit = earlyExit(
+        readCommandLine({QStringLiteral("set"), QStringLiteral("--from"), standardInput ? QStringLiteral("-") : fifo},
+                        {ends[0], 100ms}));
+    ::close(ends[0]);
+    ::close(ends[1]);
+    if (!standardInput)
+        ::close(writer);
+    QCOMPARE(exit.status, int(InvalidArguments));
+    QCOMPARE(exit.standardError, "korvelctl: " + (standardInput ? QByteArray("standard input") : fifo.toUtf8())
+                                     + ": did not end within 0.1 s (a pipe whose writer stays open never ends)\n"
+                                       "Nothing was sent.\n");
 }
 
 QTEST_APPLESS_MAIN(TestCtlCommandLine)

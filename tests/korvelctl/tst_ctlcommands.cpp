@@ -1,4 +1,5 @@
 #include "ctlrun.h"
+#include "loopbacklinks.h"
 #include "simulatorprocess.h"
 #include "webinterfaces.h"
 #include "webprobe.h"
@@ -140,6 +141,10 @@ private slots:
     void setJson_givesEachDevicesOutcome();
     void setFromJson_isOneArrayInRowOrder_data();
     void setFromJson_isOneArrayInRowOrder();
+    void setFrom_refusesTwinRowsByTheirLines_data();
+    void setFrom_refusesTwinRowsByTheirLines();
+    void listJson_goesBackThroughSetFrom();
+    void suggestJson_ofADeviceInReach_saysSoOnStdout();
 };
 
 void TestCtlCommands::list_keepsTheFirstReplyOfEachDeviceInArrivalOrder()
@@ -1131,6 +1136,86 @@ void TestCtlCommands::setFromJson_isOneArrayInRowOrder()
         return found;
     }();
     QCOMPARE(commands, dryRun ? QByteArrayList() : QByteArrayList({"0A", "0C", "0A", "0C", "0A", "0C"}));
+}
+
+void TestCtlCommands::setFrom_refusesTwinRowsByTheirLines_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<int>("line"); // of the row of 00A1B2
+
+    QTest::newRow("CSV") << QByteArray("ID,DHCP,address,mask,gateway\n0C,1,,,\n\n00A1B2,1,,,\n") << 4;
+    QTest::newRow("JSON") << QByteArray(
+        "[\n  {\"id\": \"0C\", \"dhcp\": true, \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"},\n"
+        "  {\"id\": \"00A1B2\", \"dhcp\": true, \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"}\n]\n")
+                          << 3;
+}
+
+// A twin is found only once the search is over, and its row is refused as the file's own refusals are.
+void TestCtlCommands::setFrom_refusesTwinRowsByTheirLines()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(int, line);
+
+    SimulatorProcess simulator({"--device", "00A1B2,0,192.0.2.5,255.255.255.0,192.0.2.1,Reception", "--device",
+                                "00a1b2,0,192.0.2.6,255.255.255.0,192.0.2.1,Twin", "--device",
+                                "0C,0,192.0.2.7,255.255.255.0,192.0.2.1,Lab"});
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(contents);
+    file.close();
+
+    const CtlRun refused = runCtl(simulator.links(), {"set", "--from", file.fileName()});
+    QCOMPARE(refused.status, int(InvalidArguments));
+    QVERIFY(refused.output.isEmpty());
+    QCOMPARE(refused.errors, "korvelctl: " + file.fileName().toUtf8() + ": line " + QByteArray::number(line)
+                                 + ": Another device answers to ID 00A1B2, at 127.0.0.1 on lo (as 00a1b2). The new "
+                                   "settings would reach both.\nNothing was sent; --force sends these settings "
+                                   "anyway.\n");
+    const QByteArrayList received = simulator.received();
+    QVERIFY(std::none_of(received.begin(), received.end(),
+                         [](const QByteArray &payload) { return payload.contains(" 5 "); }));
+}
+
+// What list --format json writes, edited, is a settings file as its CSV is.
+void TestCtlCommands::listJson_goesBackThroughSetFrom()
+{
+    SimulatorProcess simulator({"--device", "0A,1,192.0.2.5,255.255.255.0,192.0.2.1,First, \"east\" [1]", "--device",
+                                "000B,0,192.0.2.6,255.255.255.0,192.0.2.1,Second {x}"});
+    const CtlRun list = runCtl(simulator.links(), {"list", "--format", "json", "--wait", "0.05"});
+    QCOMPARE(list.status, int(Success));
+    QByteArray edited = list.output;
+    QVERIFY2(edited.contains("\"192.0.2.6\""), edited.constData());
+    edited.replace("\"192.0.2.6\"", "\"192.0.2.60\"");
+    QTemporaryFile file;
+    QVERIFY(file.open());
+    file.write(edited);
+    file.close();
+
+    const CtlRun restored = runCtl(simulator.links(), {"set", "--from", file.fileName()});
+    QCOMPARE(restored.status, int(Success));
+    // The row left as listed is the device's settings already: it is sent nothing.
+    QCOMPARE(restored.output,
+             QByteArray("[1/2] 0A: unchanged DHCP\n"
+                        "[2/2] 000B: confirmed static 192.0.2.60 255.255.255.0 192.0.2.1\n"
+                        "2 devices: 1 confirmed, 0 not confirmed, 0 not found, 0 not sent, 1 unchanged\n"));
+    QVERIFY(simulator.log().contains("applied 000B static 192.0.2.60 255.255.255.0 192.0.2.1"));
+}
+
+// The line on stderr is for people; a script reads the object. Nothing is sent.
+void TestCtlCommands::suggestJson_ofADeviceInReach_saysSoOnStdout()
+{
+    SimulatorProcess simulator({"--device", "0A,0,127.0.0.5,255.0.0.0,127.0.0.1,Near"});
+    const CtlRun run = CtlProgram([port = simulator.port()] { return loopbackLinksWithNetwork(port); }, 80,
+                                  LoopbackRoute::target, CtlTimings)
+                           .run({"suggest", "0A", "--format", "json", "--wait", "0.1"});
+    QCOMPARE(run.status, int(Success));
+    QCOMPARE(run.output, QByteArray(R"({"id": "0A", "reachable": true, "dhcp": false, "address": "127.0.0.5", )"
+                                    R"("mask": "255.0.0.0", "gateway": "127.0.0.1", "interface": "lo"})"
+                                    "\n"));
+    QCOMPARE(run.errors, QByteArray("korvelctl: 0A can be reached already: nothing to suggest\n"));
+    const QByteArrayList received = simulator.received();
+    QVERIFY(std::none_of(received.begin(), received.end(),
+                         [](const QByteArray &payload) { return payload.contains(" 5 "); }));
 }
 
 QTEST_GUILESS_MAIN(TestCtlCommands)

@@ -1,9 +1,18 @@
 #include "settingsfile.h"
 #include "wording.h"
 
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -42,6 +51,12 @@ private slots:
     void headerRow_placesEachValueByItsColumnName();
     void listCsv_goesBackUnchanged();
     void cutOffRows_areRefusedUnlessTheyAreToBeSent();
+    void rowLines_areTheLinesOfTheChangesRows_data();
+    void rowLines_areTheLinesOfTheChangesRows();
+    void loadSettingsFile_readsStandardInputForADash();
+    void loadSettingsFile_readsAFifoToItsEnd();
+    void loadSettingsFile_refusesAFileThatDoesNotEnd_data();
+    void loadSettingsFile_refusesAFileThatDoesNotEnd();
     void loadSettingsFile_refusesAFileTooLarge();
     void loadSettingsFile_givesTheSystemsReasonForAnUnreadableFile();
 };
@@ -240,6 +255,43 @@ void TestCtlSettingsFile::refusals_nameTheirKindLineAndData_data()
     QTest::newRow("rows refused each") << QByteArray("1F,2,,,\n2E,0,10.0.0,255.0.0.0,10.0.0.1\n1f,1,,,\n")
                                        << QList{refusal(Kind::DhcpNeither, 1), address, sameId};
     QTest::newRow("no device") << QByteArray("\n\n") << QList{refusal(Kind::NoDevice, 0)};
+
+    // The JSON list writes, each refusal on the line its object opens on.
+    const QByteArray sound = R"({"id": "1F", "dhcp": true, "address": "", "mask": "", "gateway": ""})";
+    const QByteArray broken = "[\n" + sound + ",\n,\n]";
+    QJsonParseError error;
+    QJsonDocument::fromJson(broken, &error);
+    SettingsFileRefusal syntax = refusal(Kind::Json, 3);
+    syntax.reason = error.errorString();
+    const auto key = [&](int line, const char *name) {
+        SettingsFileRefusal wrong = refusal(Kind::JsonKey, line);
+        wrong.columns = {name};
+        return wrong;
+    };
+    SettingsFileRefusal jsonTwice = refusal(Kind::IdTwice, 5);
+    jsonTwice.id = "1f";
+    jsonTwice.firstLine = 2;
+    SettingsFileRefusal jsonAddress = address;
+    jsonAddress.line = 3;
+    QTest::newRow("JSON: a syntax error") << broken << QList{syntax};
+    QTest::newRow("JSON: an object, not an array") << sound << QList{refusal(Kind::JsonNotArray, 1)};
+    QTest::newRow("JSON: an element that is no object")
+        << "[\n" + sound + ",\n  \"1F\",\n  [\"2E\", 1]\n]"
+        << QList{refusal(Kind::JsonNotObject, 3), refusal(Kind::JsonNotObject, 4)};
+    QTest::newRow("JSON: keys missing or of another type")
+        << QByteArray("[{\"dhcp\": true, \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"},\n"
+                      "{\"id\": \"2E\", \"dhcp\": 1, \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"},\n"
+                      "{\"id\": \"3D\", \"dhcp\": false, \"address\": null, \"mask\": \"\", \"gateway\": \"\"}]")
+        << QList{key(1, "id"), key(2, "dhcp"), key(3, "address")};
+    // Braces and brackets inside strings open nothing: the lines still count the elements.
+    QTest::newRow("JSON: one ID twice, after texts with brackets")
+        << "[\n" + sound
+               + ",\n  {\"name\": \"[{\\\"\\n}\", \"id\": \"2E\", \"dhcp\": false,\n"
+                 "   \"address\": \"10.0.0\", \"mask\": \"255.0.0.0\", \"gateway\": \"10.0.0.1\"},\n"
+                 R"(  {"id": "1f", "dhcp": true, "address": "", "mask": "", "gateway": ""})"
+                 "\n]"
+        << QList{jsonAddress, jsonTwice};
+    QTest::newRow("JSON: an empty array") << QByteArray(" [ ]\n") << QList{refusal(Kind::NoDevice, 0)};
 }
 
 void TestCtlSettingsFile::refusals_nameTheirKindLineAndData()
@@ -266,6 +318,16 @@ void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName_data()
         "255.0.0.0,100A1B2,\"Lab, \"\"B\"\"\",10.0.0.1,eth0,00a1b2,10.0.0.5,0\n");
     QTest::newRow("every value escaped") << QByteArray(
         "\\x30\\x30a1b2,\\x30,10.0.0.\\x35,255.0.0.\\u{30},10.0.0.\\x31\n");
+    // The JSON list --format json and the window's export write, read by its contents.
+    QTest::newRow("JSON as list writes it") << QByteArray(
+        R"([{"serial": "100A1B2", "id": "00a1b2", "name": "Lab, \"B\"", "dhcp": false, "address": "10.0.0.5", )"
+        R"("mask": "255.0.0.0", "gateway": "10.0.0.1", "interface": "eth0", "reachable": true, "twins": []}])"
+        "\n");
+    QTest::newRow("JSON: keys in another order, a byte-order mark, CRLF") << QByteArray(
+        "\xEF\xBB\xBF\r\n  [\r\n{\"gateway\": \"10.0.0.1\", \"mask\": \"255.0.0.0\", \"address\": \"10.0.0.5\",\r\n"
+        "\"dhcp\": false, \"id\": \"00a1b2\", \"twins\": [{\"id\": \"00A1B2\", \"address\": \"10.0.0.6\"}]}\r\n]\r\n");
+    QTest::newRow("JSON: values with spaces, as a spreadsheet might") << QByteArray(
+        R"([{"id": " 00a1b2 ", "dhcp": false, "address": " 10.0.0.5", "mask": "255.0.0.0 ", "gateway": "10.0.0.1"}])");
 }
 
 void TestCtlSettingsFile::headerRow_placesEachValueByItsColumnName()
@@ -355,6 +417,123 @@ void TestCtlSettingsFile::loadSettingsFile_givesTheSystemsReasonForAnUnreadableF
     QCOMPARE(refusals[0].kind, SettingsFileRefusal::Kind::Unreadable);
     QCOMPARE(refusals[0].reason, absent.errorString());
     QCOMPARE(worded(result), QStringList{QStringLiteral("cannot be read: ") + absent.errorString()});
+}
+
+void TestCtlSettingsFile::rowLines_areTheLinesOfTheChangesRows_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QList<int>>("lines");
+
+    QTest::newRow("CSV, blank lines around the header")
+        << QByteArray("\nID,DHCP,address,mask,gateway\n\n1F,1,,,\n\"2E\",1,,,\n") << QList<int>{4, 5};
+    QTest::newRow("CSV, a name over two lines")
+        << QByteArray("ID,name,DHCP,address,mask,gateway\r\n1F,\"two\r\nlines\",1,,,\r\n2E,x,1,,,\r\n")
+        << QList<int>{2, 4};
+    QTest::newRow("JSON, an object over three lines") << QByteArray(
+        "[\n  {\"id\": \"1F\", \"dhcp\": true, \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"},\n\n  {\n"
+        "    \"id\": \"2E\", \"dhcp\": true,\n    \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"}, {\"id\": "
+        "\"3D\", "
+        "\"dhcp\": true, \"address\": \"\", \"mask\": \"\", \"gateway\": \"\"}\n]\n")
+                                                      << QList<int>{2, 4, 6};
+}
+
+void TestCtlSettingsFile::rowLines_areTheLinesOfTheChangesRows()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(QList<int>, lines);
+
+    QList<int> read;
+    const auto result = readSettingsFile(contents, CutOffSettings::Refused, &read);
+    QVERIFY2(std::holds_alternative<QList<SettingsChange>>(result), qPrintable(worded(result).join(u"; ")));
+    QCOMPARE(read, lines);
+}
+
+void TestCtlSettingsFile::loadSettingsFile_readsStandardInputForADash()
+{
+    int ends[2];
+    QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+    const QByteArray json = R"([{"id": "1F", "dhcp": true, "address": "", "mask": "", "gateway": ""}])";
+    QCOMPARE(::write(ends[1], json.constData(), std::size_t(json.size())), ssize_t(json.size()));
+    ::close(ends[1]);
+
+    const auto result = loadSettingsFile(QStringLiteral("-"), CutOffSettings::Refused, {ends[0], 5s});
+    ::close(ends[0]);
+    QVERIFY2(std::holds_alternative<QList<SettingsChange>>(result), qPrintable(worded(result).join(u"; ")));
+    QCOMPARE(std::get<QList<SettingsChange>>(result).first().id, QByteArray("1F"));
+    QCOMPARE(settingsFileName(QStringLiteral("-")), QStringLiteral("standard input"));
+    QCOMPARE(settingsFileName(QStringLiteral("./-")), QStringLiteral("./-"));
+}
+
+// A writer that opens the FIFO after korvelctl does, writes and closes it: the file ends there.
+void TestCtlSettingsFile::loadSettingsFile_readsAFifoToItsEnd()
+{
+    const QTemporaryDir folder;
+    const QByteArray fifo = QFile::encodeName(folder.filePath(QStringLiteral("rows")));
+    QVERIFY(::mkfifo(fifo.constData(), 0600) == 0);
+    std::thread writer([&] {
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_CLOEXEC); // waits for the reader
+        const QByteArray rows = "1F,1,,,\n2E,0,10.0.0.5,255.0.0.0,10.0.0.1\n";
+        if (fd >= 0 && ::write(fd, rows.constData(), std::size_t(rows.size())) == rows.size())
+            ::close(fd);
+    });
+    const auto result = loadSettingsFile(QString::fromUtf8(fifo), CutOffSettings::Refused, {STDIN_FILENO, 60s});
+    // Should the read have failed before the open, the writer still gets a reader and ends.
+    const int release = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    writer.join();
+    ::close(release);
+    QVERIFY2(std::holds_alternative<QList<SettingsChange>>(result), qPrintable(worded(result).join(u"; ")));
+    QCOMPARE(std::get<QList<SettingsChange>>(result).size(), 2);
+}
+
+void TestCtlSettingsFile::loadSettingsFile_refusesAFileThatDoesNotEnd_data()
+{
+    QTest::addColumn<bool>("standardInput"); // else a FIFO in a folder
+    QTest::addColumn<bool>("writerOpen");    // a writer holds it open, and never closes it
+    QTest::addColumn<QByteArray>("written"); // what the writer wrote first
+
+    QTest::newRow("a FIFO whose writer stays open") << false << true << QByteArray();
+    QTest::newRow("a FIFO whose writer stays open after some rows") << false << true << QByteArray("1F,1,,,\n");
+    QTest::newRow("a FIFO no one opens for writing") << false << false << QByteArray();
+    QTest::newRow("standard input held open") << true << true << QByteArray("[{\"id\": \"1F\",");
+}
+
+// However long the wait is, the read ends with it, and the refusal says so; it asserts nothing about time.
+void TestCtlSettingsFile::loadSettingsFile_refusesAFileThatDoesNotEnd()
+{
+    QFETCH(bool, standardInput);
+    QFETCH(bool, writerOpen);
+    QFETCH(QByteArray, written);
+
+    const QTemporaryDir folder;
+    QString path = QStringLiteral("-");
+    int reader = -1, writer = -1;
+    if (standardInput) {
+        int ends[2];
+        QVERIFY(::pipe2(ends, O_CLOEXEC) == 0);
+        reader = ends[0];
+        writer = ends[1];
+    } else {
+        path = folder.filePath(QStringLiteral("rows"));
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        // Read and write: a writer without waiting for a reader.
+        if (writerOpen)
+            writer = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CLOEXEC);
+    }
+    QVERIFY(!writerOpen || writer >= 0);
+    if (!written.isEmpty())
+        QCOMPARE(::write(writer, written.constData(), std::size_t(written.size())), ssize_t(written.size()));
+
+    const auto result = loadSettingsFile(path, CutOffSettings::Refused, {reader, 200ms});
+    for (const int fd : {reader, writer}) {
+        if (fd >= 0)
+            ::close(fd);
+    }
+    SettingsFileRefusal noEnd{SettingsFileRefusal::Kind::NoEnd};
+    noEnd.waited = 200ms;
+    QVERIFY(std::holds_alternative<QList<SettingsFileRefusal>>(result));
+    QCOMPARE(std::get<QList<SettingsFileRefusal>>(result), QList{noEnd});
+    QCOMPARE(worded(result),
+             QStringList{QStringLiteral("did not end within 0.2 s (a pipe whose writer stays open never ends)")});
 }
 
 QTEST_APPLESS_MAIN(TestCtlSettingsFile)

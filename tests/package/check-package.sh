@@ -98,5 +98,6 @@ pass "copyright and changelog present"
 
 # Last, as it may skip the zsh part.
 "$(dirname "$0")"/check-completions.sh "$root/usr/share/bash-completion/completions/korvelctl" \
-    "$root/usr/share/zsh/vendor-completions/_korvelctl" "$root/usr/bin/korvelctl" || exit $?
-pass "completions in place for bash and zsh"
+    "$root/usr/share/zsh/vendor-completions/_korvelctl" "$root/usr/bin/korvelctl" \
+    "$root/usr/share/fish/vendor_completions.d/korvelctl.fish" || exit $?
+pass "completions in place for bash, zsh and fish"

@@ -123,6 +123,15 @@ inline void addCutOffs()
     QTest::newRow("the address is named before the gateway")
         << cut(Field::Address, "127.0.0.1", Fault::Loopback)
         << QStringLiteral("The address 127.0.0.1 is a loopback address, so the device would drop off the network.");
+    QTest::newRow("a /32 mask")
+        << cut(Field::SubnetMask, "255.255.255.255", Fault::SingleHost, "10.77.0.5", 32)
+        << QStringLiteral("The subnet mask 255.255.255.255 leaves the device alone in its subnet 10.77.0.5/32, so the "
+                          "device would drop off the network.");
+    QTest::newRow("a /31 mask whose gateway is not the pair's other address")
+        << cut(Field::SubnetMask, "255.255.255.254", Fault::PairWithoutPeer, "10.77.0.4", 31)
+        << QStringLiteral("The subnet mask 255.255.255.254 leaves the device one other address in its subnet "
+                          "10.77.0.4/31, and the gateway is not that address, so the device would drop off the "
+                          "network.");
 }
 
 inline void addInvalidValues()

@@ -732,6 +732,18 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving_data()
     QTest::newRow("gateway outside, No") << "10.77.0.5"
                                          << "255.255.255.0"
                                          << "10.78.0.1" << false << no << outside << false;
+    // The same check as korvelctl set's: a mask that leaves the device no one to reach.
+    const QString singleHost = "The subnet mask 255.255.255.255 leaves the device alone in its subnet 10.77.0.5/32, "
+                               "so the device would drop off the network.";
+    QTest::newRow("a /32 mask, No") << "10.77.0.5"
+                                    << "255.255.255.255"
+                                    << "10.77.0.5" << false << no << singleHost << false;
+    QTest::newRow("a /32 mask, Yes") << "10.77.0.5"
+                                     << "255.255.255.255"
+                                     << "0.0.0.0" << false << yes << singleHost << true;
+    QTest::newRow("a /31 pair with its gateway") << "10.77.0.5"
+                                                 << "255.255.255.254"
+                                                 << "10.77.0.4" << false << no << "" << true;
     QTest::newRow("DHCP sends no address") << "0.0.0.0"
                                            << "255.255.255.0"
                                            << "0.0.0.0" << true << no << "" << true;

@@ -1,3 +1,4 @@
+#include "cutoffvalues.h"
 #include "deviceinspection.h"
 #include "layoutchecks.h"
 #include "main_dlg.h"
@@ -285,6 +286,11 @@ void TestLanguages::german_showsGermanCaptionsCountsAndQtTexts()
     QCOMPARE(Wording::searchStatus(status), QStringLiteral("1 von 3 Geräten"));
     QCOMPARE(Wording::addressCoverage(AddressCoverage{1, 1}), QStringLiteral("1 von 1 Adresse geprüft"));
     QCOMPARE(Wording::listed({"eth0", "eth1", "wlan0"}), QStringLiteral("eth0, eth1 und wlan0"));
+    // Save asks about a mask that cuts the device off, as korvelctl set refuses it.
+    QCOMPARE(Wording::askReason(
+                 cut(CutOff::Field::SubnetMask, "255.255.255.255", CutOff::Fault::SingleHost, "10.77.0.5", 32)),
+             QStringLiteral("Die Subnetzmaske 255.255.255.255 lässt das Gerät in seinem Subnetz 10.77.0.5/32 allein; "
+                            "das Gerät wäre damit nicht mehr im Netzwerk erreichbar."));
 
     // Qt's own texts: the buttons of the window's message boxes.
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Abbrechen"));
