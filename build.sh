@@ -276,7 +276,7 @@ make_package() {
 run_demo() {
     ROOT_HINT="./build.sh $COMMAND" as_root env DISPLAY="$1" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
         tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
-        build/tests/e2e/e2e_closewindow build/korvel-demo.png
+        build/tools/demo/korvel-closewindow build/korvel-demo.png
 }
 
 COMMAND=${1:-help}

@@ -44,6 +44,7 @@ private slots:
     void cutOffRows_areRefusedUnlessTheyAreToBeSent();
     void loadSettingsFile_refusesAFileTooLarge();
     void loadSettingsFile_givesTheSystemsReasonForAnUnreadableFile();
+    void exampleFile_givesAChangePerRow();
 };
 
 void TestCtlSettingsFile::rows_areReadInFileOrderAndNormalised()
@@ -355,6 +356,18 @@ void TestCtlSettingsFile::loadSettingsFile_givesTheSystemsReasonForAnUnreadableF
     QCOMPARE(refusals[0].kind, SettingsFileRefusal::Kind::Unreadable);
     QCOMPARE(refusals[0].reason, absent.errorString());
     QCOMPARE(worded(result), QStringList{QStringLiteral("cannot be read: ") + absent.errorString()});
+}
+
+// The example the package ships beside the man page: a user's first file must be taken as it is.
+void TestCtlSettingsFile::exampleFile_givesAChangePerRow()
+{
+    const auto result = loadSettingsFile(QStringLiteral(KORVEL_EXAMPLE_SETTINGS));
+    QVERIFY2(std::holds_alternative<QList<SettingsChange>>(result), qPrintable(worded(result).join(u"; ")));
+    const QList<SettingsChange> changes = std::get<QList<SettingsChange>>(result);
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes[0].settings.address.text, QByteArray("192.0.2.20"));
+    QVERIFY(!changes[1].settings.dhcp);
+    QVERIFY(changes[2].settings.dhcp);
 }
 
 QTEST_APPLESS_MAIN(TestCtlSettingsFile)
