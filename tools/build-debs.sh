@@ -2,8 +2,9 @@
 # build-debs.sh OUT_DIR [JOBS]: the Debian packages of this tree, built by
 # dpkg-buildpackage -us -uc -b from a copy of it in OUT_DIR (dpkg-buildpackage
 # writes into the parent of the tree it builds); the .debs, the .changes and
-# the build log stay in OUT_DIR. With ccache installed the compiler runs
-# through it, so that a build of the same sources compiles nothing again.
+# the build log stay in OUT_DIR, which it prints the three packages of.
+# With ccache installed the compiler runs through it, so that a second build
+# of the same sources compiles nothing again.
 set -euo pipefail
 [ $# -ge 1 ] && [ $# -le 2 ] || { echo "usage: $0 OUT_DIR [JOBS]" >&2; exit 2; }
 source_dir=$(realpath "$(dirname "$0")/..")
@@ -34,4 +35,4 @@ if [ "$status" -ne 0 ]; then
     echo "dpkg-buildpackage failed with status $status; the whole log is $out/build.log" >&2
     exit "$status"
 fi
-ls "$out"/*_"$version"_*.deb
+ls "$out"/korvel-admin_"$version"_*.deb "$out"/korvelctl_"$version"_*.deb "$out"/korvel-sim_"$version"_*.deb
