@@ -333,13 +333,12 @@ bench)
 package)
     install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     make_package
-    echo "Install them with: sudo apt-get install $(printf './%s ' "${PACKAGES[@]}")"
+    echo "Install them with: sudo apt-get install ${PACKAGES[*]}"
     ;;
 install)
     install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     make_package
-    ROOT_HINT="apt-get install $(printf './%s ' "${PACKAGES[@]}")" \
-        as_root apt-get install -y --reinstall "${PACKAGES[@]/#/./}"
+    ROOT_HINT="apt-get install ${PACKAGES[*]}" as_root apt-get install -y --reinstall "${PACKAGES[@]}"
     ;;
 uninstall)
     ROOT_HINT="apt-get remove korvel-admin korvelctl korvel-sim" as_root apt-get remove -y korvel-admin korvelctl korvel-sim
