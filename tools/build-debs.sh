@@ -16,12 +16,14 @@ version=$(dpkg-parsechangelog -l "$source_dir/debian/changelog" -S Version)
 copy="$out/korvel-admin-$version"
 rm -rf -- "$copy" "$out"/korvel-admin*_"$version"_* "$out"/korvel*_"$version"_*.{deb,ddeb}
 mkdir -p "$copy"
-# The tree as git sees it, with what is not committed yet, without build trees.
+# The tree as git sees it, with what is not committed yet (files deleted but not committed left out), without
+# build trees.
 if git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
-    git -C "$source_dir" ls-files -z --cached --others --exclude-standard | grep -zv '^build' |
-        (cd "$source_dir" && xargs -0 cp --parents -t "$copy" --)
+    git -C "$source_dir" ls-files -z --cached --others --exclude-standard | grep -zvE '^build[^/]*/' |
+        (cd "$source_dir" && while IFS= read -r -d '' file; do if [ -e "$file" ]; then printf '%s\0' "$file"; fi; done |
+            xargs -0 cp --parents -t "$copy" --)
 else
-    (cd "$source_dir" && find . -path './build*' -prune -o -type f -print0 | xargs -0 cp --parents -t "$copy" --)
+    (cd "$source_dir" && find . -path './build*' -type d -prune -o -type f -print0 | xargs -0 cp --parents -t "$copy" --)
 fi
 
 launcher=()
