@@ -108,6 +108,9 @@ done
 for script in demo.sh real-program.sh korvel-closewindow; do
     [ -x "$demo/$script" ] || fail "the demo's $script is missing or not executable"
 done
+for script in demo demo.sh real-program.sh netns.sh display.sh; do
+    bash -n "$demo/$script" || fail "bash cannot parse the demo's $script"
+done
 pass "korvel-sim's demo runs what korvel-admin and korvel-sim hold"
 
 dir="$root/korvel-admin"
