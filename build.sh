@@ -8,10 +8,10 @@ cd "$(dirname "$0")"
 BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev
     libx11-dev dpkg-dev ccache fonts-dejavu-core)
 PACKAGE_PACKAGES=(dpkg-dev debhelper devscripts file lintian)
-TEST_PACKAGES=(clang libclang-rt-14-dev libtsan2 clang-format iproute2 procps xvfb xdotool x11-utils libx11-dev imagemagick
+TEST_PACKAGES=(clang libclang-rt-14-dev libtsan2 clang-format iproute2 procps xvfb xdotool x11-utils imagemagick
     desktop-file-utils appstream bash-completion zsh qt6ct qt6-translations-l10n
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin "${PACKAGE_PACKAGES[@]}")
-DEMO_PACKAGES=(iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
+DEMO_PACKAGES=(iproute2 procps xvfb xdotool x11-utils imagemagick)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
 # wrap LABEL WORDS...: LABEL and WORDS as lines of the help text's right column.
