@@ -6,12 +6,12 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-l10n-tools libgl-dev
-    fonts-dejavu-core)
-PACKAGE_PACKAGES=(dpkg-dev file lintian)
-TEST_PACKAGES=(clang libclang-rt-14-dev libtsan2 clang-format iproute2 xvfb xdotool x11-utils libx11-dev imagemagick
+    libx11-dev dpkg-dev ccache fonts-dejavu-core)
+PACKAGE_PACKAGES=(dpkg-dev debhelper devscripts file lintian)
+TEST_PACKAGES=(clang libclang-rt-14-dev libtsan2 clang-format iproute2 procps xvfb xdotool x11-utils imagemagick
     desktop-file-utils appstream bash-completion zsh fish qt6ct qt6-translations-l10n
     at-spi2-core python3-pyatspi dbus-daemon dbus-bin ansible-core "${PACKAGE_PACKAGES[@]}")
-DEMO_PACKAGES=(iproute2 xvfb xdotool x11-utils libx11-dev imagemagick)
+DEMO_PACKAGES=(iproute2 procps xvfb xdotool x11-utils imagemagick)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 
 # wrap LABEL WORDS...: LABEL and WORDS as lines of the help text's right column.
@@ -56,11 +56,13 @@ Times are for a first run on a 16-core machine, packages already installed.
   bench [OPTIONS...] The benchmarks, in a fresh network namespace with only
                      loopback; OPTIONS go to bench/run.sh (e.g. --quick).
                      About 4 minutes. Also installs: iproute2 valgrind xvfb
-  package            Build the Debian package build/package/korvel-admin_*.deb
-                     (every install rule of the project). About 65 seconds.
+  package            Build the Debian packages korvel-admin, korvelctl and
+                     korvel-sim in build/package/ with dpkg-buildpackage,
+                     from a copy of the tree. About 50 seconds.
                      $(wrap Also installs: "${PACKAGE_PACKAGES[@]}")
-  install            Build the package and install it with apt-get (as root).
-  uninstall          Remove the installed package (as root).
+  install            Build the packages and install them with apt-get (as
+                     root).
+  uninstall          Remove the installed packages (as root).
   help               This text.
 
 Environment: FUZZ_SECONDS, seconds of the fuzz targets in "test" (default 60).
@@ -101,9 +103,18 @@ configure() { # build-dir cmake-options...
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
 }
 
-build() { # build-dir cmake-options...
-    configure "$@"
-    cmake --build "$1" --parallel "$(nproc)"
+# The one tree of the product, build/, compiles as debian/rules does: Debian's hardening flags and
+# dpkg-buildflags' -O2 -g (not the sanitizer and fuzzer trees). ccache keeps a rebuild short.
+configure_product() { # cmake-options...
+    local flags=(env DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags)
+    configure build -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+        -DCMAKE_CXX_FLAGS="$("${flags[@]}" --get CXXFLAGS) $("${flags[@]}" --get CPPFLAGS)" \
+        -DCMAKE_EXE_LINKER_FLAGS="$("${flags[@]}" --get LDFLAGS)" "$@"
+}
+
+build_product() { # cmake-options...
+    configure_product "$@"
+    cmake --build build --parallel "$(nproc)"
 }
 
 # Our C++ files, as the committed .clang-format wants them.
@@ -208,7 +219,7 @@ run_tests() {
 
     echo "== Building the suite, the suite under AddressSanitizer and UndefinedBehaviorSanitizer, the libraries'" \
         "suites under ThreadSanitizer, and the fuzzers"
-    configure build -DKORVEL_WERROR=ON
+    configure_product -DKORVEL_WERROR=ON
     configure build-sanitize -DKORVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DKORVEL_WERROR=ON
     configure build-tsan -DKORVEL_TSAN=ON -DKORVEL_WERROR=ON
     CC=clang CXX=clang++ configure build-fuzz -DKORVEL_FUZZ=ON -DKORVEL_WERROR=ON
@@ -264,19 +275,17 @@ run_isolated_suites() {
 }
 
 make_package() {
-    build build
-    rm -rf build/package
-    cpack --config build/CPackConfig.cmake -B build/package
-    rm -rf build/package/_CPack_Packages
-    PACKAGE=$(ls build/package/korvel-admin_*.deb)
-    echo "Package: $PACKAGE"
+    local built
+    built=$(tools/build-debs.sh build/package)
+    mapfile -t PACKAGES <<<"$built"
+    printf 'Package: %s\n' "${PACKAGES[@]}"
 }
 
 # run_demo DISPLAY: the demo on that X display, or under Xvfb saving build/korvel-demo.png when it is empty.
 run_demo() {
     ROOT_HINT="./build.sh $COMMAND" as_root env DISPLAY="$1" XAUTHORITY="${XAUTHORITY:-$HOME/.Xauthority}" \
         tests/e2e/demo.sh build/app/korvel-admin build/tools/korvel-sim/korvel-sim \
-        build/tests/e2e/e2e_closewindow build/korvel-demo.png
+        build/tools/demo/korvel-closewindow build/korvel-demo.png
 }
 
 COMMAND=${1:-help}
@@ -284,7 +293,7 @@ COMMAND=${1:-help}
 case $COMMAND in
 run)
     install_missing "${BUILD_PACKAGES[@]}"
-    configure build
+    configure_product
     cmake --build build --target korvel-admin --parallel "$(nproc)"
     exec build/app/korvel-admin "$@"
     ;;
@@ -304,13 +313,13 @@ isolated-suites)
 demo)
     # Three simulated devices in a private network namespace: needs root, touches no real network.
     install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
-    build build
+    build_product
     run_demo "${DISPLAY:-}"
     ;;
 screenshot)
     # The demo's picture of the window, never one from a desktop of the caller's: the demo runs under Xvfb.
     install_missing "${BUILD_PACKAGES[@]}" "${DEMO_PACKAGES[@]}"
-    build build
+    build_product
     rm -f build/korvel-demo.png
     run_demo ""
     cp build/korvel-demo.png docs/screenshot.png
@@ -318,21 +327,21 @@ screenshot)
     ;;
 bench)
     install_missing "${BUILD_PACKAGES[@]}" iproute2 valgrind xvfb
-    build build
+    build_product
     isolated bench/run.sh build "$@"
     ;;
 package)
     install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     make_package
-    echo "Install it with: sudo apt-get install ./$PACKAGE"
+    echo "Install them with: sudo apt-get install ${PACKAGES[*]}"
     ;;
 install)
     install_missing "${BUILD_PACKAGES[@]}" "${PACKAGE_PACKAGES[@]}"
     make_package
-    ROOT_HINT="apt-get install ./$PACKAGE" as_root apt-get install -y --reinstall "./$PACKAGE"
+    ROOT_HINT="apt-get install ${PACKAGES[*]}" as_root apt-get install -y --reinstall "${PACKAGES[@]}"
     ;;
 uninstall)
-    ROOT_HINT="apt-get remove korvel-admin" as_root apt-get remove -y korvel-admin
+    ROOT_HINT="apt-get remove korvel-admin korvelctl korvel-sim" as_root apt-get remove -y korvel-admin korvelctl korvel-sim
     ;;
 help | --help | -h)
     usage

@@ -59,6 +59,7 @@ private slots:
     void loadSettingsFile_refusesAFileThatDoesNotEnd();
     void loadSettingsFile_refusesAFileTooLarge();
     void loadSettingsFile_givesTheSystemsReasonForAnUnreadableFile();
+    void exampleFile_givesAChangePerRow();
 };
 
 void TestCtlSettingsFile::rows_areReadInFileOrderAndNormalised()
@@ -534,6 +535,18 @@ void TestCtlSettingsFile::loadSettingsFile_refusesAFileThatDoesNotEnd()
     QCOMPARE(std::get<QList<SettingsFileRefusal>>(result), QList{noEnd});
     QCOMPARE(worded(result),
              QStringList{QStringLiteral("did not end within 0.2 s (a pipe whose writer stays open never ends)")});
+}
+
+// The example the package ships beside the man page: a user's first file must be taken as it is.
+void TestCtlSettingsFile::exampleFile_givesAChangePerRow()
+{
+    const auto result = loadSettingsFile(QStringLiteral(KORVEL_EXAMPLE_SETTINGS));
+    QVERIFY2(std::holds_alternative<QList<SettingsChange>>(result), qPrintable(worded(result).join(u"; ")));
+    const QList<SettingsChange> changes = std::get<QList<SettingsChange>>(result);
+    QCOMPARE(changes.size(), 3);
+    QCOMPARE(changes[0].settings.address.text, QByteArray("192.0.2.20"));
+    QVERIFY(!changes[1].settings.dhcp);
+    QVERIFY(changes[2].settings.dhcp);
 }
 
 QTEST_APPLESS_MAIN(TestCtlSettingsFile)
