@@ -6,8 +6,10 @@
 #include "deviceprotocol.h"
 #include "devicesearch.h"
 #include "devicetable.h"
+#include "historyoutput.h"
 #include "interfacefilter.h"
 #include "ipv4bits.h"
+#include "journaledsave.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
 #include "settingssave.h"
@@ -34,10 +36,7 @@ QByteArray safe(const QString &text)
 
 QByteArray describe(const SettingsChange &change)
 {
-    const Ipv4Settings &settings = change.settings;
-    if (settings.dhcp)
-        return "DHCP";
-    return "static " + settings.address.text + ' ' + settings.subnetMask.text + ' ' + settings.gateway.text;
+    return settingsText(change.settings);
 }
 
 // What the window probes once its editor holds the reported settings: the address normalised when it is valid.
@@ -134,13 +133,17 @@ constexpr std::chrono::milliseconds AskAgainInterval{500};
 } // namespace
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, DeviceTimings timings,
-                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving)
+                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving,
+                               const QString &journalPath)
     : handedLinks(std::move(linkSource))
     , written(output, errors)
     , timings(timings)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
     , endpoint(std::make_unique<UdpEndpoint>(receiving))
+    , journal(journalPath.isEmpty()
+                  ? nullptr
+                  : std::make_unique<ChangeJournal>(journalPath, JournalAuthor::of(QStringLiteral("korvelctl"))))
 {
 }
 
@@ -169,6 +172,10 @@ int DeviceCommands::run(const Invocation &invocation)
                 return suggest(command);
             else if constexpr (std::is_same_v<Command, LinksInvocation>)
                 return printLinks();
+            else if constexpr (std::is_same_v<Command, HistoryInvocation>)
+                return history(command);
+            else if constexpr (std::is_same_v<Command, UndoInvocation>)
+                return undo(command);
             else
                 return set(command);
         },
@@ -366,11 +373,22 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
         }
         settle(row, NoConfirmation, "not confirmed: " + safe(CtlWording::unconfirmed(changes[index], outcome)));
     };
-    saveSettings(*endpoint, changes, timings.save, settled, [&] { return stopRequested(termination); });
+    const JournaledSave save = saveJournaled(journal.get(), *endpoint, changes, timings.save, settled,
+                                             [&] { return stopRequested(termination); });
+    if (save.failure) {
+        complain(QStringLiteral("the journal %1 cannot be written: %2%3")
+                     .arg(save.failure->path, save.failure->reason,
+                          save.sent() ? QStringLiteral("; the outcomes above are not all recorded")
+                                      : QStringLiteral("; nothing was sent")));
+        if (!save.sent())
+            return SendRefused;
+    }
 
     int status = Success;
     for (const int rowStatus : std::as_const(statuses))
         status = worse(status, rowStatus);
+    if (save.failure)
+        status = worse(status, SendRefused);
     if (invocation.fromFile) {
         const auto count = [&](int wanted) { return QByteArray::number(statuses.count(wanted)); };
         print(QByteArray::number(total) + (total == 1 ? " device: " : " devices: ") + count(Success) + " confirmed, "
