@@ -252,9 +252,11 @@ e2e_connect() {
 
 # e2e_in_program COMMAND...: runs COMMAND in the program's namespace, marked so
 # that the test programs know they are where they may broadcast, and on which links.
+# The programs' journal of changes goes to the scratch directory, never the user's.
 e2e_in_program() {
     ip netns exec "$E2E_PROGRAM_NS" \
-        env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_PROGRAM_LINKS" "$@"
+        env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_PROGRAM_LINKS" \
+        XDG_STATE_HOME="$E2E_WORK/state" "$@"
 }
 
 # e2e_start_device INDEX SIMULATOR ARGUMENTS...: korvel-sim as the device at
