@@ -593,10 +593,11 @@ those it answered on.)"_s);
                                            "set --from FILE.csv: many devices, from a file"_s);
     parser.addPositionalArgument(u"links"_s, u"the network interfaces the other commands search and send on; "
                                              "sends nothing"_s);
+    parser.addPositionalArgument(u"help"_s, u"help COMMAND: that command's help"_s);
+    // The journal's commands, listed after help.
     parser.addPositionalArgument(u"history"_s, u"history [ID]: the changes both programs recorded in the journal"_s);
     parser.addPositionalArgument(u"undo"_s, u"undo ID: send the settings a device reported before its last "
                                             "confirmed change"_s);
-    parser.addPositionalArgument(u"help"_s, u"help COMMAND: that command's help"_s);
 
     const bool parsed = parser.parse(QStringList{u"korvelctl"_s} + arguments);
     QStringList words = parser.positionalArguments();

@@ -225,10 +225,10 @@ void TMain_Dlg::UndoChange_ACTClick()
     const bool asLeft = stillReports(SelectedDevice->reported, last->after);
     if (asLeft ? !sendAnyway(
             this,
-            tr("Undo the change of %1 made %2, and send the settings it reported before: %3?").arg(id, when, before))
+            tr("Undo the change of %1 from %2 and send the settings it reported before: %3?").arg(id, when, before))
                : !sendAnyway(
                    this,
-                   tr("%1 reports %2 now, not the %3 its change of %4 left.")
+                   tr("%1 reports %2 now, not the %3 its change from %4 left.")
                        .arg(id, Wording::settings(SelectedDevice->reported), Wording::settings(last->after), when),
                    tr("Send the settings it reported before that change anyway: %1?").arg(before)))
         return;
