@@ -49,6 +49,10 @@ private slots:
     void history_formats_data();
     void history_formats();
     void history_namesTheLinesItPassesOver();
+    void commandLine_readsHistoryAndUndo_data();
+    void commandLine_readsHistoryAndUndo();
+    void commandLine_refusesWhatTheyDoNotTake_data();
+    void commandLine_refusesWhatTheyDoNotTake();
 
 private:
     CtlRun run(const SimulatorProcess &simulator, const QStringList &arguments, const QString &journal = {});
@@ -213,6 +217,92 @@ void TestCtlJournal::history_namesTheLinesItPassesOver()
                                 + journal.toUtf8() + ":2: not a change, passed over\n");
     QVERIFY(result.output.endsWith("\r\n2027-01-03T22:03:46.120Z,0A,confirmed,1,10.77.0.9,255.255.255.0,10.77.0.1,1,"
                                    "10.77.0.9,255.255.255.0,10.77.0.1,korvelctl,ops,site-a,eth0\r\n"));
+}
+
+void TestCtlJournal::commandLine_readsHistoryAndUndo_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("id");
+    QTest::addColumn<HistoryFormat>("format"); // history's
+    QTest::addColumn<bool>("force");           // undo's, and the next two
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<QStringList>("interfaces");
+    QTest::newRow("history") << QStringList{"history"} << QByteArray() << HistoryFormat::Table << false << 0
+                             << QStringList();
+    QTest::newRow("history of one, as CSV")
+        << QStringList{"history", "--format", "csv", "00a1b2"} << QByteArray("00a1b2") << HistoryFormat::Csv << false
+        << 0 << QStringList();
+    QTest::newRow("history as JSON") << QStringList{"history", "--format=json"} << QByteArray() << HistoryFormat::Json
+                                     << false << 0 << QStringList();
+    QTest::newRow("undo") << QStringList{"undo", "1F"} << QByteArray("1F") << HistoryFormat::Table << false << 2000
+                          << QStringList();
+    QTest::newRow("undo with every option")
+        << QStringList{"undo", "--force", "1F", "--wait", "0.5", "--interface", "eth0", "--interface=wlan0"}
+        << QByteArray("1F") << HistoryFormat::Table << true << 500 << QStringList{"eth0", "wlan0"};
+}
+
+void TestCtlJournal::commandLine_readsHistoryAndUndo()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, id);
+    QFETCH(HistoryFormat, format);
+    QFETCH(bool, force);
+    QFETCH(int, waitMs);
+    QFETCH(QStringList, interfaces);
+    const auto read = readCommandLine(arguments);
+    const Invocation *invoked = std::get_if<Invocation>(&read);
+    QVERIFY(invoked);
+    if (arguments.first() == u"history") {
+        const auto *history = std::get_if<HistoryInvocation>(invoked);
+        QVERIFY(history);
+        QCOMPARE(history->id, id);
+        QCOMPARE(history->format, format);
+        return;
+    }
+    const auto *undo = std::get_if<UndoInvocation>(invoked);
+    QVERIFY(undo);
+    QCOMPARE(undo->id, id);
+    QCOMPARE(undo->force, force);
+    QCOMPARE(undo->wait, std::chrono::milliseconds(waitMs));
+    QCOMPARE(undo->interfaces, interfaces);
+}
+
+void TestCtlJournal::commandLine_refusesWhatTheyDoNotTake_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("printed"); // the start of its output, or of its errors when refused
+    QTest::newRow("history --help") << QStringList{"history", "--help"} << int(Success)
+                                    << QByteArray("Usage: korvelctl history [ID] [--format table|json|csv]\n");
+    QTest::newRow("help undo") << QStringList{"help", "undo"} << int(Success)
+                               << QByteArray("Usage: korvelctl undo ID [--force] [--wait SECONDS]");
+    QTest::newRow("history of two") << QStringList{"history", "0A", "0B"} << int(InvalidArguments)
+                                    << QByteArray("korvelctl: unexpected argument '0B'\n");
+    QTest::newRow("history of no ID") << QStringList{"history", "0x"} << int(InvalidArguments)
+                                      << QByteArray("korvelctl: the ID \"0x\" is not a device ID");
+    QTest::newRow("history as XML") << QStringList{"history", "--format", "xml"} << int(InvalidArguments)
+                                    << QByteArray("korvelctl: --format takes table, json or csv\n");
+    QTest::newRow("history waits for nothing") << QStringList{"history", "--wait", "1"} << int(InvalidArguments)
+                                               << QByteArray("korvelctl: Unknown option 'wait'");
+    QTest::newRow("undo of nothing") << QStringList{"undo"} << int(InvalidArguments)
+                                     << QByteArray("korvelctl: undo needs the ID of a device\n");
+    QTest::newRow("undo, no wait") << QStringList{"undo", "0A", "--wait", "0"} << int(InvalidArguments)
+                                   << QByteArray("korvelctl: --wait takes a number of seconds");
+    QTest::newRow("undo to DHCP") << QStringList{"undo", "0A", "--dhcp"} << int(InvalidArguments)
+                                  << QByteArray("korvelctl: Unknown option 'dhcp'");
+}
+
+void TestCtlJournal::commandLine_refusesWhatTheyDoNotTake()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, printed);
+    const auto read = readCommandLine(arguments);
+    const EarlyExit *exit = std::get_if<EarlyExit>(&read);
+    QVERIFY(exit);
+    QCOMPARE(exit->status, status);
+    const QByteArray &text = status == Success ? exit->standardOutput : exit->standardError;
+    QVERIFY2(text.startsWith(printed), text.constData());
 }
 
 QTEST_GUILESS_MAIN(TestCtlJournal)
