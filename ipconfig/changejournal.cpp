@@ -254,9 +254,10 @@ std::optional<JournalFailure> ChangeJournal::begin(const QList<SettingsChange> &
         QStringList interfaces;
         for (const LinkInterface &link : change.interfaces)
             interfaces.append(link.name);
-        open.append({QUuid::createUuid().toString(QUuid::WithoutBraces), now, author.program, author.user, author.host,
-                     interfaces.join(u','), change.id, change.reported, change.settings, std::nullopt});
-        if (std::optional<QString> reason = write(open.last())) {
+        openChanges.append({QUuid::createUuid().toString(QUuid::WithoutBraces), now, author.program, author.user,
+                            author.host, interfaces.join(u','), change.id, change.reported, change.settings,
+                            std::nullopt});
+        if (std::optional<QString> reason = write(openChanges.last())) {
             end();
             return failure(*reason);
         }
@@ -266,9 +267,9 @@ std::optional<JournalFailure> ChangeJournal::begin(const QList<SettingsChange> &
 
 std::optional<JournalFailure> ChangeJournal::finish(qsizetype index, ChangeOutcome outcome)
 {
-    if (fileDescriptor < 0 || index < 0 || index >= open.size())
+    if (fileDescriptor < 0 || index < 0 || index >= openChanges.size())
         return failure(u"the change was not begun"_s);
-    JournalEntry entry = open[index];
+    JournalEntry entry = openChanges[index];
     entry.time = QDateTime::currentDateTimeUtc();
     entry.outcome = outcome;
     if (std::optional<QString> reason = write(entry))
@@ -278,7 +279,7 @@ std::optional<JournalFailure> ChangeJournal::finish(qsizetype index, ChangeOutco
 
 void ChangeJournal::end()
 {
-    open.clear();
+    openChanges.clear();
     if (fileDescriptor >= 0)
         ::close(fileDescriptor);
     fileDescriptor = -1;

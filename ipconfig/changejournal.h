@@ -91,7 +91,7 @@ private:
     qint64 rotationSize;
     int lockDescriptor = -1;
     int fileDescriptor = -1;
-    QList<JournalEntry> open;
+    QList<JournalEntry> openChanges;
 };
 
 // What both files of a journal hold, the older first: each change once, in the order its first line was

@@ -7,6 +7,7 @@
 #include "historyoutput.h"
 #include "settingssave.h"
 #include "terminationsignals.h"
+#include "textescape.h"
 #include "wording.h"
 
 #include <csignal>
@@ -97,7 +98,7 @@ int DeviceCommands::undo(const UndoInvocation &invocation)
         complain(QStringLiteral("nothing was sent; --force sends these settings anyway"));
         return InvalidArguments;
     }
-    print(device->ID + ": undoing the change of " + changed.toUtf8() + '\n');
+    print(terminalSafe(device->ID) + ": undoing the change of " + changed.toUtf8() + '\n');
     SetInvocation back;
     back.changes = {SettingsChange::of(*device, last->before)};
     back.force = invocation.force;
