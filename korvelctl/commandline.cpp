@@ -500,8 +500,9 @@ change is named on the error output and passed over. Sends nothing.)"_s);
          "not recorded shows -.\n"
          "json: one array of objects with the keys time, id, outcome (null when not recorded), before and after "
          "(each with dhcp, address, mask, gateway), program, user, host, interface.\n"
-         "csv: RFC 4180 with the header row time,id,outcome,before_dhcp,before_address,before_mask,before_gateway,"
-         "after_dhcp,after_address,after_mask,after_gateway,program,user,host,interface; dhcp as 1 or 0"_s,
+         "csv: RFC 4180 with a header row of the keys in the order of json, before and after spread over four "
+         "columns each, before_dhcp, before_address, before_mask, before_gateway and after_dhcp to after_gateway; "
+         "dhcp as 1 or 0"_s,
          u"FORMAT"_s});
     if (auto exit = parser.parse(arguments))
         return *exit;
