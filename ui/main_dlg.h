@@ -14,8 +14,8 @@
 namespace Ui {
 class TMain_Dlg;
 }
-class DeviceList;
 class ChangeJournal;
+class DeviceList;
 class QAction;
 class QHelpEvent;
 class QLabel;
@@ -131,7 +131,7 @@ private:
     // Sends the change, recorded in the journal, and tells what became of it.
     void sendChange(const SettingsChange &change);
 
-    // Undoing the selected device's last change (main_dlg_undo.cpp), offered when there is a journal.
+    // Undoing the selected device's last change, offered when there is a journal.
     void setUpUndo();
     void UndoChange_ACTClick();
 

@@ -222,15 +222,15 @@ void TMain_Dlg::UndoChange_ACTClick()
     }
     const QString when = QLocale().toString(last->time.toLocalTime(), QLocale::ShortFormat);
     const QString before = Wording::settings(last->before);
-    const bool asLeft = stillReports(SelectedDevice->reported, last->after);
-    if (asLeft ? !sendAnyway(
-            this,
-            tr("Undo the change of %1 from %2 and send the settings it reported before: %3?").arg(id, when, before))
-               : !sendAnyway(
-                   this,
-                   tr("%1 reports %2 now, not the %3 its change from %4 left.")
-                       .arg(id, Wording::settings(SelectedDevice->reported), Wording::settings(last->after), when),
-                   tr("Send the settings it reported before that change anyway: %1?").arg(before)))
+    QString question =
+        tr("Undo the change of %1 from %2 and send the settings it reported before: %3?").arg(id, when, before);
+    QString detail;
+    if (!stillReports(SelectedDevice->reported, last->after)) {
+        question = tr("%1 reports %2 now, not the %3 its change from %4 left.")
+                       .arg(id, Wording::settings(SelectedDevice->reported), Wording::settings(last->after), when);
+        detail = tr("Send the settings it reported before that change anyway: %1?").arg(before);
+    }
+    if (!sendAnyway(this, question, detail))
         return;
     const SettingsChange change = SettingsChange::of(*SelectedDevice, last->before);
     if (!confirmCutOff(change))
