@@ -2,6 +2,7 @@
 #include "korveldevice.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -265,10 +266,12 @@ void TestChangeJournal::twoProcessesAtOnce_neverInterleaveALine()
         for (const int count : std::as_const(linesOfChange))
             QCOMPARE(count, 2);
     }
-    if (rotationSize == ChangeJournal::RotationSize)
+    if (rotationSize == ChangeJournal::RotationSize) {
         QCOMPARE(total, 2 * 2 * Changes);
-    else
-        QVERIFY(QFile::exists(path + u".1"_s));
+        return;
+    }
+    // Only a file that reached the size is rotated out: two writers that both saw it full rotate it once.
+    QVERIFY(QFileInfo(path + u".1"_s).size() >= rotationSize);
 }
 
 void TestChangeJournal::record_passesOverTornAndForeignLines()
