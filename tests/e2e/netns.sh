@@ -213,6 +213,8 @@ e2e_begin_network() {
 
     E2E_WORK=$(mktemp -d /tmp/kvl-e2e-$$.XXXXXX) || e2e_fail "cannot make a scratch directory"
     : >"$E2E_WORK/namespaces"
+    # Every program started from here on keeps its journal of changes in the scratch folder, never the user's.
+    export XDG_STATE_HOME="$E2E_WORK/state"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM
@@ -252,11 +254,9 @@ e2e_connect() {
 
 # e2e_in_program COMMAND...: runs COMMAND in the program's namespace, marked so
 # that the test programs know they are where they may broadcast, and on which links.
-# The programs' journal of changes goes to the scratch directory, never the user's.
 e2e_in_program() {
     ip netns exec "$E2E_PROGRAM_NS" \
-        env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_PROGRAM_LINKS" \
-        XDG_STATE_HOME="$E2E_WORK/state" "$@"
+        env KORVEL_E2E_NETNS="$E2E_PROGRAM_NS" KORVEL_E2E_LINK="$E2E_PROGRAM_LINKS" "$@"
 }
 
 # e2e_start_device INDEX SIMULATOR ARGUMENTS...: korvel-sim as the device at
