@@ -345,7 +345,7 @@ bool stillReports(const Ipv4Settings &reported, const Ipv4Settings &changed)
 QString userChangeJournalPath()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification ignores a relative one.
+    // XDG ignores a relative one.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + "/.local/state"_L1;
     return state + "/korvel-admin/changes.jsonl"_L1;
