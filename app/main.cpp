@@ -1,5 +1,6 @@
 #include "applicationidentity.h"
 #include "applicationshell.h"
+#include "changejournal.h"
 #include "commandline.h"
 #include "displayrequirement.h"
 #include "pngresource.h"
@@ -30,5 +31,7 @@ int main(int argc, char *argv[])
     const WindowLanguage language(QLocale::system());
     if (std::get<WindowStart>(start).resetWindow)
         WindowMemory::forget();
-    return runMainWindow(DeviceNetwork{&workstationLinks}, ProgramSearchTimings, ProgramDeviceTimings);
+    DeviceNetwork network{&workstationLinks};
+    network.journal = userChangeJournalPath();
+    return runMainWindow(std::move(network), ProgramSearchTimings, ProgramDeviceTimings);
 }

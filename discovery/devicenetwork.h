@@ -5,6 +5,7 @@
 #include "receiving.h"
 
 #include <QHostAddress>
+#include <QString>
 
 #include <functional>
 
@@ -35,4 +36,7 @@ struct DeviceNetwork
     NeighbourProbeSource neighbourProbe;
     // What the window's endpoint keeps: the program's defaults; tests hand in a small receive buffer.
     QueueLimits receiving;
+    // The file every change is recorded in before it is sent, which undo reads: the user's by main(), a
+    // temporary one by tests; empty, nothing is recorded and nothing can be undone.
+    QString journal;
 };

@@ -67,11 +67,13 @@ struct SettingsChange
     Ipv4Settings settings;
     QList<LinkInterface> interfaces;
     QList<DeviceTwin> twins;
+    // What the device reported before the change, which the journal keeps to undo it by.
+    Ipv4Settings reported = {};
 
-    // The record's ID, interfaces and twins with these settings.
+    // The record's ID, interfaces, twins and reported settings with these settings.
     static SettingsChange of(const TKorvelDevice &record, const Ipv4Settings &settings)
     {
-        return {record.ID, settings, record.interfaces, record.twins};
+        return {record.ID, settings, record.interfaces, record.twins, record.reported};
     }
     // With the settings its editor holds.
     static SettingsChange of(const TKorvelDevice &record) { return of(record, record.ipv4Settings()); }

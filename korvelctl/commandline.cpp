@@ -623,6 +623,78 @@ interfaces only: sends nothing.)"_s);
     return LinksInvocation{*names};
 }
 
+std::variant<Invocation, EarlyExit> readHistory(const QStringList &arguments)
+{
+    CommandParser parser(u"history"_s, u"korvelctl history [ID] [--format table|json|csv]"_s,
+                         uR"(Prints the changes recorded in the journal, oldest first, of the device ID or of
+every device: when (UTC), the ID, the outcome, the settings the device reported
+before and those sent, the program, user, host and interfaces. Both programs
+record every change there before they send it:
+$XDG_STATE_HOME/korvel-admin/changes.jsonl (~/.local/state by default), and
+changes.jsonl.1 beside it once it has grown past 10 MiB. A line that is no
+change is named on the error output and passed over. Sends nothing.)"_s);
+    parser.addArgument(u"ID"_s, u"only this device's changes (its ID by value: leading zeros and letter case "
+                                "ignored)"_s);
+    const QCommandLineOption format = parser.add(
+        {u"format"_s,
+         u"table (default): aligned columns, device texts escaped as list escapes them; a change whose outcome was "
+         "not recorded shows -.\n"
+         "json: one array of objects with the keys time, id, outcome (null when not recorded), before and after "
+         "(each with dhcp, address, mask, gateway), program, user, host, interface.\n"
+         "csv: RFC 4180 with a header row of the keys in the order of json, before and after spread over four "
+         "columns each, before_dhcp, before_address, before_mask, before_gateway and after_dhcp to after_gateway; "
+         "dhcp as 1 or 0"_s,
+         u"FORMAT"_s});
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    HistoryInvocation history;
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty()) {
+        if (auto exit = readId(parser, words, u"history"_s, history.id))
+            return *exit;
+    }
+    if (auto exit = readChoice(
+            parser, format,
+            {{u"table"_s, HistoryFormat::Table}, {u"json"_s, HistoryFormat::Json}, {u"csv"_s, HistoryFormat::Csv}},
+            history.format))
+        return *exit;
+    return history;
+}
+
+std::variant<Invocation, EarlyExit> readUndo(const QStringList &arguments)
+{
+    CommandParser parser(u"undo"_s, u"korvelctl undo ID [--force] [--wait SECONDS] [--interface NAME]..."_s,
+                         uR"(Searches for the device ID and sends it, as set does, the settings it reported
+before its last confirmed change in the journal (see history), once it still
+reports what that change left. The undo is recorded as a change of its own.)"_s,
+                         uR"(Exit status: 0 confirmed; 1 the system refused to send, or the journal cannot be
+read or written; 2 no confirmed change of the device is recorded, it reports
+other settings now than its last change left (named) and --force is not given,
+or the earlier settings would cut it off: nothing sent; 3 not confirmed, or the
+device did not answer; 129, 130, 143 stopped by SIGHUP, SIGINT, SIGTERM.
+)"_s);
+    parser.addArgument(u"ID"_s, u"the device's ID, as list shows it"_s);
+    const QCommandLineOption force = parser.add(
+        {u"force"_s, u"send the earlier settings although the device reports others than its last change left, "
+                     "or they would cut it off, or a twin on its links would take them too"_s});
+    const QCommandLineOption wait = parser.add(waitOption(u"how long the device has to answer the search"_s));
+    const QCommandLineOption interfaces = parser.add(interfaceOption());
+    if (auto exit = parser.parse(arguments))
+        return *exit;
+    UndoInvocation undo;
+    if (auto exit = readId(parser, parser.positionalArguments(), u"undo"_s, undo.id))
+        return *exit;
+    const auto waited = readWait(parser, wait);
+    if (!waited)
+        return parser.refuse(WaitRefusal);
+    undo.wait = *waited;
+    const auto names = readInterfaces(parser, interfaces);
+    if (!names)
+        return parser.refuse(InterfaceRefusal);
+    undo.interfaces = *names;
+    undo.force = parser.isSet(force);
+    return undo;
+}
+
 // The main parser's positional arguments are the commands.
 QByteArray mainHelp(const QString &description, const QList<QCommandLineOption> &options,
                     const QList<HelpEntry> &commands)
@@ -662,6 +734,9 @@ those it answered on.)"_s;
                    "--into-reach: what suggest proposes; set --from FILE.csv: many devices, from a file"_s},
         {u"links"_s, u"the network interfaces the other commands search and send on; sends nothing"_s},
         {u"help"_s, u"help COMMAND: that command's help"_s},
+        // The journal's commands, listed after help.
+        {u"history"_s, u"history [ID]: the changes both programs recorded in the journal"_s},
+        {u"undo"_s, u"undo ID: send the settings a device reported before its last confirmed change"_s},
     };
 
     const bool parsed = parser.parse(QStringList{u"korvelctl"_s} + arguments);
@@ -697,5 +772,9 @@ those it answered on.)"_s;
         return readSet(words, input);
     if (command == u"links")
         return readLinks(words);
+    if (command == u"history")
+        return readHistory(words);
+    if (command == u"undo")
+        return readUndo(words);
     return refuse(u"unknown command '%1'"_s.arg(shown(command)), u"korvelctl"_s);
 }

@@ -91,7 +91,27 @@ struct LinksInvocation
     QStringList interfaces;
 };
 
-using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation, SuggestInvocation, LinksInvocation>;
+enum class HistoryFormat { Table, Json, Csv };
+
+// history [ID]: the journal's changes, of one device or of all; reads the journal only.
+struct HistoryInvocation
+{
+    QByteArray id; // empty: every device
+    HistoryFormat format = HistoryFormat::Table;
+    QStringList interfaces; // none: it sends nothing
+};
+
+// undo ID: the settings the device reported before its last confirmed change, sent as set sends them.
+struct UndoInvocation
+{
+    QByteArray id;
+    bool force = false; // --force: send them although the device reports other settings than that change left
+    std::chrono::milliseconds wait = DefaultWait;
+    QStringList interfaces;
+};
+
+using Invocation = std::variant<ListInvocation, ShowInvocation, SetInvocation, SuggestInvocation, LinksInvocation,
+                                HistoryInvocation, UndoInvocation>;
 
 // What ends the run before anything is sent: help, the version, or a refused argument.
 struct EarlyExit

@@ -6,8 +6,10 @@
 #include "deviceprotocol.h"
 #include "devicesearch.h"
 #include "devicetable.h"
+#include "historyoutput.h"
 #include "interfacefilter.h"
 #include "ipv4bits.h"
+#include "journaledsave.h"
 #include "proposaloutput.h"
 #include "reachproposal.h"
 #include "setresult.h"
@@ -36,10 +38,7 @@ QByteArray safe(const QString &text)
 
 QByteArray describe(const SettingsChange &change)
 {
-    const Ipv4Settings &settings = change.settings;
-    if (settings.dhcp)
-        return "DHCP";
-    return "static " + settings.address.text + ' ' + settings.subnetMask.text + ' ' + settings.gateway.text;
+    return settingsText(change.settings);
 }
 
 // What the window probes once its editor holds the reported settings: the address normalised when it is valid.
@@ -159,13 +158,17 @@ constexpr std::chrono::milliseconds AskAgainInterval{500};
 } // namespace
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, DeviceTimings timings,
-                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving)
+                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving,
+                               const QString &journalPath)
     : handedLinks(std::move(linkSource))
     , written(output, errors)
     , timings(timings)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
     , endpoint(std::make_unique<UdpEndpoint>(receiving))
+    , journal(journalPath.isEmpty()
+                  ? nullptr
+                  : std::make_unique<ChangeJournal>(journalPath, JournalAuthor::of(QStringLiteral("korvelctl"))))
 {
 }
 
@@ -194,6 +197,10 @@ int DeviceCommands::run(const Invocation &invocation)
                 return suggest(command);
             else if constexpr (std::is_same_v<Command, LinksInvocation>)
                 return printLinks();
+            else if constexpr (std::is_same_v<Command, HistoryInvocation>)
+                return history(command);
+            else if constexpr (std::is_same_v<Command, UndoInvocation>)
+                return undo(command);
             else
                 return set(command);
         },
@@ -403,39 +410,48 @@ int DeviceCommands::sendChanges(const SetInvocation &invocation, const QList<con
     }
     const auto settled = [&](qsizetype index, const SaveOutcome &outcome) {
         const qsizetype row = rowOf[index];
+        const ChangeOutcome named = changeOutcome(outcome);
         if (outcome.stopped == SaveProgress::NotSent)
-            return settle(row, SendRefused, {}, ChangeOutcome::NotSent);
+            return settle(row, SendRefused, {}, named);
         if (outcome.stopped) {
             const bool confirmed = *outcome.stopped == SaveProgress::Confirmed;
             return settle(row, confirmed ? Success : NoConfirmation,
                           CtlWording::progressWord(*outcome.stopped) + ' ' + describe(changes[index]) + ", interrupted",
-                          confirmed ? ChangeOutcome::Confirmed : ChangeOutcome::Interrupted,
-                          confirmed && changedTo(row, outcome.reported));
+                          named, confirmed && changedTo(row, outcome.reported));
         }
         switch (outcome.result) {
         case SaveOutcome::Result::Refused:
-            return settle(row, SendRefused, "not sent: " + safe(CtlWording::sendFailure(outcome.refusal)),
-                          ChangeOutcome::Refused);
+            return settle(row, SendRefused, "not sent: " + safe(CtlWording::sendFailure(outcome.refusal)), named);
         case SaveOutcome::Result::Confirmed:
-            return settle(row, Success, "confirmed " + describe(changes[index]), ChangeOutcome::Confirmed,
+            return settle(row, Success, "confirmed " + describe(changes[index]), named,
                           changedTo(row, outcome.reported));
         case SaveOutcome::Result::OtherSettings:
         case SaveOutcome::Result::NoReply:
         case SaveOutcome::Result::Twins:
             break;
         }
-        const ChangeOutcome named = outcome.result == SaveOutcome::Result::OtherSettings ? ChangeOutcome::OtherSettings
-                                    : outcome.result == SaveOutcome::Result::Twins       ? ChangeOutcome::Twins
-                                                                                         : ChangeOutcome::NotConfirmed;
         settle(row, NoConfirmation, "not confirmed: " + safe(CtlWording::unconfirmed(changes[index], outcome)), named,
                outcome.result == SaveOutcome::Result::OtherSettings && changedTo(row, outcome.reported));
     };
-    if (!changes.isEmpty())
-        saveSettings(*endpoint, changes, timings.save, settled, [&] { return stopRequested(termination); });
+    const JournaledSave save = changes.isEmpty() ? JournaledSave{}
+                                                 : saveJournaled(journal.get(), *endpoint, changes, timings.save,
+                                                                 settled, [&] { return stopRequested(termination); });
+    if (save.failure) {
+        complain(QStringLiteral("the journal %1 cannot be written: %2%3")
+                     .arg(save.failure->path, save.failure->reason,
+                          save.sent() ? QStringLiteral("; the outcomes above are not all recorded")
+                                      : QStringLiteral("; nothing was sent")));
+        if (!save.sent()) {
+            printResults(options, results);
+            return SendRefused;
+        }
+    }
 
     int status = Success;
     for (const int rowStatus : std::as_const(statuses))
         status = worse(status, rowStatus);
+    if (save.failure)
+        status = worse(status, SendRefused);
     if (invocation.fromFile)
         printLine(options, summary(results, options.dryRun));
     printResults(options, results);

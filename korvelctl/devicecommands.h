@@ -1,5 +1,6 @@
 #pragma once
 
+#include "changejournal.h"
 #include "commandline.h"
 #include "devicenetwork.h"
 #include "devicetimings.h"
@@ -9,6 +10,7 @@
 #include <QIODevice>
 
 #include <memory>
+#include <optional>
 
 struct SetResult;
 class TerminationSignals;
@@ -21,12 +23,14 @@ class UdpEndpoint;
 // tests. Every write to output and errors is checked: after one fails, the run's status is WriteFailed. While set runs,
 // SIGINT, SIGTERM and SIGHUP stop it instead of the program: what was sent is printed with how far it got, and the
 // status is Interrupted plus the signal's number. What the endpoint keeps of what arrives is handed in
-// too: the defaults by main(), a small receive buffer by tests.
+// too: the defaults by main(), a small receive buffer by tests. Every change sent is recorded in the journal at
+// journalPath, the user's by main(), a temporary file by tests; with none, nothing is recorded and undo has nothing
+// to read.
 class DeviceCommands
 {
 public:
     DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, DeviceTimings timings, quint16 webPort = 80,
-                   AddressRoute webRoute = {}, QueueLimits receiving = {});
+                   AddressRoute webRoute = {}, QueueLimits receiving = {}, const QString &journalPath = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
@@ -54,6 +58,11 @@ private:
     // suggest ID prints the proposal; set ID --into-reach sends it.
     int suggest(const SuggestInvocation &invocation);
     int printLinks();
+    // The journal's commands (journalcommands.cpp).
+    int history(const HistoryInvocation &invocation);
+    int undo(const UndoInvocation &invocation);
+    // The journal's changes, or nothing when it cannot be read, which has been said; the lines passed over named.
+    std::optional<JournalRecord> readRecord();
 
     void print(const QByteArray &text);
     void complain(const QString &line);
@@ -68,4 +77,5 @@ private:
     AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;
     ReceiveLosses lossesBeforeSearch;
+    std::unique_ptr<ChangeJournal> journal;
 };

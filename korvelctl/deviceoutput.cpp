@@ -7,7 +7,6 @@
 #include <algorithm>
 
 using DeviceTable::ColumnCount;
-using DeviceTable::Row;
 
 namespace {
 
@@ -19,30 +18,37 @@ qsizetype widthOf(const QByteArray &safeText)
 
 QByteArray table(const QList<ListedDevice> &devices)
 {
-    QList<Row> rows;
-    Row header;
+    QList<QByteArrayList> rows;
+    QByteArrayList header;
     for (int column = 0; column < ColumnCount; ++column)
-        header[column] = QByteArray(DeviceTable::Keys[column]).toUpper();
+        header.append(QByteArray(DeviceTable::Keys[column]).toUpper());
     rows.append(header);
     for (const ListedDevice &listed : devices) {
-        Row row = DeviceTable::cells(listed, "YES", "NO");
-        for (QByteArray &cell : row)
-            cell = terminalSafe(cell);
+        QByteArrayList row;
+        for (const QByteArray &cell : DeviceTable::cells(listed, "YES", "NO"))
+            row.append(terminalSafe(cell));
         rows.append(row);
     }
+    return alignedRows(rows);
+}
 
-    std::array<qsizetype, ColumnCount> widths{};
-    for (const Row &row : std::as_const(rows)) {
-        for (int column = 0; column < ColumnCount; ++column)
+} // namespace
+
+QByteArray alignedRows(const QList<QByteArrayList> &rows)
+{
+    QList<qsizetype> widths;
+    for (const QByteArrayList &row : rows) {
+        widths.resize(std::max(widths.size(), row.size()));
+        for (qsizetype column = 0; column < row.size(); ++column)
             widths[column] = std::max(widths[column], widthOf(row[column]));
     }
 
     QByteArray text;
-    for (const Row &row : std::as_const(rows)) {
+    for (const QByteArrayList &row : rows) {
         QByteArray line;
-        for (int column = 0; column < ColumnCount; ++column) {
+        for (qsizetype column = 0; column < row.size(); ++column) {
             line += row[column];
-            if (column + 1 < ColumnCount)
+            if (column + 1 < row.size())
                 line += QByteArray(widths[column] - widthOf(row[column]) + 2, ' ');
         }
         // An empty last column would leave padding at the end of the line.
@@ -52,8 +58,6 @@ QByteArray table(const QList<ListedDevice> &devices)
     }
     return text;
 }
-
-} // namespace
 
 QByteArray formatDevices(const QList<ListedDevice> &devices, ListFormat format)
 {

@@ -1,3 +1,4 @@
+#include "changejournal.h"
 #include "commandline.h"
 #include "devicecommands.h"
 #include "programoutput.h"
@@ -32,7 +33,8 @@ int main(int argc, char *argv[])
         written.printError(exit->standardError);
         status = written.finish(exit->status);
     } else {
-        DeviceCommands commands(&workstationLinks, output, errors, ProgramDeviceTimings);
+        DeviceCommands commands(&workstationLinks, output, errors, ProgramDeviceTimings, 80, {}, {},
+                                userChangeJournalPath());
         status = commands.run(std::get<Invocation>(invocation));
     }
     return ProgramOutput(output, errors).close(status);

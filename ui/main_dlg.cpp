@@ -2,6 +2,7 @@
 #include "ui_main_dlg.h"
 
 #include "applicationidentity.h"
+#include "changejournal.h"
 #include "devicelist.h"
 #include "exceptionreport.h"
 #include "legiblecolours.h"
@@ -40,6 +41,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings
     setUpCopying();
     setUpFinding();
     setUpKeyboard();
+    setUpUndo();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
     PollTimer1->setInterval(timings.pollInterval);
     AnswerTimer->setObjectName(QStringLiteral("AnswerTimer"));
@@ -149,6 +151,8 @@ void TMain_Dlg::bindEvents()
     }
     connect(ui->IPv4Save_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::IPv4Save_BTNClick); });
     connect(ui->IPv4Suggest_BTN, &QPushButton::clicked, this, [this] { guarded(&TMain_Dlg::IPv4Suggest_BTNClick); });
+    if (UndoChange_ACT)
+        connect(UndoChange_ACT, &QAction::triggered, this, [this] { guarded(&TMain_Dlg::UndoChange_ACTClick); });
 }
 
 bool TMain_Dlg::eventFilter(QObject *watched, QEvent *event)

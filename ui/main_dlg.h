@@ -14,7 +14,9 @@
 namespace Ui {
 class TMain_Dlg;
 }
+class ChangeJournal;
 class DeviceList;
+class QAction;
 class QHelpEvent;
 class QLabel;
 class QLineEdit;
@@ -126,6 +128,12 @@ private:
     // Suggest is offered for a selected device the workstation cannot reach.
     void showReachability();
     bool confirmCutOff(const SettingsChange &change);
+    // Sends the change, recorded in the journal, and tells what became of it.
+    void sendChange(const SettingsChange &change);
+
+    // Undoing the selected device's last change, offered when there is a journal.
+    void setUpUndo();
+    void UndoChange_ACTClick();
 
     // Each list item keeps the ID of its record, which finds the record
     // whatever becomes of the rows.
@@ -159,4 +167,7 @@ private:
     QPoint linkPressPosition;
     // The filter's text as last applied; searchStatus counts the entries it leaves shown.
     QString filterText;
+    // Where the changes sent are recorded; none when the network names no journal.
+    std::unique_ptr<ChangeJournal> journal;
+    QAction *UndoChange_ACT = nullptr;
 };

@@ -76,6 +76,8 @@ void TMain_Dlg::updateListActions()
     const bool device = SelectedDevice != nullptr;
     for (QAction *action : {ui->CopyId_ACT, ui->CopyIPv4Address_ACT, ui->CopyCsvRow_ACT})
         action->setEnabled(device);
+    if (UndoChange_ACT)
+        UndoChange_ACT->setEnabled(device);
 }
 
 void TMain_Dlg::Devices_LVContextMenu(const QPoint &position)

@@ -2,15 +2,19 @@
 #include "ui_main_dlg.h"
 
 #include "applicationidentity.h"
+#include "changejournal.h"
 #include "devicelist.h"
+#include "journaledsave.h"
 #include "korveldevice.h"
 #include "legiblecolours.h"
 #include "normalisingedit.h"
 #include "plainmessagebox.h"
 #include "reachproposal.h"
-#include "settingssave.h"
 #include "waitcursor.h"
 #include "wording.h"
+
+#include <QAction>
+#include <QLocale>
 
 namespace {
 
@@ -110,12 +114,25 @@ void TMain_Dlg::IPv4Save_BTNClick()
     const SettingsChange change = SettingsChange::of(*SelectedDevice);
     if (!confirmCutOff(change))
         return;
-    SaveOutcome outcome;
+    sendChange(change);
+}
+
+void TMain_Dlg::sendChange(const SettingsChange &change)
+{
+    JournaledSave save;
     {
         const WaitCursor waitCursor;
-        outcome = saveSettings(*UDPSocket, change, deviceTimings.save);
+        save = saveJournaled(journal.get(), *UDPSocket, {change}, deviceTimings.save);
     }
-    const QString message = Wording::saveOutcome(change, outcome);
+    if (!save.sent()) {
+        PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title,
+                              Wording::journalFailure(*save.failure, false));
+        return;
+    }
+    const SaveOutcome &outcome = save.outcomes.first();
+    QString message = Wording::saveOutcome(change, outcome);
+    if (save.failure)
+        message += u'\n' + Wording::journalFailure(*save.failure, true);
     switch (outcome.result) {
     case SaveOutcome::Result::Refused:
         PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title, message);
@@ -167,4 +184,56 @@ void TMain_Dlg::IPv4Suggest_BTNClick()
     ui->IPv4SubnetMask_ED->setText(QString::fromLatin1(settings.subnetMask.text));
     ui->IPv4Gateway_ED->setText(QString::fromLatin1(settings.gateway.text));
     ui->IPv4Suggestion_ST->setText(Wording::proposalNote(proposed));
+}
+
+// Undo is offered only where changes are recorded: the journal is what it reads.
+void TMain_Dlg::setUpUndo()
+{
+    if (network.journal.isEmpty())
+        return;
+    journal = std::make_unique<ChangeJournal>(network.journal, JournalAuthor::of(ApplicationIdentity::WindowProgram));
+    auto *separator = new QAction(this);
+    separator->setSeparator(true);
+    ui->Devices_LV->addAction(separator);
+    UndoChange_ACT = new QAction(tr("Undo last change"), this);
+    UndoChange_ACT->setObjectName(QStringLiteral("UndoChange_ACT"));
+    UndoChange_ACT->setEnabled(false);
+    ui->Devices_LV->addAction(UndoChange_ACT);
+}
+
+// Sends the settings the device reported before its last confirmed change, once the administrator says so; asked
+// more pointedly when the device no longer reports what that change left.
+void TMain_Dlg::UndoChange_ACTClick()
+{
+    if (!SelectedDevice || !journal)
+        return;
+    const std::variant<JournalRecord, JournalFailure> read = readJournal(journal->path());
+    if (const JournalFailure *failure = std::get_if<JournalFailure>(&read)) {
+        PlainMessageBox::tell(this, QMessageBox::Critical, ApplicationIdentity::Title,
+                              tr("The journal %1 cannot be read: %2").arg(failure->path, failure->reason));
+        return;
+    }
+    const QString id = QString::fromUtf8(SelectedDevice->ID);
+    const std::optional<JournalEntry> last = lastConfirmedChange(std::get<JournalRecord>(read), SelectedDevice->ID);
+    if (!last) {
+        PlainMessageBox::tell(this, QMessageBox::Information, ApplicationIdentity::Title,
+                              tr("No confirmed change of %1 is recorded in the journal %2.").arg(id, journal->path()));
+        return;
+    }
+    const QString when = QLocale().toString(last->time.toLocalTime(), QLocale::ShortFormat);
+    const QString before = Wording::settings(last->before);
+    QString question =
+        tr("Undo the change of %1 from %2 and send the settings it reported before: %3?").arg(id, when, before);
+    QString detail;
+    if (!stillReports(SelectedDevice->reported, last->after)) {
+        question = tr("%1 reports %2 now, not the %3 its change from %4 left.")
+                       .arg(id, Wording::settings(SelectedDevice->reported), Wording::settings(last->after), when);
+        detail = tr("Send the settings it reported before that change anyway: %1?").arg(before);
+    }
+    if (!sendAnyway(this, question, detail))
+        return;
+    const SettingsChange change = SettingsChange::of(*SelectedDevice, last->before);
+    if (!confirmCutOff(change))
+        return;
+    sendChange(change);
 }

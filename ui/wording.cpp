@@ -1,5 +1,6 @@
 #include "wording.h"
 
+#include "changejournal.h"
 #include "deviceaddress.h"
 #include "deviceinspection.h"
 #include "ipv4bits.h"
@@ -485,4 +486,18 @@ QString Wording::addressCoverage(const AddressCoverage &coverage)
     return counted(QT_TRANSLATE_N_NOOP("Wording", "%1 of %n address tried"),
                    QT_TRANSLATE_N_NOOP("Wording", "%1 of %n addresses tried"), coverage.listed)
         .arg(coverage.tried);
+}
+
+QString Wording::settings(const Ipv4Settings &settings)
+{
+    SettingsChange change;
+    change.settings = settings;
+    return sentSettings(change);
+}
+
+QString Wording::journalFailure(const JournalFailure &failure, bool sent)
+{
+    if (sent)
+        return tr("The outcome could not be recorded in the journal %1: %2").arg(failure.path, failure.reason);
+    return tr("Nothing was sent: the journal %1 cannot be written: %2").arg(failure.path, failure.reason);
 }

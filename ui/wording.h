@@ -9,6 +9,7 @@
 #include <QStringList>
 
 struct AddressCoverage;
+struct JournalFailure;
 struct ReceiveLosses;
 struct SearchStatus;
 struct SettingsChange;
@@ -42,6 +43,10 @@ public:
     static QString sendFailure(const SendFailure &failure);
     // Why the workstation cannot reach the device, for its entry's tooltip.
     static QString misfit(const Misfit &misfit);
+    // Settings as a sentence names them: "DHCP", "static address a, subnet mask m, gateway g".
+    static QString settings(const Ipv4Settings &settings);
+    // That the journal could not be written, before the send (nothing was sent) or after it (not all recorded).
+    static QString journalFailure(const JournalFailure &failure, bool sent);
 
     // Search and inspection
 

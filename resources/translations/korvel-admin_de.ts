@@ -328,6 +328,30 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <source>S&amp;uggest</source>
         <translation>&amp;Vorschlagen</translation>
     </message>
+    <message>
+        <source>Undo last change</source>
+        <translation>Letzte Änderung rückgängig machen</translation>
+    </message>
+    <message>
+        <source>The journal %1 cannot be read: %2</source>
+        <translation>Das Änderungsprotokoll %1 kann nicht gelesen werden: %2</translation>
+    </message>
+    <message>
+        <source>No confirmed change of %1 is recorded in the journal %2.</source>
+        <translation>Im Änderungsprotokoll %2 ist keine bestätigte Änderung von %1 verzeichnet.</translation>
+    </message>
+    <message>
+        <source>Undo the change of %1 from %2 and send the settings it reported before: %3?</source>
+        <translation>Die Änderung von %1 vom %2 rückgängig machen und die Einstellungen senden, die es davor meldete: %3?</translation>
+    </message>
+    <message>
+        <source>%1 reports %2 now, not the %3 its change from %4 left.</source>
+        <translation>%1 meldet jetzt %2, nicht %3, wie es seine Änderung vom %4 hinterließ.</translation>
+    </message>
+    <message>
+        <source>Send the settings it reported before that change anyway: %1?</source>
+        <translation>Die Einstellungen, die es vor dieser Änderung meldete, trotzdem senden: %1?</translation>
+    </message>
 </context>
 <context>
     <name>Wording</name>
@@ -746,6 +770,14 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
     <message>
         <source>The subnet mask %1 leaves the device alone in its subnet %2, so the device would drop off the network.</source>
         <translation>Die Subnetzmaske %1 lässt das Gerät in seinem Subnetz %2 allein; das Gerät wäre damit nicht mehr im Netzwerk erreichbar.</translation>
+    </message>
+    <message>
+        <source>The outcome could not be recorded in the journal %1: %2</source>
+        <translation>Das Ergebnis konnte nicht im Änderungsprotokoll %1 festgehalten werden: %2</translation>
+    </message>
+    <message>
+        <source>Nothing was sent: the journal %1 cannot be written: %2</source>
+        <translation>Nichts wurde gesendet: In das Änderungsprotokoll %1 kann nicht geschrieben werden: %2</translation>
     </message>
 </context>
 </TS>

@@ -74,6 +74,12 @@
 #                    file's wait, naming it, nothing sent (2)
 #   suggest-in-reach a device the workstation reaches: suggest --format json prints an object that says
 #                    so (0), sends no command; --interface lo is refused (2)
+#   journal-undo     set, then undo: the journal (0600 in a 0700 folder) holds each change's two lines,
+#                    history names both, and the device takes back what it reported before (0)
+#   journal-undo-changed set, then someone else (another journal) changes the device: undo refused naming
+#                    what it reports now (2), nothing sent; --force sends the earlier settings (0)
+#   journal-two-runs two set --from runs at once write one journal: every line a whole change record,
+#                    each change's two lines there, history lists them all confirmed (0)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -1308,6 +1314,87 @@ suggest-in-reach)
     [ "$status" -eq 2 ] || e2e_fail "suggest --interface lo ended with status $status, not 2"
     [ "$(commands_at 1)" -eq 0 ] || e2e_fail "suggest sent a command"
     pass "suggest --format json of a device in reach: an object that says so (0); --interface lo refused (2)"
+    ;;
+
+journal-undo)
+    e2e_create_workstation_network
+    e2e_start_device 1 "$simulator" --device "00D001,0,10.77.0.11,255.255.255.0,10.77.0.1,Journaled" \
+        || e2e_fail "the device did not start"
+    journal="$E2E_WORK/state/korvel-admin/changes.jsonl"
+    run_korvelctl set 00d001 --static 10.77.0.31 255.255.255.0 10.77.0.1 --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
+    [ "$(stat -c %a "$journal")" = 600 ] || e2e_fail "the journal's mode is $(stat -c %a "$journal"), not 600"
+    [ "$(stat -c %a "$(dirname "$journal")")" = 700 ] || e2e_fail "the journal's folder is not 700"
+    [ "$(wc -l <"$journal")" -eq 2 ] || e2e_fail "the journal holds $(wc -l <"$journal") lines, not 2"
+    run_korvelctl history 00D001 --format csv
+    [ "$status" -eq 0 ] || e2e_fail "history ended with status $status"
+    [[ $(tail -n +2 "$E2E_WORK/out" | tr -d '\r') == *,00D001,confirmed,0,10.77.0.11,255.255.255.0,10.77.0.1,0,10.77.0.31,255.255.255.0,10.77.0.1,korvelctl,"$(id -un)",*,"$E2E_LINK" ]] \
+        || e2e_fail "history does not show the change: $out"
+    run_korvelctl undo 00D001 --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "undo ended with status $status, not 0"
+    grep -q '^applied 00D001 static 10.77.0.11 255.255.255.0 10.77.0.1$' "$(log 1)" \
+        || e2e_fail "the device did not take back its earlier settings"
+    [[ $out == *"00D001: confirmed static 10.77.0.11 255.255.255.0 10.77.0.1" ]] || e2e_fail "unexpected output: $out"
+    run_korvelctl history --format json
+    python3 - "$E2E_WORK/out" <<'PYTHON' || e2e_fail "history does not show the change and its undo"
+import json, sys
+changes = json.load(open(sys.argv[1]))
+assert [c["outcome"] for c in changes] == ["confirmed", "confirmed"], changes
+assert changes[1]["before"]["address"] == "10.77.0.31" and changes[1]["after"]["address"] == "10.77.0.11", changes
+PYTHON
+    pass "set and undo: both changes in the journal and in history, the device back at 10.77.0.11 (status 0)"
+    ;;
+
+journal-undo-changed)
+    e2e_create_workstation_network
+    e2e_start_device 1 "$simulator" --device "00D002,0,10.77.0.11,255.255.255.0,10.77.0.1,Journaled" \
+        || e2e_fail "the device did not start"
+    run_korvelctl set 00D002 --static 10.77.0.31 255.255.255.0 10.77.0.1 --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "set ended with status $status, not 0"
+    # Someone else, with a journal of their own, changes the device since.
+    e2e_in_program env XDG_STATE_HOME="$E2E_WORK/elsewhere" "$korvelctl" set 00D002 --static 10.77.0.32 \
+        255.255.255.0 10.77.0.1 --wait 1 >/dev/null || e2e_fail "the other change was not confirmed"
+    sent=$(commands_at 1)
+    run_korvelctl undo 00D002 --wait 1
+    [ "$status" -eq 2 ] || e2e_fail "undo ended with status $status, not 2"
+    grep -q "^korvelctl: 00D002 reports static 10.77.0.32 255.255.255.0 10.77.0.1 now, not the static 10.77.0.31 255.255.255.0 10.77.0.1 its change of .* left; nothing was sent" "$E2E_WORK/err" \
+        || e2e_fail "the refusal does not name what the device reports now"
+    [ "$(commands_at 1)" -eq "$sent" ] || e2e_fail "the refused undo sent a command"
+    run_korvelctl undo 00D002 --force --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "undo --force ended with status $status, not 0"
+    [ "$(grep '^applied' "$(log 1)" | tail -1)" = "applied 00D002 static 10.77.0.11 255.255.255.0 10.77.0.1" ] \
+        || e2e_fail "the forced undo did not send the earlier settings"
+    pass "undo after someone else's change: refused naming 10.77.0.32 (2), nothing sent; forced, sent (0)"
+    ;;
+
+journal-two-runs)
+    ctl_start_two_link_devices 40 '00E%03d' ''
+    for part in 1 2; do
+        for i in $(seq $((part * 20 - 19)) $((part * 20))); do
+            echo "$(printf '00E%03d' "$i"),1,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i")"
+        done >"$E2E_WORK/part-$part.csv"
+    done
+    e2e_in_program "$korvelctl" set --from "$E2E_WORK/part-1.csv" >"$E2E_WORK/out-1" 2>&1 &
+    first=$!
+    e2e_in_program "$korvelctl" set --from "$E2E_WORK/part-2.csv" >"$E2E_WORK/out-2" 2>&1 &
+    second=$!
+    wait "$first" || e2e_fail "the first run ended with status $?: $(cat "$E2E_WORK/out-1")"
+    wait "$second" || e2e_fail "the second run ended with status $?: $(cat "$E2E_WORK/out-2")"
+    python3 - "$E2E_WORK/state/korvel-admin/changes.jsonl" <<'PYTHON' || e2e_fail "the journal is not 40 whole changes"
+import collections, json, sys
+lines = open(sys.argv[1], "rb").read().split(b"\n")
+assert lines[-1] == b"", "the last line is not ended"
+records = [json.loads(line) for line in lines[:-1]]
+assert len(records) == 80, len(records)
+pairs = collections.Counter(record["change"] for record in records)
+assert len(pairs) == 40 and set(pairs.values()) == {2}, pairs
+assert sorted(record["outcome"] for record in records if "outcome" in record) == ["confirmed"] * 40
+PYTHON
+    run_korvelctl history --format csv
+    [ "$status" -eq 0 ] || e2e_fail "history ended with status $status"
+    [ "$(tail -n +2 "$E2E_WORK/out" | grep -c ',confirmed,0,')" -eq 40 ] || e2e_fail "history does not list 40 changes"
+    [ -s "$E2E_WORK/err" ] && e2e_fail "history passed over lines"
+    pass "two runs at once wrote 80 whole lines, each change's two there; history lists the 40 (status 0)"
     ;;
 
 *)

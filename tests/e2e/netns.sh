@@ -213,6 +213,8 @@ e2e_begin_network() {
 
     E2E_WORK=$(mktemp -d /tmp/kvl-e2e-$$.XXXXXX) || e2e_fail "cannot make a scratch directory"
     : >"$E2E_WORK/namespaces"
+    # Every program started from here on keeps its journal of changes in the scratch folder, never the user's.
+    export XDG_STATE_HOME="$E2E_WORK/state"
     trap e2e_cleanup EXIT
     trap 'exit 130' INT
     trap 'exit 143' TERM

@@ -45,8 +45,9 @@ std::optional<std::chrono::milliseconds> waitOf(const QString &line)
     if (const Invocation *invoked = std::get_if<Invocation>(&result))
         return std::visit(
             [](const auto &invocation) -> std::optional<std::chrono::milliseconds> {
-                // links searches nothing, so it waits for nothing.
-                if constexpr (std::is_same_v<std::decay_t<decltype(invocation)>, LinksInvocation>)
+                // links and history search nothing, so they wait for nothing.
+                using Command = std::decay_t<decltype(invocation)>;
+                if constexpr (std::is_same_v<Command, LinksInvocation> || std::is_same_v<Command, HistoryInvocation>)
                     return std::nullopt;
                 else
                     return invocation.wait;

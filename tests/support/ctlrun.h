@@ -16,13 +16,15 @@ struct CtlRun
     QByteArray errors;
 };
 
-// One program for several commands, so that a test can change the links between two of them.
+// One program for several commands, so that a test can change the links between two of them. The changes it sends
+// are recorded in the journal at journalPath, a temporary file of the test's; with none, nowhere.
 class CtlProgram
 {
 public:
     explicit CtlProgram(LinkSource links, quint16 webPort = 80, AddressRoute webRoute = LoopbackRoute::target,
-                        const DeviceTimings &timings = ShortDeviceTimings, QueueLimits receiving = {})
-        : commands(std::move(links), output, errors, timings, webPort, std::move(webRoute), receiving)
+                        const DeviceTimings &timings = ShortDeviceTimings, QueueLimits receiving = {},
+                        const QString &journalPath = {})
+        : commands(std::move(links), output, errors, timings, webPort, std::move(webRoute), receiving, journalPath)
     {
         output.open(QIODevice::WriteOnly);
         errors.open(QIODevice::WriteOnly);
