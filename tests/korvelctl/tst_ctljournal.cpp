@@ -283,13 +283,13 @@ void TestCtlJournal::commandLine_refusesWhatTheyDoNotTake_data()
     QTest::newRow("history as XML") << QStringList{"history", "--format", "xml"} << int(InvalidArguments)
                                     << QByteArray("korvelctl: --format takes table, json or csv\n");
     QTest::newRow("history waits for nothing") << QStringList{"history", "--wait", "1"} << int(InvalidArguments)
-                                               << QByteArray("korvelctl: Unknown option 'wait'");
+                                               << QByteArray("korvelctl: Unknown option '--wait'");
     QTest::newRow("undo of nothing") << QStringList{"undo"} << int(InvalidArguments)
                                      << QByteArray("korvelctl: undo needs the ID of a device\n");
     QTest::newRow("undo, no wait") << QStringList{"undo", "0A", "--wait", "0"} << int(InvalidArguments)
                                    << QByteArray("korvelctl: --wait takes a number of seconds");
     QTest::newRow("undo to DHCP") << QStringList{"undo", "0A", "--dhcp"} << int(InvalidArguments)
-                                  << QByteArray("korvelctl: Unknown option 'dhcp'");
+                                  << QByteArray("korvelctl: Unknown option '--dhcp'");
 }
 
 void TestCtlJournal::commandLine_refusesWhatTheyDoNotTake()
