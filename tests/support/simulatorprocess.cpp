@@ -82,6 +82,16 @@ QByteArrayList SimulatorProcess::received()
     return rxPayloads;
 }
 
+QByteArrayList SimulatorProcess::receivedCommands()
+{
+    QByteArrayList commands;
+    for (const QByteArray &payload : received()) {
+        if (payload.contains(" 5 "))
+            commands << payload;
+    }
+    return commands;
+}
+
 QByteArrayList SimulatorProcess::senders()
 {
     readLog();

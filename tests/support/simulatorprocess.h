@@ -34,6 +34,8 @@ public:
     QByteArrayList linesStartingWith(const QByteArray &prefix);
     // Payloads of every datagram received so far, in order.
     QByteArrayList received();
+    // The IPv4 commands among them, in order.
+    QByteArrayList receivedCommands();
     // The sender of each datagram received, as "address:port", in order.
     QByteArrayList senders();
     QList<qint64> receivedAtMs();

@@ -102,7 +102,6 @@ private:
     QLineEdit *edit(const char *name) const { return window->findChild<QLineEdit *>(name); }
     QPushButton *saveButton() const { return window->findChild<QPushButton *>("IPv4Save_BTN"); }
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
-    QByteArrayList receivedCommands();
     void readEverythingSent();
 
     std::unique_ptr<SimulatorProcess> simulator;
@@ -161,16 +160,6 @@ void TestIPv4Editor::save()
     QTest::mouseClick(saveButton(), Qt::LeftButton);
 }
 
-// The commands the simulator received after the search and the IPv6 queries.
-QByteArrayList TestIPv4Editor::receivedCommands()
-{
-    QByteArrayList commands;
-    for (const QByteArray &payload : simulator->received())
-        if (payload.contains(" 5 "))
-            commands << payload;
-    return commands;
-}
-
 // Save has returned, so all it sent is queued at the simulator before a datagram sent now: once the
 // simulator has read that one, its log holds everything the window sent.
 void TestIPv4Editor::readEverythingSent()
@@ -193,7 +182,7 @@ void TestIPv4Editor::typing_normalisesIntoTheEditAndTheRecord()
 
     save();
     QVERIFY(simulator->waitForReceived(5));
-    QCOMPARE(receivedCommands().value(0), withZero("0A 5 0 192.168.1.10 255.255.255.0 127.0.0.1"));
+    QCOMPARE(simulator->receivedCommands().value(0), withZero("0A 5 0 192.168.1.10 255.255.255.0 127.0.0.1"));
 }
 
 void TestIPv4Editor::rejectedText_turnsRedAndKeepsTheRecord()
@@ -252,7 +241,7 @@ void TestIPv4Editor::dhcpPair_flipsTheRecordAndTheCommand()
     SOON_COMPARE(boxes->reports().size(), 2, 5000);
 
     QVERIFY(simulator->waitForReceived(8));
-    const QByteArrayList commands = receivedCommands();
+    const QByteArrayList commands = simulator->receivedCommands();
     QCOMPARE(commands.size(), 6);
     QCOMPARE(commands[0], withZero("0A 5 0 127.0.0.5 255.255.255.0 127.0.0.1"));
     QCOMPARE(commands[3], withZero("0A 5 1"));
@@ -291,7 +280,7 @@ void TestIPv4Editor::save_sendsThreeIdenticalCommandsThenConfirms()
     // The search, the IPv6 query, three commands, then the confirming request.
     QVERIFY(simulator->waitForReceived(6));
     const QByteArray expected = withZero("00a1b2 5 0 127.0.0.5 255.255.255.0 127.0.0.1");
-    QCOMPARE(receivedCommands(), QByteArrayList({expected, expected, expected}));
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList({expected, expected, expected}));
     const QByteArrayList payloads = simulator->received();
     const QList<qint64> times = simulator->receivedAtMs();
     // The pauses are timed where the simulator reads the sends, which a busy machine may delay by a
@@ -319,7 +308,7 @@ void TestIPv4Editor::save_withoutSelection_doesNothing()
     window->findChild<QTabWidget *>("PageControl1")->setEnabled(true);
     save();
     readEverythingSent();
-    QVERIFY(receivedCommands().isEmpty());
+    QVERIFY(simulator->receivedCommands().isEmpty());
     QVERIFY(boxes->reports().isEmpty());
 }
 
@@ -338,7 +327,7 @@ void TestIPv4Editor::save_goesToTheDestinationWhateverWasReceived()
     save();
     SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QCOMPARE(boxes->reports()[0].text, QStringLiteral("The new IP settings have been saved successfully."));
-    QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("0A 5 1")));
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList(3, withZero("0A 5 1")));
     QVERIFY(other.idle());
 }
 
@@ -670,7 +659,8 @@ void TestIPv4Editor::midTextEdit_givesWhatWasTyped()
     save();
     SOON_COMPARE(boxes->reports().size(), 1, 5000);
     QVERIFY(simulator->waitForReceived(5));
-    QCOMPARE(receivedCommands().value(0), withZero(("0A 5 0 " + text + " 255.255.255.0 10.77.0.1").toLatin1()));
+    QCOMPARE(simulator->receivedCommands().value(0),
+             withZero(("0A 5 0 " + text + " 255.255.255.0 10.77.0.1").toLatin1()));
 }
 
 void TestIPv4Editor::refusedEdit_saysWhyInItsTooltip()
@@ -782,10 +772,10 @@ void TestIPv4Editor::cutOffSettings_askBeforeSaving()
     if (sent) {
         QVERIFY(simulator->waitForReceived(5));
         const QByteArray command = dhcp ? "0A 5 1" : ("0A 5 0 " + address + " " + mask + " " + gateway).toLatin1();
-        QCOMPARE(receivedCommands(), QByteArrayList(3, withZero(command)));
+        QCOMPARE(simulator->receivedCommands(), QByteArrayList(3, withZero(command)));
     } else {
         readEverythingSent();
-        QVERIFY(receivedCommands().isEmpty());
+        QVERIFY(simulator->receivedCommands().isEmpty());
         QCOMPARE(boxes->seen.size(), 1);
     }
 }
@@ -861,7 +851,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     if (answer == QMessageBox::No) {
         readEverythingSent();
         QVERIFY(simulator->linesStartingWith("applied").isEmpty());
-        QCOMPARE(receivedCommands(), QByteArrayList());
+        QCOMPARE(simulator->receivedCommands(), QByteArrayList());
         QCOMPARE(boxes->seen.size(), 1);
         return;
     }
@@ -870,7 +860,7 @@ void TestIPv4Editor::twinOnTheLink_isAskedAboutAndNamedAfterSave()
     QCOMPARE(boxes->reports()[0].text, warning);
     QCOMPARE(boxes->reports()[0].textFormat, Qt::PlainText);
     QCOMPARE(boxes->seen.size(), 2); // the question and the warning: never the success message
-    QCOMPARE(receivedCommands(), QByteArrayList(3, withZero("00A1B2 5 1")));
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList(3, withZero("00A1B2 5 1")));
     // Each of the three sends was taken by both devices: the command carries only the ID.
     const QByteArrayList applied = simulator->waitForLinesStartingWith("applied", 6);
     QCOMPARE(applied.size(), 6);

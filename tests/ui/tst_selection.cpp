@@ -42,7 +42,6 @@ private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
     QString shownName() const { return window->findChild<QLabel *>("Name_ST")->text(); }
     qsizetype queriesFor(const QByteArray &id) { return simulator->received().count(id + " 6 IPv6"); }
-    QByteArrayList savedCommands();
 
     std::unique_ptr<SimulatorProcess> simulator;
     std::unique_ptr<TMain_Dlg> window;
@@ -74,15 +73,6 @@ void TestSelection::clickDevice(int row)
 {
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(row)).center());
     QCoreApplication::processEvents();
-}
-
-QByteArrayList TestSelection::savedCommands()
-{
-    QByteArrayList commands;
-    for (const QByteArray &payload : simulator->received())
-        if (payload.contains(" 5 "))
-            commands << payload;
-    return commands;
 }
 
 void TestSelection::keyboardMove_showsAndSavesTheDeviceMovedTo_data()
@@ -136,7 +126,7 @@ void TestSelection::keyboardMove_showsAndSavesTheDeviceMovedTo()
     QTest::mouseClick(window->findChild<QPushButton *>("IPv4Save_BTN"), Qt::LeftButton);
     QTRY_COMPARE(boxes->seen.size(), 1);
     QVERIFY(simulator->waitForReceived(6));
-    QCOMPARE(savedCommands(), QByteArrayList(3, withZero(id + " 5 1")));
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList(3, withZero(id + " 5 1")));
 }
 
 void TestSelection::tabIntoTheList_showsTheDeviceItMakesCurrent()

@@ -41,7 +41,6 @@ private:
     void startWindow(const QString &journalPath);
     void selectDevice();
     void undo();
-    QByteArrayList commands();
     void readEverythingSent();
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
 
@@ -92,16 +91,6 @@ void TestUndo::undo()
     QVERIFY(list()->actions().contains(action));
     QVERIFY(action->isEnabled());
     action->trigger();
-}
-
-// The IPv4 commands the simulator received.
-QByteArrayList TestUndo::commands()
-{
-    QByteArrayList commands;
-    for (const QByteArray &payload : simulator->received())
-        if (payload.contains(" 5 "))
-            commands << payload;
-    return commands;
 }
 
 // What the window sent is queued at the simulator before a datagram sent now: once it has read that one, its log
@@ -178,7 +167,7 @@ void TestUndo::undo_ofADeviceChangedSince_asksSoAndNoSendsNothing()
     QCOMPARE(boxes->seen[0].informativeText, u"Send the settings it reported before that change anyway: DHCP?"_s);
     QCOMPARE(boxes->seen[0].defaultButton, QMessageBox::No);
     readEverythingSent();
-    QCOMPARE(commands(), QByteArrayList());
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList());
     QCOMPARE(boxes->seen.size(), 1);
 }
 
@@ -191,7 +180,7 @@ void TestUndo::undo_withNothingConfirmed_saysSoAndSendsNothing()
     QCOMPARE(boxes->seen[0].icon, QMessageBox::Information);
     QCOMPARE(boxes->seen[0].text, u"No confirmed change of 0A is recorded in the journal %1."_s.arg(journal));
     readEverythingSent();
-    QCOMPARE(commands(), QByteArrayList());
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList());
 }
 
 void TestUndo::save_withAJournalThatCannotBeWritten_sendsNothingAndNamesIt()
@@ -207,7 +196,7 @@ void TestUndo::save_withAJournalThatCannotBeWritten_sendsNothingAndNamesIt()
     QCOMPARE(boxes->reports()[0].text,
              u"Nothing was sent: the journal %1 cannot be written: Not a directory"_s.arg(unwritable));
     readEverythingSent();
-    QCOMPARE(commands(), QByteArrayList());
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList());
 }
 
 void TestUndo::undo_isOfferedOnlyWithAJournal()
