@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "neighbourlookup.h"
 #include "neighbourprobe.h"
 #include "receiving.h"
 
@@ -35,4 +36,6 @@ struct DeviceNetwork
     NeighbourProbeSource neighbourProbe;
     // What the window's endpoint keeps: the program's defaults; tests hand in a small receive buffer.
     QueueLimits receiving;
+    // Where the list learns each device's MAC address; empty: the kernel's table.
+    NeighbourLookupSource neighbourLookup;
 };

@@ -45,6 +45,15 @@ struct NeighbourMessages
 // and entries of other address families are passed over, and a malformed message ends the reading.
 NeighbourMessages parseNeighbourMessages(QByteArrayView datagram, quint32 sequence);
 
+// What the kernel told a socket that joined its neighbour group in one datagram: the entries it added or
+// changed, and those it removed, in that order within each list. A malformed message ends the reading.
+struct NeighbourChanges
+{
+    QList<NeighbourEntry> changed;
+    QList<NeighbourEntry> removed;
+};
+NeighbourChanges parseNeighbourChanges(QByteArrayView datagram);
+
 // The kernel's neighbour table, read over an rtnetlink socket: needs no privileges.
 class NeighbourTable
 {

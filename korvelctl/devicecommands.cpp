@@ -134,13 +134,15 @@ constexpr std::chrono::milliseconds AskAgainInterval{500};
 } // namespace
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, DeviceTimings timings,
-                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving)
+                               quint16 webPort, AddressRoute webRoute, QueueLimits receiving,
+                               const NeighbourLookupSource &neighbourLookup)
     : handedLinks(std::move(linkSource))
     , written(output, errors)
     , timings(timings)
     , webPort(webPort)
     , webRoute(std::move(webRoute))
     , endpoint(std::make_unique<UdpEndpoint>(receiving))
+    , neighbours(neighbourLookupOf(neighbourLookup))
 {
 }
 
@@ -222,7 +224,7 @@ int DeviceCommands::list(const ListInvocation &invocation)
 {
     if (!sendSearch())
         return SendRefused;
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     const RepeatedSearch repeated = listRepliesAskingAgain(*endpoint, devices, links, invocation.wait,
                                                            AskAgainInterval);
     const HeardDevices &search = repeated.heard;
@@ -241,7 +243,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 {
     if (!sendSearch())
         return SendRefused;
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
         return DeviceProtocol::sameId(device.ID, invocation.id);
     });
@@ -267,7 +269,7 @@ int DeviceCommands::set(const SetInvocation &invocation)
     const TerminationSignals termination(SetStoppingSignals);
     if (!sendSearch())
         return SendRefused;
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     // Rows are matched by the ID's value: a spreadsheet may have dropped its leading zeros.
     QSet<QByteArray> unheard;
     for (const SettingsChange &row : invocation.changes)
@@ -393,7 +395,7 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     if (!sendSearch())
         return SendRefused;
     // The whole wait: every device that answers keeps its address out of the proposal.
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     listRepliesUntil(*endpoint, devices, invocation.wait);
     noteSearchLosses();
     const TKorvelDevice *device = devices.findById(invocation.id);

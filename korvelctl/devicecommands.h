@@ -2,6 +2,7 @@
 
 #include "commandline.h"
 #include "devicenetwork.h"
+#include "neighbourlookup.h"
 #include "devicetimings.h"
 #include "programoutput.h"
 #include "receiving.h"
@@ -20,12 +21,14 @@ class UdpEndpoint;
 // tests. Every write to output and errors is checked: after one fails, the run's status is WriteFailed. While set runs,
 // SIGINT, SIGTERM and SIGHUP stop it instead of the program: what was sent is printed with how far it got, and the
 // status is Interrupted plus the signal's number. What the endpoint keeps of what arrives is handed in
-// too: the defaults by main(), a small receive buffer by tests.
+// too: the defaults by main(), a small receive buffer by tests; and where each device's MAC address is looked up:
+// the kernel's neighbour table unless a test hands in its own.
 class DeviceCommands
 {
 public:
     DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, DeviceTimings timings, quint16 webPort = 80,
-                   AddressRoute webRoute = {}, QueueLimits receiving = {});
+                   AddressRoute webRoute = {}, QueueLimits receiving = {},
+                   const NeighbourLookupSource &neighbourLookup = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
@@ -62,4 +65,6 @@ private:
     AddressRoute webRoute;
     std::unique_ptr<UdpEndpoint> endpoint;
     ReceiveLosses lossesBeforeSearch;
+    // Names the MAC address of each device listed; the kernel's table unless a test hands in its own.
+    std::unique_ptr<NeighbourLookup> neighbours;
 };

@@ -235,7 +235,8 @@ void TMain_Dlg::FormCreate()
     // The links are read at each search, the first one included.
     UDPSocket = std::make_unique<UdpEndpoint>(network.receiving);
     ResetUDPSocket();
-    Devices = std::make_unique<DeviceList>();
+    neighbourLookup = neighbourLookupOf(network.neighbourLookup);
+    Devices = std::make_unique<DeviceList>(neighbourLookup.get());
     SelectedDevice = nullptr;
 }
 
@@ -248,6 +249,7 @@ void TMain_Dlg::FormDestroy()
 {
     ClearDevices();
     Devices.reset();
+    neighbourLookup.reset();
     UDPSocket.reset();
 }
 

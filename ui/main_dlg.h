@@ -141,6 +141,7 @@ private:
     DevicePictures devicePictures;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
+    std::unique_ptr<NeighbourLookup> neighbourLookup;
     std::unique_ptr<DeviceList> Devices;
     // The record of the selected entry, whose details are shown; none while nothing is selected.
     TKorvelDevice *SelectedDevice = nullptr;

@@ -85,6 +85,9 @@ run_korvelctl() {
     sed 's/^/  stderr: /' "$E2E_WORK/err"
 }
 
+# mac_of INDEX: the MAC address of the device at INDEX, as its namespace holds it.
+mac_of() { ip -n "${E2E_DEVICE_NS[$1 - 1]}" -br link show dev "$E2E_LINK" | awk '{print $3}'; }
+
 # Nothing at all may have reached the device at INDEX.
 received_nothing() { ! grep -q '^rx ' "$(log "$1")"; }
 
@@ -193,7 +196,7 @@ list-50)
         --raw-reply "$(hex "00b001 1 10.77.0.99 255.255.255.0 10.77.0.1 Second reply")"
     run_korvelctl list --format csv --wait 3
     [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
-    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r' ] \
+    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r' ] \
         || e2e_fail "the header row is missing"
     rows=$(tail -n +2 "$E2E_WORK/out" | tr -d '\r')
     [ "$(echo "$rows" | wc -l)" -eq 50 ] || e2e_fail "$(echo "$rows" | wc -l) rows instead of 50"
@@ -201,11 +204,14 @@ list-50)
         id=$(printf '00B%03d' "$i")
         serial=$(printf '%X' $((0x$id + 0x1000000)))
         twins=
-        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)"
-        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1,$twins\$")" -eq 1 ] \
-            || e2e_fail "device $id is not listed exactly once with its settings, interface and twins"
+        mac=$(mac_of "$i")
+        # From one source, the twin shares the device's neighbour entry.
+        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)[$mac]"
+        # veth addresses are locally administered: no maker.
+        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1,$twins,$mac,\$")" -eq 1 ] \
+            || e2e_fail "device $id is not listed exactly once with its settings, interface, twins and MAC address $mac"
     done
-    pass "all 50 devices on two links listed once, with serial number, settings and link, in $took_ms ms; the case twin named"
+    pass "all 50 devices on two links listed once, with serial number, settings, link and MAC address, in $took_ms ms; the case twin named"
     ;;
 
 set-misfit)
@@ -252,6 +258,8 @@ Subnet mask:      255.255.255.0
 Default gateway:  $E2E_PROGRAM_IPV4
 Interface:        $E2E_LINK
 Twins:
+MAC address:      $(mac_of 2)
+Vendor:
 IPv6 address:     ${E2E_DEVICE_IPV6[1]}
 IPv4 status:      Web access via IPv4 possible
 IPv4 web link:    http://${E2E_DEVICE_IPV4[1]}

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QList>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -95,6 +96,17 @@ public:
                 deviceLinks.ownAddresses.append(entry.ip());
         }
         return deviceLinks;
+    }
+
+    // The MAC address of the device's end of the first link, as its namespace holds it; empty when it cannot be read.
+    QByteArray macAddressOf(const Device &device) const
+    {
+        QProcess ip;
+        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), device.netns, QStringLiteral("-br"), QStringLiteral("link"),
+                                        QStringLiteral("show"), QStringLiteral("dev"), link});
+        if (!ip.waitForFinished(5000) || ip.exitCode() != 0)
+            return {};
+        return ip.readAllStandardOutput().simplified().split(' ').value(2);
     }
 
     QString link; // the first link, where the default route is

@@ -610,9 +610,10 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
     const auto row = [&](int i, const char *dhcp, const QByteArray &address) {
         const QByteArray name = i == 3 ? QByteArray("\"Hall, \"\"north\"\"\"") : names[i];
         return "1" + ids[i] + ',' + ids[i] + ',' + name + ',' + dhcp + ',' + address + ',' + Mask.toLatin1() + ','
-               + ProgramIPv4 + ',' + network.link.toLatin1() + ",1,\r\n";
+               + ProgramIPv4 + ',' + network.link.toLatin1() + ",1,," + network.macAddressOf(network.devices[i])
+               + ",\r\n";
     };
-    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n";
+    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r\n";
     const auto address = [&](int i) { return network.devices[i].ipv4.toLatin1(); };
 
     QTemporaryDir directory;

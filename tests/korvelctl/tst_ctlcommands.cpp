@@ -183,16 +183,16 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
 
     const CtlRun csv = runCtl(simulator.links(), {"list", "--format", "csv", "--wait", "0.05"});
     QCOMPARE(csv.status, int(Success));
-    QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
+    QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r\n"
                                    "100A1B2,00A1B2,Reception,1,192.0.2.5,255.255.255.0,192.0.2.1,lo,0,"
-                                   "00a1b2@127.0.0.1%lo\r\n"
-                                   "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,\r\n"),
+                                   "00a1b2@127.0.0.1%lo,,\r\n"
+                                   "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,,,\r\n"),
              csv.output.constData());
 
     const CtlRun table = runCtl(simulator.links(), {"list", "--wait", "0.05"});
     QCOMPARE(table.status, int(Success));
     const QList<QByteArray> lines = table.output.split('\n');
-    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
+    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS                MAC  VENDOR") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
                  && lines[2].endsWith("  NO"),
              table.output.constData());
 }
@@ -504,6 +504,8 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                      "Default gateway:  192.0.2.1\n"
                                      "Interface:        lo\n"
                                      "Twins:            00A1B2@127.0.0.1%lo\n"
+                                     "MAC address:\n"
+                                     "Vendor:\n"
                                      "IPv6 address:     2001:db8::6\n"
                                      "IPv6 address:     2001:db8::7\n"
                                      "IPv6 address:     ::1\n"

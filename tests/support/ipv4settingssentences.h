@@ -143,7 +143,7 @@ inline void addInvalidValues()
 
 inline DeviceTwin twin(const char *id, const char *source, const char *link = "eth0")
 {
-    return {id, QHostAddress(QString::fromLatin1(source)), LinkInterface(2, QString::fromLatin1(link))};
+    return {id, QHostAddress(QString::fromLatin1(source)), LinkInterface(2, QString::fromLatin1(link)), {}};
 }
 
 inline void addTwins()

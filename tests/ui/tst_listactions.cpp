@@ -314,7 +314,7 @@ void TestListActions::ctrlC_inTheList_copiesTheShownDevicesRow()
     list()->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0,0a@127.0.0.1%lo"));
+    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0,0a@127.0.0.1%lo,,"));
 }
 
 void TestListActions::webLinks_copyTheirLinkAndOpenOnlyOnAClick()
@@ -343,8 +343,9 @@ void TestListActions::export_writesWhatKorvelctlWrites_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("twin"); // how the format names the first device's twin
-    const QByteArray csvTwin = ",lo,0,0a@127.0.0.1%lo\r\n";
-    const QByteArray jsonTwin = "\"twins\": [{\"id\": \"0a\", \"address\": \"127.0.0.1\", \"interface\": \"lo\"}]}";
+    const QByteArray csvTwin = ",lo,0,0a@127.0.0.1%lo,,\r\n";
+    const QByteArray jsonTwin = "\"twins\": [{\"id\": \"0a\", \"address\": \"127.0.0.1\", \"interface\": \"lo\", "
+                                "\"mac\": \"\"}], \"mac\": \"\", \"vendor\": \"\"}";
     QTest::newRow("csv") << "devices.csv"
                          << "csv" << csvTwin;
     QTest::newRow("json") << "devices.json"
