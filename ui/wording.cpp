@@ -2,8 +2,10 @@
 
 #include "deviceaddress.h"
 #include "deviceinspection.h"
+#include "hardwareaddress.h"
 #include "ipv4bits.h"
 #include "korveldevice.h"
+#include "makerregistry.h"
 #include "searchstatus.h"
 
 #include <QLocale>
@@ -105,6 +107,13 @@ QString invalidText(const InvalidValue &invalid)
 QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
 {
     const QString source = addressText(twin.source);
+    if (!twin.macAddress.isEmpty()) {
+        const QString mac = QString::fromLatin1(HardwareAddress::text(twin.macAddress));
+        if (twin.id != id)
+            return Wording::tr("at %1 on %2 (as %3, MAC address %4)")
+                .arg(source, twin.link.name, QString::fromUtf8(twin.id), mac);
+        return Wording::tr("at %1 on %2 (MAC address %3)").arg(source, twin.link.name, mac);
+    }
     if (twin.id != id)
         return Wording::tr("at %1 on %2 (as %3)").arg(source, twin.link.name, QString::fromUtf8(twin.id));
     return Wording::tr("at %1 on %2").arg(source, twin.link.name);
@@ -470,4 +479,13 @@ QString Wording::addressCoverage(const AddressCoverage &coverage)
     return counted(QT_TRANSLATE_N_NOOP("Wording", "%1 of %n address tried"),
                    QT_TRANSLATE_N_NOOP("Wording", "%1 of %n addresses tried"), coverage.listed)
         .arg(coverage.tried);
+}
+
+QString Wording::macAddress(const QByteArray &address)
+{
+    if (address.isEmpty())
+        return {};
+    const QString text = QString::fromLatin1(HardwareAddress::text(address));
+    const QString maker = MakerRegistry::installed().makerOf(address);
+    return maker.isEmpty() ? text : tr("%1 (%2)").arg(text, maker);
 }

@@ -328,6 +328,26 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <source>S&amp;uggest</source>
         <translation>&amp;Vorschlagen</translation>
     </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>MACAddress_ST</source>
+        <translation>MACAddress_ST</translation>
+    </message>
+    <message>
+        <source>Another device answers to ID %1, at %2, MAC address %3</source>
+        <translation>Ein weiteres Gerät antwortet auf die ID %1, unter %2, MAC-Adresse %3</translation>
+    </message>
+    <message>
+        <source>Another device answers to ID %1, at %2 on %3, MAC address %4</source>
+        <translation>Ein weiteres Gerät antwortet auf die ID %1, unter %2 an %3, MAC-Adresse %4</translation>
+    </message>
+    <message>
+        <source>MAC address: %1</source>
+        <translation>MAC-Adresse: %1</translation>
+    </message>
 </context>
 <context>
     <name>Wording</name>
@@ -738,6 +758,18 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
     <message>
         <source>Filled in %1/%2 with no gateway: no host answered for %1 just now, but it may still belong to a DHCP pool or to a host that is switched off.</source>
         <translation>%1/%2 ohne Gateway eingetragen: Eben hat kein Host für %1 geantwortet, die Adresse kann aber trotzdem zu einem DHCP-Pool oder zu einem ausgeschalteten Host gehören.</translation>
+    </message>
+    <message>
+        <source>at %1 on %2 (as %3, MAC address %4)</source>
+        <translation>unter %1 an %2 (als %3, MAC-Adresse %4)</translation>
+    </message>
+    <message>
+        <source>at %1 on %2 (MAC address %3)</source>
+        <translation>unter %1 an %2 (MAC-Adresse %3)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
     </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@ private slots:
     void dump_endsAtItsDoneOrItsError();
     void otherMessages_arePassedOver();
     void malformedMessages_endTheReading();
+    void changes_areNamedAddedOrRemoved();
     void table_isReadWithoutPrivileges();
 };
 
@@ -143,6 +144,19 @@ void TestNeighbourTable::malformedMessages_endTheReading()
         QVERIFY2(parseNeighbourMessages(attributeCut + whole, Sequence).entries == one,
                  qPrintable(QString::number(length)));
     }
+}
+
+// What the kernel sends its neighbour group carries no request's sequence number; a dump's end means nothing there.
+void TestNeighbourTable::changes_areNamedAddedOrRemoved()
+{
+    const QByteArray learnt = neighbour(0, AF_INET, 3, NUD_STALE, destination(ip("10.77.0.11")) + attribute(NDA_LLADDR, Mac));
+    const QByteArray gone = removedNeighbour(3, NUD_FAILED, destination(ip("10.77.0.12")));
+    const QByteArray failed = neighbour(0, AF_INET, 4, NUD_FAILED, destination(ip("10.77.0.13")));
+    const NeighbourChanges changes = parseNeighbourChanges(learnt + message(RTM_NEWLINK, 0, QByteArray(16, '\0'))
+                                                           + gone + done(0) + failed);
+    QCOMPARE(changes.changed, (QList<NeighbourEntry>{{ip("10.77.0.11"), 3, NeighbourState::Stale, Mac},
+                                                     {ip("10.77.0.13"), 4, NeighbourState::Failed, {}}}));
+    QCOMPARE(changes.removed, (QList<NeighbourEntry>{{ip("10.77.0.12"), 3, NeighbourState::Failed, {}}}));
 }
 
 // Over an rtnetlink socket, in whatever namespace the test runs: needs no privileges and sends nothing to a link.

@@ -67,6 +67,17 @@ inline QByteArray neighbour(quint32 sequence, unsigned char family, int interfac
     return message(RTM_NEWNEIGH, sequence, padded(bytesOf(body)) + attributes);
 }
 
+// The RTM_DELNEIGH the kernel sends its neighbour group when it removes an entry.
+inline QByteArray removedNeighbour(int interfaceIndex, quint16 state, const QByteArray &attributes)
+{
+    ndmsg body{};
+    body.ndm_family = AF_INET;
+    body.ndm_ifindex = interfaceIndex;
+    body.ndm_state = state;
+    body.ndm_type = RTN_UNICAST;
+    return message(RTM_DELNEIGH, 0, padded(bytesOf(body)) + attributes);
+}
+
 inline QByteArray done(quint32 sequence)
 {
     return message(NLMSG_DONE, sequence, bytesOf(int(0)));
