@@ -713,6 +713,7 @@ void TestLayout::captions_areTheBuddiesOfWhatTheyName_data()
     QTest::newRow("Label17") << "IPv4Status_ST";
     QTest::newRow("Label18") << "IPv6Status_ST";
     QTest::newRow("Label14") << "IPv4DHCPYes_RB";
+    QTest::newRow("Label22") << "MACAddress_ST";
 }
 
 // A screen reader names a value or a control by its caption.
