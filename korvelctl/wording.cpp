@@ -4,6 +4,7 @@
 #include "deviceaddress.h"
 #include "deviceinspection.h"
 #include "devicelinks.h"
+#include "hardwareaddress.h"
 #include "ipv4bits.h"
 #include "korveldevice.h"
 #include "receiving.h"
@@ -76,8 +77,13 @@ QString invalidText(const InvalidValue &invalid)
 QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
 {
     QString place = QStringLiteral("at %1 on %2").arg(addressText(twin.source), twin.link.name);
+    QStringList notes;
     if (twin.id != id)
-        place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(twin.id));
+        notes << QStringLiteral("as %1").arg(QString::fromUtf8(twin.id));
+    if (!twin.macAddress.isEmpty())
+        notes << QStringLiteral("MAC address %1").arg(QString::fromLatin1(HardwareAddress::text(twin.macAddress)));
+    if (!notes.isEmpty())
+        place += QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", ")));
     return place;
 }
 

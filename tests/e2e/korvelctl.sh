@@ -59,6 +59,8 @@
 #   list-repeating   a device that repeats its reply 2,000 times before 49 others answer: all 50 listed (0)
 #   list-link-gone   the workstation's address is removed during the wait: what was heard is listed (0)
 #                    and standard error names the link
+#   list-mac         chosen MAC addresses, one of a known maker, one locally administered, twins at one
+#                    address with two: each named with its neighbour entry's MAC address and maker (0)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -206,7 +208,7 @@ list-50)
         twins=
         mac=$(mac_of "$i")
         # From one source, the twin shares the device's neighbour entry.
-        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)[$mac]"
+        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)\\[$mac\\]"
         # veth addresses are locally administered: no maker.
         [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1,$twins,$mac,\$")" -eq 1 ] \
             || e2e_fail "device $id is not listed exactly once with its settings, interface, twins and MAC address $mac"
@@ -425,7 +427,7 @@ set-twins)
     run_korvelctl list --format json --wait 1
     [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
     grep -qF '"id": "0D0D0D", "name": "Listed",' "$E2E_WORK/out" || e2e_fail "the device on the first link is not listed"
-    grep -qF '"twins": [{"id": "0D0D0D", "address": "10.78.0.12", "interface": "'"$E2E_SECOND_LINK"'"}]}' \
+    grep -qF '"twins": [{"id": "0D0D0D", "address": "10.78.0.12", "interface": "'"$E2E_SECOND_LINK"'", "mac": "'"$(mac_of 2)"'"}], "mac": "'"$(mac_of 1)"'", "vendor": ""}' \
         "$E2E_WORK/out" || e2e_fail "list does not name the device on the other link as a twin"
     pass "list names the device with the same ID on the other link as a twin, with its address and link"
 
@@ -435,7 +437,7 @@ set-twins)
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1
     [ "$status" -eq 2 ] || e2e_fail "set with a twin on the link ended with status $status, not 2"
     [ -z "$out" ] || e2e_fail "set with a twin printed: $out"
-    grep -qF 'korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0. The new settings would reach both.' \
+    grep -qF "korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (MAC address $(mac_of 4)). The new settings would reach both." \
         "$E2E_WORK/err" || e2e_fail "the twin was not named"
     [ "$(commands_at 1)" -eq 3 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1 --force
@@ -456,7 +458,7 @@ set-case-twin)
         --ignore-commands 0d0d0d --reply-delay 20 || e2e_fail "device 4 did not start"
     run_korvelctl set 0D0D0D --dhcp
     [ "$status" -eq 2 ] || e2e_fail "set with a case twin ended with status $status, not 2"
-    grep -qF 'Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (as 0d0d0d).' "$E2E_WORK/err" \
+    grep -qF "Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (as 0d0d0d, MAC address $(mac_of 4))." "$E2E_WORK/err" \
         || e2e_fail "the case twin was not named"
     run_korvelctl set 0D0D0D --dhcp --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a case twin ended with status $status, not 3"
@@ -767,7 +769,7 @@ set-value-twins)
     run_korvelctl show A0A0A --format json
     [ "$status" -eq 0 ] || e2e_fail "show ended with status $status, not 0"
     grep -qF '"id": "00A0A0A", "name": "Zeros",' "$E2E_WORK/out" || e2e_fail "show did not find the first device"
-    grep -qF '"twins": [{"id": "0a0a0a", "address": "10.77.0.50", "interface": "'"$E2E_LINK"'"}]' "$E2E_WORK/out" \
+    grep -qF '"twins": [{"id": "0a0a0a", "address": "10.77.0.50", "interface": "'"$E2E_LINK"'", "mac": "'"$(mac_of 4)"'"}]' "$E2E_WORK/out" \
         || e2e_fail "show does not name the other spelling as a twin"
     grep -q '^rx [0-9]* [0-9.]*:[0-9]* '"$(hex '00A0A0A 6 IPv6')"'$' "$(log 1)" \
         || e2e_fail "the IPv6 query did not carry the device's own ID"
@@ -776,7 +778,7 @@ set-value-twins)
     run_korvelctl set 0A0A0A --dhcp
     [ "$status" -eq 2 ] || e2e_fail "set with a twin by value ended with status $status, not 2"
     [ -z "$out" ] || e2e_fail "set with a twin by value printed: $out"
-    grep -qF 'korvelctl: Another device answers to ID 00A0A0A, at 10.77.0.50 on kvl0 (as 0a0a0a). The new settings would reach both.' \
+    grep -qF "korvelctl: Another device answers to ID 00A0A0A, at 10.77.0.50 on kvl0 (as 0a0a0a, MAC address $(mac_of 4)). The new settings would reach both." \
         "$E2E_WORK/err" || e2e_fail "the twin by value was not named"
     [ "$(commands_at 1)" -eq 0 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
     pass "set 0A0A0A with 00A0A0A answering first: refused as twins, nothing sent (status 2)"
@@ -816,7 +818,7 @@ set-many-twins)
     e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "device 1 did not start"
     run_korvelctl set A0A0A --dhcp
     [ "$status" -eq 2 ] || e2e_fail "set with 70 twins ended with status $status, not 2"
-    grep -q "^korvelctl: 70 other devices answer to ID A0A0A: at ${E2E_DEVICE_IPV4[0]} on $E2E_LINK (as 0A0A0A), .* and 6 more\. The new settings would reach them all\.\$" \
+    grep -q "^korvelctl: 70 other devices answer to ID A0A0A: at ${E2E_DEVICE_IPV4[0]} on $E2E_LINK (as 0A0A0A, MAC address $(mac_of 1)), .* and 6 more\. The new settings would reach them all\.\$" \
         "$E2E_WORK/err" || e2e_fail "the refusal does not count the 70 twins"
     [ "$(commands_at 1)" -eq 0 ] || e2e_fail "a command was sent although refused"
     pass "71 devices answer to one ID: the refusal counts 70 others (status 2)"
@@ -992,6 +994,62 @@ list-link-gone)
     grep -qxF "korvelctl: the link $E2E_LINK went away during the search" "$E2E_WORK/err" \
         || e2e_fail "standard error does not name the link that went away"
     pass "the workstation's address removed during the wait: the device listed and the link named (status 0)"
+    ;;
+
+list-mac)
+    # Chosen MAC addresses: device 1 in a block the IEEE assigned, device 2 a locally administered one, device 3
+    # another maker's at device 1's own address, answering to device 1's ID in other letter case.
+    e2e_name_network
+    e2e_name_device 10.77.0.11 fd77::11
+    e2e_name_device 10.77.0.12 fd77::12
+    e2e_name_device 10.77.0.11 fd77::13
+    e2e_begin_network
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    ip -n "$E2E_PROGRAM_NS" route add 255.255.255.255/32 dev "$E2E_LINK"
+    macs=(00:00:0c:12:34:56 02:00:5e:00:53:02 00:1b:21:00:00:03)
+    for i in 1 2 3; do
+        e2e_join "${E2E_DEVICE_NS[i - 1]}" "d$i" "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
+        ip -n "${E2E_DEVICE_NS[i - 1]}" link set dev "$E2E_LINK" address "${macs[i - 1]}" \
+            || e2e_fail "cannot give device $i its MAC address"
+    done
+    e2e_start_device 1 "$simulator" --device "00C1C1,0,10.77.0.11,255.255.255.0,10.77.0.1,Known maker" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "00C2C2,0,10.77.0.12,255.255.255.0,10.77.0.1,Local address" \
+        --reply-delay 100 || e2e_fail "device 2 did not start"
+    e2e_start_device 3 "$simulator" --device "00c1c1,0,10.77.0.11,255.255.255.0,10.77.0.1,Same address" \
+        --reply-delay 200 || e2e_fail "device 3 did not start"
+    cisco=
+    [ -r /usr/share/ieee-data/oui.csv ] && cisco="Cisco Systems, Inc"
+    run_korvelctl list --format json --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
+    grep -qF '"name": "Local address", ' "$E2E_WORK/out" && grep -qF '"twins": [], "mac": "02:00:5e:00:53:02", "vendor": ""}' "$E2E_WORK/out" \
+        || e2e_fail "the locally administered address is not listed, or with a maker"
+    # Twins at one address share its neighbour entry: each is named with what it held when the reply was listed,
+    # the MAC address of whichever of them asked for the workstation's address last.
+    line=$(grep -F '"name": "Known maker", ' "$E2E_WORK/out") || e2e_fail "device 1 is not listed"
+    for mac in "${macs[0]}" "${macs[2]}"; do
+        [[ $line == *'"twins": [{"id": "00c1c1", "address": "10.77.0.11", "interface": "'"$E2E_LINK"'", "mac": "'"$mac"'"}]'* ]] && twin=$mac
+        [[ $line == *'"mac": "'"$mac"'", "vendor": "'* ]] && own=$mac
+    done
+    [ -n "${twin:-}" ] && [ -n "${own:-}" ] || e2e_fail "device 1 or its twin is not named with one of the MAC addresses at 10.77.0.11"
+    [ "$own" != "${macs[0]}" ] || [[ $line == *'"mac": "'"${macs[0]}"'", "vendor": "'"$cisco"'"}'* ]] \
+        || e2e_fail "the maker of ${macs[0]} is not named as ${cisco:-nobody}"
+    pass "list names each device's MAC address and maker, and the twin at the same address by the entry they share ($own, $twin)"
+
+    run_korvelctl show 00C2C2 --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "show ended with status $status"
+    grep -qx 'MAC address:      02:00:5e:00:53:02' "$E2E_WORK/out" && grep -qx 'Vendor:' "$E2E_WORK/out" \
+        || e2e_fail "show does not name the MAC address without a maker"
+    ip -n "${E2E_DEVICE_NS[0]}" link set dev "$E2E_LINK" down
+    ip -n "${E2E_DEVICE_NS[2]}" link set dev "$E2E_LINK" down
+    ip -n "$E2E_PROGRAM_NS" neigh flush dev "$E2E_LINK"
+    ip -n "${E2E_DEVICE_NS[0]}" link set dev "$E2E_LINK" up
+    e2e_wait_for "device 1's link to come back" 10 sh -c "ip -n '${E2E_DEVICE_NS[0]}' -br link show dev $E2E_LINK | grep -q ' UP '" \
+        || e2e_fail "device 1's link did not come back"
+    run_korvelctl list --format csv --wait 1
+    grep -q "^100C1C1,00C1C1,Known maker,0,10.77.0.11,255.255.255.0,10.77.0.1,$E2E_LINK,1,,${macs[0]},${cisco:+\"$cisco\"}\$" \
+        <(tr -d '\r' <"$E2E_WORK/out") || e2e_fail "device 1 alone at its address is not listed with its MAC address and maker"
+    pass "device 1 alone at its address: its own MAC address${cisco:+ and maker} in the CSV"
     ;;
 
 *)

@@ -158,6 +158,18 @@ inline void addTwins()
         << TwinsReached{"00A1B2", {twin("00a1b2", "10.77.0.9", "kvl1")}}
         << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on kvl1 (as 00a1b2). The new settings "
                           "would reach both.");
+    // From one source a twin shares the listed device's neighbour entry; it is told apart where it has its own.
+    TwinsReached withMac{"00A1B2", {twin("00A1B2", "10.77.0.9")}};
+    withMac.twins[0].macAddress = QByteArray::fromHex("02005e005309");
+    QTest::newRow("one twin with its MAC address")
+        << withMac
+        << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on eth0 (MAC address 02:00:5e:00:53:09). "
+                          "The new settings would reach both.");
+    withMac.twins[0].id = "00a1b2";
+    QTest::newRow("one twin in other letter case with its MAC address")
+        << withMac
+        << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on eth0 (as 00a1b2, MAC address "
+                          "02:00:5e:00:53:09). The new settings would reach both.");
     QTest::newRow("three twins")
         << TwinsReached{"00A1B2",
                         {twin("00A1B2", "10.77.0.9"), twin("00A1B2", "10.77.0.10"), twin("00a1b2", "fe80::1", "kvl1")}}
