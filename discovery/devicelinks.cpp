@@ -59,6 +59,16 @@ QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &int
     return qualifying;
 }
 
+QStringList interfacesWithoutIPv4(const QList<InterfaceDescription> &interfaces)
+{
+    QStringList names;
+    for (const InterfaceDescription &candidate : interfaces) {
+        if (candidate.up && candidate.running && candidate.canBroadcast && !candidate.loopback && !candidate.holdsIPv4)
+            names.append(candidate.link.name);
+    }
+    return names;
+}
+
 InterfaceDescription describeInterface(const QNetworkInterface &networkInterface)
 {
     const QNetworkInterface::InterfaceFlags flags = networkInterface.flags();

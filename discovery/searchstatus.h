@@ -32,6 +32,8 @@ struct SearchStatus
     ReceiveLosses losses;
     // Links searched on that went away before the answer time was over.
     QList<LinkInterface> goneLinks;
+    // Connected links that hold no IPv4 address, where no device can answer.
+    QStringList linksWithoutIPv4;
 
     State state() const;
 };

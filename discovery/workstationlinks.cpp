@@ -19,5 +19,7 @@ DeviceLinks workstationLinks()
         for (const QNetworkAddressEntry &entry : networkInterface.addressEntries())
             ownAddresses.append(entry.ip());
     }
-    return {DeviceProtocol::broadcastDestination(), qualifyingInterfaces(interfaces), ownAddresses};
+    DeviceLinks links{DeviceProtocol::broadcastDestination(), qualifyingInterfaces(interfaces), ownAddresses};
+    links.linksWithoutIPv4 = interfacesWithoutIPv4(interfaces);
+    return links;
 }

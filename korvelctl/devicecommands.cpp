@@ -211,6 +211,8 @@ bool DeviceCommands::sendSearch()
     const SendResult sent = startSearch(*endpoint, links);
     for (const QString &refusal : sendRefusals(sent))
         complain(refusal);
+    for (const QString &link : endpoint->links().linksWithoutIPv4)
+        complain(CtlWording::linkWithoutIPv4(link));
     return sent.sentOnSome();
 }
 

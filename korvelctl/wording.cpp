@@ -296,6 +296,11 @@ QString goneLinks(const QList<LinkInterface> &links)
         .arg(listed(names));
 }
 
+QString linkWithoutIPv4(const QString &link)
+{
+    return QStringLiteral("%1 is connected but has no IPv4 address: devices on it cannot answer").arg(link);
+}
+
 // set --from: the settings file and its CSV
 
 QByteArray csvRefusal(const CsvRefusal &refusal)

@@ -33,6 +33,7 @@ void TMain_Dlg::Search_BTNClick()
     searchStatus = SearchStatus{};
     lossesBefore = UDPSocket->losses();
     searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
+    searchStatus.linksWithoutIPv4 = UDPSocket->links().linksWithoutIPv4;
     // The filter stays set for the new search's devices.
     if (!filterText.isEmpty())
         searchStatus.shownDevices = 0;

@@ -384,12 +384,21 @@ QString counted(const char *one, const char *many, qsizetype count)
 
 QString Wording::searchStatus(const SearchStatus &status)
 {
+    const auto withoutIPv4 = [](const QString &link) {
+        return translated(QT_TRANSLATE_NOOP("Wording",
+                                            "%1 is connected but has no IPv4 address: devices on it cannot answer."))
+            .arg(link);
+    };
     QString line;
     bool sentenceEnded = false; // the line so far ends a sentence, and so does not take a clause
     switch (status.state()) {
     case SearchStatus::State::Refused:
-        return translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1"))
-            .arg(sendFailure(*status.refusal));
+        // No interface qualified, maybe for want of an address: that is what the administrator can mend.
+        line = translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1"))
+                   .arg(sendFailure(*status.refusal));
+        for (const QString &link : status.linksWithoutIPv4)
+            line += u' ' + withoutIPv4(link);
+        return line;
     case SearchStatus::State::Searching:
     case SearchStatus::State::Unanswered:
         // Whoever was heard was lost: neither "searching" nor "nobody answered" is true then.
@@ -433,6 +442,8 @@ QString Wording::searchStatus(const SearchStatus &status)
                 .arg(listed(names)),
             false);
     }
+    for (const QString &link : status.linksWithoutIPv4)
+        add(withoutIPv4(link), false);
     return line;
 }
 

@@ -771,5 +771,9 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <source>%1 (%2)</source>
         <translation>%1 (%2)</translation>
     </message>
+    <message>
+        <source>%1 is connected but has no IPv4 address: devices on it cannot answer.</source>
+        <translation>%1 ist verbunden, hat aber keine IPv4-Adresse: Geräte daran können nicht antworten.</translation>
+    </message>
 </context>
 </TS>

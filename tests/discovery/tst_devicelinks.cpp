@@ -10,6 +10,8 @@ private slots:
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices_data();
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices();
     void qualifyingInterfaces_keepTheGivenOrder();
+    void interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress_data();
+    void interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress();
     void defaultGateways_areReadFromTheRouteTable();
     void linkOf_namesTheInterfaceADatagramArrivedOn_data();
     void linkOf_namesTheInterfaceADatagramArrivedOn();
@@ -50,6 +52,39 @@ void TestDeviceLinks::qualifyingInterfaces_takeOnlyThoseThatReachDevices_data()
     changed = wired;
     changed.holdsIPv4 = false;
     QTest::newRow("IPv6 only") << changed << false;
+}
+
+// A laptop cabled straight to a device, where DHCP gave nothing, is told why nobody answers; a link that is
+// down, unplugged or loopback is none of its business.
+void TestDeviceLinks::interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress_data()
+{
+    QTest::addColumn<InterfaceDescription>("candidate");
+    QTest::addColumn<bool>("named");
+
+    InterfaceDescription cabled = ethernet(3, QStringLiteral("enx00e04c680001"));
+    cabled.holdsIPv4 = false;
+    QTest::newRow("connected, no IPv4") << cabled << true;
+    InterfaceDescription changed = cabled;
+    changed.running = false;
+    QTest::newRow("no carrier") << changed << false;
+    changed = cabled;
+    changed.up = false;
+    QTest::newRow("down") << changed << false;
+    changed = cabled;
+    changed.loopback = true;
+    QTest::newRow("loopback") << changed << false;
+    changed = cabled;
+    changed.canBroadcast = false;
+    QTest::newRow("a tunnel") << changed << false;
+    QTest::newRow("with IPv4") << ethernet(2, QStringLiteral("eth0")) << false;
+}
+
+void TestDeviceLinks::interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress()
+{
+    QFETCH(InterfaceDescription, candidate);
+    QFETCH(bool, named);
+    const QList<InterfaceDescription> interfaces{ethernet(2, QStringLiteral("eth0")), candidate};
+    QCOMPARE(interfacesWithoutIPv4(interfaces), named ? QStringList{candidate.link.name} : QStringList{});
 }
 
 void TestDeviceLinks::qualifyingInterfaces_takeOnlyThoseThatReachDevices()

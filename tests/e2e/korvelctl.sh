@@ -59,6 +59,8 @@
 #   list-repeating   a device that repeats its reply 2,000 times before 49 others answer: all 50 listed (0)
 #   list-link-gone   the workstation's address is removed during the wait: what was heard is listed (0)
 #                    and standard error names the link
+#   link-without-ipv4 a connected link without an IPv4 address: named on standard error, beside a link that
+#                    is searched and when none is left to search (1)
 #   list-mac         chosen MAC addresses, one of a known maker, one locally administered, twins at one
 #                    address with two: each named with its neighbour entry's MAC address and maker (0)
 # Exits 77 (skipped) where such networks cannot be built.
@@ -1050,6 +1052,35 @@ list-mac)
     grep -q "^100C1C1,00C1C1,Known maker,0,10.77.0.11,255.255.255.0,10.77.0.1,$E2E_LINK,1,,${macs[0]},${cisco:+\"$cisco\"}\$" \
         <(tr -d '\r' <"$E2E_WORK/out") || e2e_fail "device 1 alone at its address is not listed with its MAC address and maker"
     pass "device 1 alone at its address: its own MAC address${cisco:+ and maker} in the CSV"
+    ;;
+
+link-without-ipv4)
+    # A second link with a carrier but no IPv4 address, as a cable where DHCP gave nothing; its other end on no
+    # bridge, so that it answers no ARP request of the devices'.
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "0A0B01,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Heard" \
+        || e2e_fail "the device did not start"
+    ip -n "$E2E_BRIDGE_NS" link add p9 type veth peer name enx0 netns "$E2E_PROGRAM_NS" \
+        || e2e_fail "cannot create the link without IPv4"
+    ip -n "$E2E_BRIDGE_NS" link set p9 up
+    ip -n "$E2E_PROGRAM_NS" link set enx0 up
+    e2e_wait_for "enx0 to be connected" 10 sh -c "ip -n '$E2E_PROGRAM_NS' -br link show dev enx0 | grep -q ' UP '" \
+        || e2e_fail "enx0 did not come up"
+    note="korvelctl: enx0 is connected but has no IPv4 address: devices on it cannot answer"
+    run_korvelctl list --format csv --wait 0.5
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status, not 0"
+    grep -q ",0A0B01,Heard,.*,$E2E_LINK,1," "$E2E_WORK/out" || e2e_fail "the device on the addressed link is not listed"
+    grep -qxF "$note" "$E2E_WORK/err" || e2e_fail "standard error does not name the link without IPv4"
+    pass "a link without IPv4 beside one with it: the device listed, the link named on standard error (0)"
+
+    ip -n "$E2E_PROGRAM_NS" addr del "$E2E_PROGRAM_IPV4/24" dev "$E2E_LINK" || e2e_fail "cannot remove the address"
+    heard=$(grep -c '^rx ' "$(log 1)")
+    run_korvelctl list --wait 0.5
+    [ "$status" -eq 1 ] || e2e_fail "list without any IPv4 link ended with status $status, not 1"
+    grep -qxF "$note" "$E2E_WORK/err" && grep -qxF "korvelctl: $E2E_LINK is connected but has no IPv4 address: devices on it cannot answer" "$E2E_WORK/err" \
+        || e2e_fail "standard error does not name both links without IPv4"
+    [ "$(grep -c '^rx ' "$(log 1)")" -eq "$heard" ] || e2e_fail "something reached the device"
+    pass "no link with IPv4: nothing sent, and both links named (1)"
     ;;
 
 *)

@@ -107,6 +107,7 @@ private slots:
     void list_readsEveryReplyWithoutPacing();
     void list_namesTwinsHeardAfterTheDeviceWasListed();
     void list_withNoInterface_sendsNothingAndSaysSo();
+    void linksWithoutIPv4_areNamedOnStandardError();
     void list_thatNobodyAnswers_printsTheEmptyListAndSaysSo();
     void everyCommand_readsTheLinksAnew();
     void set_exitStatusFollowsTheConfirmation_data();
@@ -225,6 +226,27 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith("korvelctl: no network interface can reach devices"), result.errors.constData());
     QVERIFY(simulator.received().isEmpty());
+}
+
+// Beside the links searched, and when none could be: the cable straight to a device where DHCP gave nothing.
+void TestCtlCommands::linksWithoutIPv4_areNamedOnStandardError()
+{
+    SimulatorProcess simulator({"--device", QString::fromLatin1(device(1))});
+    DeviceLinks links = simulator.links();
+    links.linksWithoutIPv4 = {u"enx00e04c680001"_s};
+    const QByteArray note = "korvelctl: enx00e04c680001 is connected but has no IPv4 address: devices on it cannot "
+                            "answer\n";
+
+    const CtlRun searched = runCtl(links, {"list", "--format", "csv", "--wait", "0.2"});
+    QCOMPARE(searched.status, int(Success));
+    QCOMPARE(searched.errors, note);
+    QVERIFY(searched.output.contains(",B001,Device 1,"));
+
+    links.interfaces.clear();
+    const CtlRun refused = runCtl(links, {"show", "B001", "--wait", "0.2"});
+    QCOMPARE(refused.status, int(SendRefused));
+    QVERIFY2(refused.errors.startsWith("korvelctl: no network interface can reach devices") && refused.errors.endsWith(note),
+             refused.errors.constData());
 }
 
 void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
