@@ -2,7 +2,6 @@
 
 #include "deviceprotocol.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
@@ -98,6 +97,3 @@ QStringList interfacesWithoutIPv4(const QList<InterfaceDescription> &interfaces)
 
 // The description of an interface the caller has enumerated, its IPv4 networks included.
 InterfaceDescription describeInterface(const QNetworkInterface &networkInterface);
-
-// Each interface's IPv4 default gateway, by interface name, from the text of /proc/net/route.
-QHash<QString, QHostAddress> defaultGateways(const QByteArray &routeTable);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtnetlink.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -67,6 +69,5 @@ public:
     std::optional<QList<NeighbourEntry>> read(QAbstractSocket::NetworkLayerProtocol family);
 
 private:
-    int socket = -1;
-    quint32 sequence = 0;
+    Rtnetlink::Dump dump;
 };

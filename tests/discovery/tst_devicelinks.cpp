@@ -12,7 +12,6 @@ private slots:
     void qualifyingInterfaces_keepTheGivenOrder();
     void interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress_data();
     void interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress();
-    void defaultGateways_areReadFromTheRouteTable();
     void linkOf_namesTheInterfaceADatagramArrivedOn_data();
     void linkOf_namesTheInterfaceADatagramArrivedOn();
     void ownAddress_isKnownByItsAddressOnAnyLink_data();
@@ -107,21 +106,6 @@ void TestDeviceLinks::qualifyingInterfaces_keepTheGivenOrder()
         {3, QStringLiteral("wlan0")}, {2, QStringLiteral("eth0")}, {7, QStringLiteral("br0")}};
     QCOMPARE(qualifyingInterfaces(machine), qualifying);
     QCOMPARE(qualifyingInterfaces({}), QList<LinkInterface>{});
-}
-
-void TestDeviceLinks::defaultGateways_areReadFromTheRouteTable()
-{
-    // As the kernel writes it: a second default route on eth0 (higher metric) does not replace the first; a
-    // default route without a gateway (a point-to-point link) names none; other routes are not defaults.
-    const QByteArray table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-                             "eth0\t00000000\t014D000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-                             "eth0\t00000000\t024D000A\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
-                             "eth0\t004D000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-                             "ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"
-                             "wlan0\t0000A8C0\t0105A8C0\t0003\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
-    const QHash<QString, QHostAddress> gateways = defaultGateways(table);
-    QCOMPARE(gateways.size(), 1);
-    QCOMPARE(gateways.value(QStringLiteral("eth0")), QHostAddress(QStringLiteral("10.0.77.1")));
 }
 
 // The search and the confirmation both record where a reply arrived by this one rule.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "routetable.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QNetworkInterface>
 #include <QProcess>
@@ -80,14 +80,12 @@ public:
         if (names.isEmpty())
             names = links;
         // Each with its networks and default gateway in this namespace, as the program finds its own.
-        QFile routeTable(QStringLiteral("/proc/net/route"));
-        const QHash<QString, QHostAddress> gateways = routeTable.open(QIODevice::ReadOnly)
-                                                          ? defaultGateways(routeTable.readAll())
-                                                          : QHash<QString, QHostAddress>();
+        const QHash<int, QHostAddress> gateways =
+            defaultGateways(RouteTable().defaultRoutes().value_or(QList<DefaultRoute>()));
         DeviceLinks deviceLinks{DeviceProtocol::broadcastDestination(), {}};
         for (const QString &name : std::as_const(names)) {
             LinkInterface link = describeInterface(QNetworkInterface::interfaceFromName(name)).link;
-            link.gateway = gateways.value(name);
+            link.gateway = gateways.value(link.index);
             deviceLinks.interfaces.append(link);
         }
         // Every address the namespace holds, whichever links are named, as the program finds its own.
