@@ -39,6 +39,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings
     setUpAccessibility();
     setUpCopying();
     setUpFinding();
+    setUpLinks();
     setUpKeyboard();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
     PollTimer1->setInterval(timings.pollInterval);
@@ -99,6 +100,8 @@ void TMain_Dlg::bindEvents()
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), ui->Filter_ED, nullptr, nullptr, Qt::WidgetShortcut),
             &QShortcut::activated, ui->Filter_ED, &QLineEdit::clear);
     connect(ui->Filter_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::Filter_EDChange); });
+    connect(ui->Links_CB, &QComboBox::activated, this,
+            [this](int index) { guarded([index](TMain_Dlg *self) { self->Links_CBActivated(index); }); });
     connect(PollTimer1, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::PollTimer1Timer); });
     connect(AnswerTimer, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::AnswerTimerTimer); });
     // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the

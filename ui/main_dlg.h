@@ -47,8 +47,8 @@ public:
     static UrlOpener defaultUrlOpener();
     static FileNameChooser defaultExportFileChooser();
 
-    // The size, place and splitter the window was left with in an earlier run; false when none is
-    // remembered, and the window keeps its own.
+    // The size, place and splitter the window was left with in an earlier run, and the link chosen then; false when
+    // no placement is remembered, and the window keeps its own.
     bool restorePlacement();
     void rememberPlacement() const;
 
@@ -106,6 +106,13 @@ private:
     void showListMenuAtSelection();
     bool devicesListMenuPress(const QMouseEvent &event);
 
+    // Choosing the links (main_dlg_links.cpp).
+    void setUpLinks();
+    // The links handed in as they are now, narrowed to the one chosen; all of them when it is gone, which the
+    // status line then says. The chooser offers those handed in.
+    DeviceLinks chosenLinks();
+    void Links_CBActivated(int index);
+
     // Finding (main_dlg_find.cpp).
     void setUpFinding();
     bool passesFilter(const TKorvelDevice &device) const;
@@ -160,4 +167,6 @@ private:
     QPoint linkPressPosition;
     // The filter's text as last applied; searchStatus counts the entries it leaves shown.
     QString filterText;
+    // The interface a search, a Save and Suggest use; empty for every link handed in.
+    QString chosenLink;
 };

@@ -32,7 +32,8 @@ void TMain_Dlg::Search_BTNClick()
     // The links as they are now, so an interface that came up since the last search is searched too.
     searchStatus = SearchStatus{};
     lossesBefore = UDPSocket->losses();
-    searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
+    const DeviceLinks links = chosenLinks();
+    searchStatus.refusal = startSearch(*UDPSocket, [&links] { return links; }).failure();
     searchStatus.linksWithoutIPv4 = UDPSocket->links().linksWithoutIPv4;
     // The filter stays set for the new search's devices.
     if (!filterText.isEmpty())

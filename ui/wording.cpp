@@ -442,6 +442,10 @@ QString Wording::searchStatus(const SearchStatus &status)
                 .arg(listed(names)),
             false);
     }
+    if (!status.goneChosenLink.isEmpty())
+        add(translated(QT_TRANSLATE_NOOP("Wording", "The link %1 chosen last time is gone: every link is searched."))
+                .arg(status.goneChosenLink),
+            false);
     for (const QString &link : status.linksWithoutIPv4)
         add(withoutIPv4(link), false);
     return line;

@@ -348,6 +348,14 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, √
         <source>MAC address: %1</source>
         <translation>MAC-Adresse: %1</translation>
     </message>
+    <message>
+        <source>&amp;Links:</source>
+        <translation>Ver&amp;bindungen:</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
+    </message>
 </context>
 <context>
     <name>Wording</name>
@@ -774,6 +782,10 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, √
     <message>
         <source>%1 is connected but has no IPv4 address: devices on it cannot answer.</source>
         <translation>%1 ist verbunden, hat aber keine IPv4-Adresse: Ger√§te daran k√∂nnen nicht antworten.</translation>
+    </message>
+    <message>
+        <source>The link %1 chosen last time is gone: every link is searched.</source>
+        <translation>Die zuletzt gew√§hlte Verbindung %1 ist nicht mehr da: Es wird in allen Verbindungen gesucht.</translation>
     </message>
 </context>
 </TS>
