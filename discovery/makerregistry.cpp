@@ -20,7 +20,8 @@ bool isAssignment(const QByteArray &digits)
 {
     if (std::find(AssignmentDigits.cbegin(), AssignmentDigits.cend(), digits.size()) == AssignmentDigits.cend())
         return false;
-    return std::all_of(digits.cbegin(), digits.cend(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+    return std::all_of(digits.cbegin(), digits.cend(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 } // namespace

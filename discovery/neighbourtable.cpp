@@ -119,8 +119,8 @@ std::optional<QList<NeighbourEntry>> NeighbourTable::read(QAbstractSocket::Netwo
     request.body.ndm_family = family == QAbstractSocket::IPv4Protocol   ? AF_INET
                               : family == QAbstractSocket::IPv6Protocol ? AF_INET6
                                                                         : AF_UNSPEC;
-    const std::optional<QList<QByteArray>> bodies =
-        dump.read(QByteArray(reinterpret_cast<const char *>(&request), sizeof request), RTM_NEWNEIGH);
+    const std::optional<QList<QByteArray>> bodies = dump.read(
+        QByteArray(reinterpret_cast<const char *>(&request), sizeof request), RTM_NEWNEIGH);
     if (!bodies)
         return std::nullopt;
     QList<NeighbourEntry> entries;

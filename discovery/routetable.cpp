@@ -124,8 +124,8 @@ std::optional<QList<DefaultRoute>> RouteTable::defaultRoutes()
     } request{};
     request.header.nlmsg_type = RTM_GETROUTE;
     request.body.rtm_family = AF_INET;
-    const std::optional<QList<QByteArray>> bodies =
-        dump.read(QByteArray(reinterpret_cast<const char *>(&request), sizeof request), RTM_NEWROUTE);
+    const std::optional<QList<QByteArray>> bodies = dump.read(
+        QByteArray(reinterpret_cast<const char *>(&request), sizeof request), RTM_NEWROUTE);
     if (!bodies)
         return std::nullopt;
     QList<DefaultRoute> routes;

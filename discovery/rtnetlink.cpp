@@ -28,8 +28,8 @@ std::optional<QList<std::pair<quint16, QByteArrayView>>> attributes(QByteArrayVi
         const std::optional<rtattr> attribute = readAt<rtattr>(body, offset);
         if (!attribute || attribute->rta_len < sizeof(rtattr) || attribute->rta_len > body.size() - offset)
             return std::nullopt;
-        found.append({attribute->rta_type, body.sliced(offset + qsizetype(sizeof(rtattr)),
-                                                        attribute->rta_len - qsizetype(sizeof(rtattr)))});
+        found.append({attribute->rta_type,
+                      body.sliced(offset + qsizetype(sizeof(rtattr)), attribute->rta_len - qsizetype(sizeof(rtattr)))});
         offset += aligned(attribute->rta_len);
     }
     return found;
@@ -85,8 +85,8 @@ std::optional<QList<QByteArray>> Dump::read(QByteArray request, quint16 type)
     std::memcpy(request.data(), &header, sizeof header);
     sockaddr_nl kernel{};
     kernel.nl_family = AF_NETLINK;
-    if (::sendto(socket, request.constData(), std::size_t(request.size()), 0, reinterpret_cast<const sockaddr *>(&kernel),
-                 sizeof kernel)
+    if (::sendto(socket, request.constData(), std::size_t(request.size()), 0,
+                 reinterpret_cast<const sockaddr *>(&kernel), sizeof kernel)
         != request.size())
         return std::nullopt;
 

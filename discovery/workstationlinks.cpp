@@ -6,7 +6,8 @@
 
 DeviceLinks workstationLinks()
 {
-    const QHash<int, QHostAddress> gateways = defaultGateways(RouteTable().defaultRoutes().value_or(QList<DefaultRoute>()));
+    const QHash<int, QHostAddress> gateways = defaultGateways(
+        RouteTable().defaultRoutes().value_or(QList<DefaultRoute>()));
     QList<InterfaceDescription> interfaces;
     QList<QHostAddress> ownAddresses;
     for (const QNetworkInterface &networkInterface : QNetworkInterface::allInterfaces()) {

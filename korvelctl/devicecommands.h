@@ -2,8 +2,8 @@
 
 #include "commandline.h"
 #include "devicenetwork.h"
-#include "neighbourlookup.h"
 #include "devicetimings.h"
+#include "neighbourlookup.h"
 #include "programoutput.h"
 #include "receiving.h"
 

@@ -27,9 +27,10 @@ QString twinLine(const DeviceTwin &twin)
     const QString link = twin.link.name;
     if (!twin.macAddress.isEmpty()) {
         const QString mac = Wording::macAddress(twin.macAddress);
-        return link.isEmpty() ? TMain_Dlg::tr("Another device answers to ID %1, at %2, MAC address %3").arg(id, source, mac)
-                              : TMain_Dlg::tr("Another device answers to ID %1, at %2 on %3, MAC address %4")
-                                    .arg(id, source, link, mac);
+        return link.isEmpty()
+                   ? TMain_Dlg::tr("Another device answers to ID %1, at %2, MAC address %3").arg(id, source, mac)
+                   : TMain_Dlg::tr("Another device answers to ID %1, at %2 on %3, MAC address %4")
+                         .arg(id, source, link, mac);
     }
     if (twin.source.isNull())
         return link.isEmpty() ? TMain_Dlg::tr("Another device answers to ID %1").arg(id)

@@ -14,10 +14,9 @@
 
 QList<QLabel *> TMain_Dlg::valueLabels() const
 {
-    return {ui->Serial_ST,         ui->Name_ST,         ui->IPv4DHCP_ST,   ui->IPv4Address_ST,
-            ui->IPv4SubnetMask_ST, ui->IPv4Gateway_ST,  ui->IPv4Status_ST, ui->IPv4WebLink_ST,
-            ui->IPv6Address1_ST,   ui->IPv6Address2_ST, ui->IPv6Status_ST, ui->IPv6WebLink_ST,
-            ui->MACAddress_ST};
+    return {ui->Serial_ST,      ui->Name_ST,        ui->IPv4DHCP_ST,    ui->IPv4Address_ST,  ui->IPv4SubnetMask_ST,
+            ui->IPv4Gateway_ST, ui->IPv4Status_ST,  ui->IPv4WebLink_ST, ui->IPv6Address1_ST, ui->IPv6Address2_ST,
+            ui->IPv6Status_ST,  ui->IPv6WebLink_ST, ui->MACAddress_ST};
 }
 
 void TMain_Dlg::Search_BTNClick()

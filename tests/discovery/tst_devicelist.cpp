@@ -180,22 +180,26 @@ void TestDeviceList::macAddresses_areThoseTheTableHoldsForEachSource()
     QVERIFY(record);
     QCOMPARE(record->macAddress, deviceMac);
     // From the same source on another link, where the table holds nothing for it, and from another source.
-    list.addFromReply("0d0d0d 0 10.77.0.40 255.255.255.0 10.77.0.1 Case", {QHostAddress(QStringLiteral("10.77.0.40")), eth0});
+    list.addFromReply("0d0d0d 0 10.77.0.40 255.255.255.0 10.77.0.1 Case",
+                      {QHostAddress(QStringLiteral("10.77.0.40")), eth0});
     list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.41")), wlan0});
     list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.42")), eth0});
     QCOMPARE(record->twins.size(), 3);
     QCOMPARE(record->twins[0].macAddress, deviceMac);
     QCOMPARE(record->twins[1].macAddress, twinMac);
     QCOMPARE(record->twins[2].macAddress, QByteArray());
-    QVERIFY(list.addFromReply("0E 0 192.168.5.5 255.255.255.0 192.168.5.1 Misfit", {QHostAddress(QStringLiteral("192.168.5.5")), eth0})
+    QVERIFY(list.addFromReply("0E 0 192.168.5.5 255.255.255.0 192.168.5.1 Misfit",
+                              {QHostAddress(QStringLiteral("192.168.5.5")), eth0})
                 .device->macAddress.isEmpty());
-    QCOMPARE(table.asked, QStringList({"10.77.0.40%2", "10.77.0.40%2", "10.77.0.41%3", "10.77.0.42%2", "192.168.5.5%2"}));
+    QCOMPARE(table.asked,
+             QStringList({"10.77.0.40%2", "10.77.0.40%2", "10.77.0.41%3", "10.77.0.42%2", "192.168.5.5%2"}));
 
     // A reply of a listed device again asks nothing more; without a lookup, nothing is named.
     list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.40")), wlan0});
     QCOMPARE(table.asked.size(), 5);
     DeviceList unnamed;
-    QVERIFY(unnamed.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.40")), eth0}).device->macAddress.isEmpty());
+    QVERIFY(
+        unnamed.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.40")), eth0}).device->macAddress.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestDeviceList)

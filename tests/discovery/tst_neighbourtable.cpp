@@ -149,11 +149,12 @@ void TestNeighbourTable::malformedMessages_endTheReading()
 // What the kernel sends its neighbour group carries no request's sequence number; a dump's end means nothing there.
 void TestNeighbourTable::changes_areNamedAddedOrRemoved()
 {
-    const QByteArray learnt = neighbour(0, AF_INET, 3, NUD_STALE, destination(ip("10.77.0.11")) + attribute(NDA_LLADDR, Mac));
+    const QByteArray learnt = neighbour(0, AF_INET, 3, NUD_STALE,
+                                        destination(ip("10.77.0.11")) + attribute(NDA_LLADDR, Mac));
     const QByteArray gone = removedNeighbour(3, NUD_FAILED, destination(ip("10.77.0.12")));
     const QByteArray failed = neighbour(0, AF_INET, 4, NUD_FAILED, destination(ip("10.77.0.13")));
-    const NeighbourChanges changes = parseNeighbourChanges(learnt + message(RTM_NEWLINK, 0, QByteArray(16, '\0'))
-                                                           + gone + done(0) + failed);
+    const NeighbourChanges changes = parseNeighbourChanges(learnt + message(RTM_NEWLINK, 0, QByteArray(16, '\0')) + gone
+                                                           + done(0) + failed);
     QCOMPARE(changes.changed, (QList<NeighbourEntry>{{ip("10.77.0.11"), 3, NeighbourState::Stale, Mac},
                                                      {ip("10.77.0.13"), 4, NeighbourState::Failed, {}}}));
     QCOMPARE(changes.removed, (QList<NeighbourEntry>{{ip("10.77.0.12"), 3, NeighbourState::Failed, {}}}));

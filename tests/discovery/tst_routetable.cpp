@@ -33,7 +33,8 @@ QByteArray number(unsigned short type, quint32 value)
 
 QByteArray defaultVia(const char *gateway, int interfaceIndex, unsigned char table = RT_TABLE_MAIN)
 {
-    return route(Sequence, 0, table, ipv4Attribute(RTA_GATEWAY, ip(gateway)) + number(RTA_OIF, quint32(interfaceIndex)));
+    return route(Sequence, 0, table,
+                 ipv4Attribute(RTA_GATEWAY, ip(gateway)) + number(RTA_OIF, quint32(interfaceIndex)));
 }
 
 } // namespace
@@ -45,18 +46,19 @@ void TestRouteTable::defaultRoutes_areReadWithTheirMetrics_data()
 
     const QByteArray gateway = ipv4Attribute(RTA_GATEWAY, ip("10.77.0.1"));
     const QByteArray eth0 = number(RTA_OIF, 2);
-    QTest::newRow("main table, no metric") << defaultVia("10.77.0.1", 2) << QList<DefaultRoute>{{2, ip("10.77.0.1"), 0}};
+    QTest::newRow("main table, no metric")
+        << defaultVia("10.77.0.1", 2) << QList<DefaultRoute>{{2, ip("10.77.0.1"), 0}};
     QTest::newRow("with its metric") << route(Sequence, 0, RT_TABLE_MAIN, gateway + eth0 + number(RTA_PRIORITY, 600))
                                      << QList<DefaultRoute>{{2, ip("10.77.0.1"), 600}};
     // The table the kernel names beside the 8-bit field, for tables past 255; any but the local one.
     QTest::newRow("another table") << route(Sequence, 0, RT_TABLE_UNSPEC, gateway + eth0 + number(RTA_TABLE, 1000))
                                    << QList<DefaultRoute>{{2, ip("10.77.0.1"), 0}};
-    QTest::newRow("over two next hops")
-        << route(Sequence, 0, RT_TABLE_MAIN,
-                 number(RTA_PRIORITY, 50)
-                     + attribute(RTA_MULTIPATH, nextHop(2, ip("10.77.0.1")) + nextHop(3, ip("10.78.0.1"))))
-        << QList<DefaultRoute>{{2, ip("10.77.0.1"), 50}, {3, ip("10.78.0.1"), 50}};
-    QTest::newRow("a route to a network") << route(Sequence, 24, RT_TABLE_MAIN, gateway + eth0) << QList<DefaultRoute>{};
+    QTest::newRow("over two next hops") << route(
+        Sequence, 0, RT_TABLE_MAIN,
+        number(RTA_PRIORITY, 50) + attribute(RTA_MULTIPATH, nextHop(2, ip("10.77.0.1")) + nextHop(3, ip("10.78.0.1"))))
+                                        << QList<DefaultRoute>{{2, ip("10.77.0.1"), 50}, {3, ip("10.78.0.1"), 50}};
+    QTest::newRow("a route to a network")
+        << route(Sequence, 24, RT_TABLE_MAIN, gateway + eth0) << QList<DefaultRoute>{};
     QTest::newRow("no gateway: a point-to-point link")
         << route(Sequence, 0, RT_TABLE_MAIN, number(RTA_OIF, 5)) << QList<DefaultRoute>{};
     QTest::newRow("the local table") << defaultVia("10.77.0.1", 2, RT_TABLE_LOCAL) << QList<DefaultRoute>{};
@@ -84,8 +86,11 @@ void TestRouteTable::defaultRoutes_areReadWithTheirMetrics()
 // A laptop on cable and Wi-Fi: each link has its own default route, the cable's preferred by its lower metric.
 void TestRouteTable::gateways_takeEachLinksLowestMetric()
 {
-    const QList<DefaultRoute> routes{{3, ip("192.168.1.1"), 600}, {2, ip("10.77.0.2"), 200}, {2, ip("10.77.0.1"), 100},
-                                     {2, ip("10.77.0.3"), 100}, {4, ip("0.0.0.0"), 0}};
+    const QList<DefaultRoute> routes{{3, ip("192.168.1.1"), 600},
+                                     {2, ip("10.77.0.2"), 200},
+                                     {2, ip("10.77.0.1"), 100},
+                                     {2, ip("10.77.0.3"), 100},
+                                     {4, ip("0.0.0.0"), 0}};
     const QHash<int, QHostAddress> gateways = defaultGateways(routes);
     QCOMPARE(gateways, (QHash<int, QHostAddress>{{2, ip("10.77.0.1")}, {3, ip("192.168.1.1")}}));
     QVERIFY(defaultGateways({}).isEmpty());

@@ -80,8 +80,8 @@ public:
         if (names.isEmpty())
             names = links;
         // Each with its networks and default gateway in this namespace, as the program finds its own.
-        const QHash<int, QHostAddress> gateways =
-            defaultGateways(RouteTable().defaultRoutes().value_or(QList<DefaultRoute>()));
+        const QHash<int, QHostAddress> gateways = defaultGateways(
+            RouteTable().defaultRoutes().value_or(QList<DefaultRoute>()));
         DeviceLinks deviceLinks{DeviceProtocol::broadcastDestination(), {}};
         for (const QString &name : std::as_const(names)) {
             LinkInterface link = describeInterface(QNetworkInterface::interfaceFromName(name)).link;
@@ -100,8 +100,8 @@ public:
     QByteArray macAddressOf(const Device &device) const
     {
         QProcess ip;
-        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), device.netns, QStringLiteral("-br"), QStringLiteral("link"),
-                                        QStringLiteral("show"), QStringLiteral("dev"), link});
+        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), device.netns, QStringLiteral("-br"),
+                                        QStringLiteral("link"), QStringLiteral("show"), QStringLiteral("dev"), link});
         if (!ip.waitForFinished(5000) || ip.exitCode() != 0)
             return {};
         return ip.readAllStandardOutput().simplified().split(' ').value(2);

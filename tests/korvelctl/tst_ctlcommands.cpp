@@ -193,8 +193,8 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
     const CtlRun table = runCtl(simulator.links(), {"list", "--wait", "0.05"});
     QCOMPARE(table.status, int(Success));
     const QList<QByteArray> lines = table.output.split('\n');
-    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS                MAC  VENDOR") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
-                 && lines[2].endsWith("  NO"),
+    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS                MAC  VENDOR")
+                 && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo") && lines[2].endsWith("  NO"),
              table.output.constData());
 }
 
@@ -245,7 +245,8 @@ void TestCtlCommands::linksWithoutIPv4_areNamedOnStandardError()
     links.interfaces.clear();
     const CtlRun refused = runCtl(links, {"show", "B001", "--wait", "0.2"});
     QCOMPARE(refused.status, int(SendRefused));
-    QVERIFY2(refused.errors.startsWith("korvelctl: no network interface can reach devices") && refused.errors.endsWith(note),
+    QVERIFY2(refused.errors.startsWith("korvelctl: no network interface can reach devices")
+                 && refused.errors.endsWith(note),
              refused.errors.constData());
 }
 

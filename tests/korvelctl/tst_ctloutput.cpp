@@ -363,7 +363,8 @@ void TestCtlOutput::reachable_isSaidByEveryFormat_data()
     QTest::addColumn<QByteArray>("outside");
 
     QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES") << QByteArray("eth0       NO");
-    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"}")
+    QTest::newRow("json") << ListFormat::Json
+                          << QByteArray("\"reachable\": true, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"}")
                           << QByteArray("\"reachable\": false, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"}");
     QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,,,\r") << QByteArray(",eth0,0,,,\r");
 }
@@ -396,7 +397,8 @@ void TestCtlOutput::twins_areNamedByEveryFormat_data()
     QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES")
                            << QByteArray("eth0       YES        00a1b2@10.77.0.41%eth0 "
                                          "00A1B2@10.78.0.9%wlan0[02:00:5e:00:53:09]");
-    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"},")
+    QTest::newRow("json") << ListFormat::Json
+                          << QByteArray("\"reachable\": true, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"},")
                           << QByteArray("\"reachable\": true, \"twins\": [{\"id\": \"00a1b2\", \"address\": "
                                         "\"10.77.0.41\", \"interface\": \"eth0\", \"mac\": \"\"}, {\"id\": \"00A1B2\", "
                                         "\"address\": \"10.78.0.9\", \"interface\": \"wlan0\", \"mac\": "
