@@ -72,7 +72,43 @@ std::optional<NeighbourEntry> entryOf(QByteArrayView body)
     return named ? std::optional(entry) : std::nullopt;
 }
 
+template <typename T>
+std::optional<T> numberOf(QByteArrayView value)
+{
+    return value.size() == qsizetype(sizeof(T)) ? readAt<T>(value, 0) : std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::pair<int, ResolutionSettings>> parseResolutionSettings(QByteArrayView body)
+{
+    const auto attributes = Rtnetlink::attributes(body, sizeof(ndtmsg));
+    if (body.size() < qsizetype(sizeof(ndtmsg)) || !attributes)
+        return std::nullopt;
+    for (const auto &[type, value] : *attributes) {
+        if (type != NDTA_PARMS)
+            continue;
+        const auto parameters = Rtnetlink::attributes(value, 0);
+        if (!parameters)
+            return std::nullopt;
+        std::optional<quint32> index, broadcasts, daemon;
+        std::optional<quint64> interval;
+        for (const auto &[parameter, number] : *parameters) {
+            if (parameter == NDTPA_IFINDEX)
+                index = numberOf<quint32>(number);
+            else if (parameter == NDTPA_MCAST_PROBES)
+                broadcasts = numberOf<quint32>(number);
+            else if (parameter == NDTPA_APP_PROBES)
+                daemon = numberOf<quint32>(number);
+            else if (parameter == NDTPA_RETRANS_TIME)
+                interval = numberOf<quint64>(number);
+        }
+        if (!broadcasts || !daemon || !interval)
+            return std::nullopt;
+        return std::pair(int(index.value_or(0)), ResolutionSettings{*broadcasts, *daemon, *interval});
+    }
+    return std::nullopt;
+}
 
 NeighbourMessages parseNeighbourMessages(QByteArrayView datagram, quint32 sequence)
 {
@@ -129,4 +165,28 @@ std::optional<QList<NeighbourEntry>> NeighbourTable::read(QAbstractSocket::Netwo
             entries.append(std::move(*entry));
     }
     return entries;
+}
+
+std::optional<ResolutionSettings> NeighbourTable::resolutionSettings(int interfaceIndex)
+{
+    struct
+    {
+        nlmsghdr header;
+        ndtmsg body;
+    } request{};
+    request.header.nlmsg_type = RTM_GETNEIGHTBL;
+    request.body.ndtm_family = AF_INET;
+    const std::optional<QList<QByteArray>> bodies = dump.read(
+        QByteArray(reinterpret_cast<const char *>(&request), sizeof request), RTM_NEWNEIGHTBL);
+    if (!bodies)
+        return std::nullopt;
+    std::optional<ResolutionSettings> defaults;
+    for (const QByteArray &body : *bodies) {
+        const auto settings = parseResolutionSettings(body);
+        if (settings && settings->first == interfaceIndex)
+            return settings->second;
+        if (settings && settings->first == 0 && !defaults)
+            defaults = settings->second;
+    }
+    return defaults;
 }

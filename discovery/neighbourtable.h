@@ -9,6 +9,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 // Where the kernel stands with a neighbour: the states of its entries (NUD_*).
 enum class NeighbourState {
@@ -56,6 +57,21 @@ struct NeighbourChanges
 };
 NeighbourChanges parseNeighbourChanges(QByteArrayView datagram);
 
+// How the kernel resolves IPv4 addresses on an interface: the requests it broadcasts and hands to a daemon, and
+// the time between two.
+struct ResolutionSettings
+{
+    quint32 broadcastRequests = 0;
+    quint32 daemonRequests = 0;
+    quint64 intervalMs = 0;
+
+    friend bool operator==(const ResolutionSettings &, const ResolutionSettings &) = default;
+};
+
+// The interface (0: the table's defaults) and settings an RTM_NEWNEIGHTBL body gives; nothing when it lacks one of
+// them or is malformed.
+std::optional<std::pair<int, ResolutionSettings>> parseResolutionSettings(QByteArrayView body);
+
 // The kernel's neighbour table, read over an rtnetlink socket: needs no privileges.
 class NeighbourTable
 {
@@ -67,6 +83,9 @@ public:
     // The entries of that family (AnyIPProtocol: IPv4 and IPv6) as they stand; nothing when the table
     // cannot be read.
     std::optional<QList<NeighbourEntry>> read(QAbstractSocket::NetworkLayerProtocol family);
+    // The IPv4 table's settings on that interface, or its defaults where it has none of its own; nothing when the
+    // table cannot be read.
+    std::optional<ResolutionSettings> resolutionSettings(int interfaceIndex);
 
 private:
     Rtnetlink::Dump dump;
