@@ -59,6 +59,8 @@
 #   list-repeating   a device that repeats its reply 2,000 times before 49 others answer: all 50 listed (0)
 #   list-link-gone   the workstation's address is removed during the wait: what was heard is listed (0)
 #                    and standard error names the link
+#   gateway-metrics  default routes in the main table and another: suggest proposes the gateway of the one
+#                    with the lowest metric (0)
 #   link-without-ipv4 a connected link without an IPv4 address: named on standard error, beside a link that
 #                    is searched and when none is left to search (1)
 #   list-mac         chosen MAC addresses, one of a known maker, one locally administered, twins at one
@@ -1052,6 +1054,25 @@ list-mac)
     grep -q "^100C1C1,00C1C1,Known maker,0,10.77.0.11,255.255.255.0,10.77.0.1,$E2E_LINK,1,,${macs[0]},${cisco:+\"$cisco\"}\$" \
         <(tr -d '\r' <"$E2E_WORK/out") || e2e_fail "device 1 alone at its address is not listed with its MAC address and maker"
     pass "device 1 alone at its address: its own MAC address${cisco:+ and maker} in the CSV"
+    ;;
+
+gateway-metrics)
+    # The link's default routes in two tables: the one with the lowest metric is its gateway, whichever table
+    # holds it.
+    e2e_create_workstation_network
+    ip -n "$E2E_PROGRAM_NS" route del default || e2e_fail "cannot remove the default route"
+    ip -n "$E2E_PROGRAM_NS" route add default via "$E2E_ROUTER_IPV4" dev "$E2E_LINK" metric 300 \
+        && ip -n "$E2E_PROGRAM_NS" route add default via 10.77.0.253 dev "$E2E_LINK" metric 50 table 100 \
+        || e2e_fail "cannot add the default routes"
+    e2e_start_device 3 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+        || e2e_fail "the device did not start"
+    # The router holds 10.77.0.254, and the gateway is never proposed.
+    free_expect_proposal 10.77.0.252 255.255.255.0 10.77.0.253 10.77.0.0/24
+    pass "the default route of table 100 at metric 50 beats the main table's at 300: 10.77.0.253 proposed as gateway"
+    ip -n "$E2E_PROGRAM_NS" route add default via 10.77.0.250 dev "$E2E_LINK" metric 10 \
+        || e2e_fail "cannot add the third default route"
+    free_expect_proposal 10.77.0.253 255.255.255.0 10.77.0.250 10.77.0.0/24
+    pass "a lower metric in the main table takes over: 10.77.0.250"
     ;;
 
 link-without-ipv4)
