@@ -132,8 +132,13 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
     QStringList where;
     for (const TwinAnswer &answer : twinAnswers(outcome)) {
         QString place = addressText(answer.sender.source);
+        QStringList notes;
         if (answer.sender.id != sent.id)
-            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(answer.sender.id));
+            notes << QStringLiteral("as %1").arg(QString::fromUtf8(answer.sender.id));
+        if (const QByteArray mac = twinMacAddress(sent, answer.sender); !mac.isEmpty())
+            notes << QStringLiteral("MAC address %1").arg(QString::fromLatin1(HardwareAddress::text(mac)));
+        if (!notes.isEmpty())
+            place += QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", ")));
         if (answer.said.size() > 1)
             place += answeredWith(answer);
         where.append(place);

@@ -168,9 +168,14 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
     QStringList where;
     for (const TwinAnswer &answer : twinAnswers(outcome)) {
         const QString source = addressText(answer.sender.source);
+        const QByteArray mac = twinMacAddress(sent, answer.sender);
+        const QString macText = QString::fromLatin1(HardwareAddress::text(mac));
         QString place = answer.sender.id != sent.id
-                            ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(answer.sender.id))
-                            : source;
+                            ? (mac.isEmpty()
+                                   ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(answer.sender.id))
+                                   : Wording::tr("%1 (as %2, MAC address %3)")
+                                         .arg(source, QString::fromUtf8(answer.sender.id), macText))
+                            : (mac.isEmpty() ? source : Wording::tr("%1 (MAC address %2)").arg(source, macText));
         if (answer.said.size() > 1)
             place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(answer));
         where.append(place);

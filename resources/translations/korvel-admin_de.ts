@@ -787,5 +787,13 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, √
         <source>The link %1 chosen last time is gone: every link is searched.</source>
         <translation>Die zuletzt gew√§hlte Verbindung %1 ist nicht mehr da: Es wird in allen Verbindungen gesucht.</translation>
     </message>
+    <message>
+        <source>%1 (as %2, MAC address %3)</source>
+        <translation>%1 (als %2, MAC-Adresse %3)</translation>
+    </message>
+    <message>
+        <source>%1 (MAC address %2)</source>
+        <translation>%1 (MAC-Adresse %2)</translation>
+    </message>
 </context>
 </TS>

@@ -447,8 +447,9 @@ set-twins)
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1 --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a twin ended with status $status, not 3"
     # Both senders named by the addresses their answers came from, in the order they arrived.
-    [[ $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50. Check which one took the new settings."
-        || $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.50 and 10.77.0.11. Check which one took the new settings." ]] \
+    # The twin by the MAC address the search found for it.
+    [[ $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (MAC address $(mac_of 4)). Check which one took the new settings."
+        || $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.50 (MAC address $(mac_of 4)) and 10.77.0.11. Check which one took the new settings." ]] \
         || e2e_fail "unexpected output: $out"
     grep -q '^applied 0D0D0D static 10.77.0.41 ' "$(log 4)" || e2e_fail "the forced settings did not reach the twin"
     pass "a twin on the link: refused (2), then forced, both answered and were named (3)"
@@ -466,7 +467,7 @@ set-case-twin)
         || e2e_fail "the case twin was not named"
     run_korvelctl set 0D0D0D --dhcp --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a case twin ended with status $status, not 3"
-    [ "$out" = "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (as 0d0d0d). Check which one took the new settings." ] \
+    [ "$out" = "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (as 0d0d0d, MAC address $(mac_of 4)). Check which one took the new settings." ] \
         || e2e_fail "unexpected output: $out"
     pass "a twin in other letter case: refused (2), then forced and named beside the device (3)"
     ;;

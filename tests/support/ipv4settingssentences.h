@@ -245,6 +245,19 @@ inline void addUnconfirmed()
         << outcomeOf(Result::Twins, {}, {twin("00a1b2", "127.0.0.1", "lo"), twin("00A1B2", "127.0.0.1", "lo")})
         << QStringLiteral("Two devices answer to ID 00a1b2: at 127.0.0.1 and 127.0.0.1 (as 00A1B2). Check which "
                           "one took the new settings.");
+    // The twins the search heard, with the MAC address each had there; the device itself has none in the change.
+    SettingsChange withTwins = toStatic;
+    withTwins.twins = {twin("00a1b2", "127.0.0.2", "lo"), twin("00A1B2", "127.0.0.1", "lo")};
+    withTwins.twins[0].macAddress = QByteArray::fromHex("02005e005302");
+    withTwins.twins[1].macAddress = QByteArray::fromHex("02005e005301");
+    QTest::newRow("twins named by the MAC addresses the search found")
+        << withTwins
+        << outcomeOf(Result::Twins, {},
+                     {twin("00a1b2", "127.0.0.1", "lo"), twin("00a1b2", "127.0.0.2", "lo"),
+                      twin("00A1B2", "127.0.0.1", "lo")})
+        << QStringLiteral("Three devices answer to ID 00a1b2: at 127.0.0.1, 127.0.0.2 (MAC address 02:00:5e:00:53:02) "
+                          "and 127.0.0.1 (as 00A1B2, MAC address 02:00:5e:00:53:01). Check which one took the new "
+                          "settings.");
     const auto answering = [](int count) {
         QList<DeviceTwin> senders;
         for (int i = 1; i <= count; ++i)
