@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -133,6 +134,7 @@ private slots:
     // On the workstation network of run-window-test.sh.
     void search_leavesThroughEveryLinkHandedIn_data();
     void search_leavesThroughEveryLinkHandedIn();
+    void linkChosenInTheWindow_takesTheSearchAlone();
     void save_reachesADeviceOnEachLink();
     void deviceOutsideTheSubnet_isListedConfiguredAndConfirmed();
     void devicesSharingAnAddress_areConfiguredEachAlone();
@@ -723,6 +725,26 @@ void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn()
     // One endpoint sent both.
     QCOMPARE(onFirst[0].sender.mid(onFirst[0].sender.indexOf(':')),
              onSecond[0].sender.mid(onSecond[0].sender.indexOf(':')));
+}
+
+// The chooser offers the links handed in, each with the workstation's address there; the one chosen takes the next
+// search alone.
+void TestWindowOnTestNetwork::linkChosenInTheWindow_takesTheSearchAlone()
+{
+    NamespaceDevice *first = startDeviceAt(0, {"--device", deviceArgument(network.devices[0], 0)});
+    NamespaceDevice *second = startDeviceAt(1, {"--device", deviceArgument(network.devices[1], 1)});
+    startWindow();
+    waitForListed(2);
+    auto *chooser = window->findChild<QComboBox *>("Links_CB");
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->itemText(2), QStringLiteral("kvl1 (10.78.0.1)"));
+
+    chooser->activated(2);
+    waitForListed(1);
+    QTest::qWait(ticksMs(5)); // more ticks: nothing else comes
+    QCOMPARE(captions(), QStringList{deviceName(1)});
+    QCOMPARE(first->received().size(), 1);
+    QCOMPARE(second->received().size(), 2);
 }
 
 void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()
