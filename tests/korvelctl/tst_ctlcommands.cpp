@@ -242,6 +242,15 @@ void TestCtlCommands::linksWithoutIPv4_areNamedOnStandardError()
     QCOMPARE(searched.errors, note);
     QVERIFY(searched.output.contains(",B001,Device 1,"));
 
+    // Narrowed to another link, the command says nothing of it; named, it says why it cannot search there.
+    const CtlRun narrowed = runCtl(links, {"list", "--interface", "lo", "--wait", "0.2"});
+    QCOMPARE(narrowed.status, int(Success));
+    QCOMPARE(narrowed.errors, QByteArray());
+    const CtlRun named = runCtl(links, {"list", "--interface", "enx00e04c680001", "--wait", "0.2"});
+    QCOMPARE(named.status, int(InvalidArguments));
+    QCOMPARE(named.errors, "korvelctl: --interface enx00e04c680001: enx00e04c680001 is connected but has no IPv4 "
+                           "address: devices on it cannot answer\n");
+
     links.interfaces.clear();
     const CtlRun refused = runCtl(links, {"show", "B001", "--wait", "0.2"});
     QCOMPARE(refused.status, int(SendRefused));
