@@ -7,8 +7,8 @@
 class QSplitter;
 class QWidget;
 
-// The window's size, place and splitter between runs, in the user's settings under the program's
-// identity.
+// The window's size, place and splitter between runs, and the link chosen in it, in the user's settings under the
+// program's identity.
 namespace WindowMemory {
 
 // Puts the window and its splitter back as they were left, on a screen and no larger than it; false
