@@ -10,7 +10,7 @@ BUILD_PACKAGES=(cmake ninja-build g++ git qt6-base-dev qt6-base-dev-tools qt6-to
 PACKAGE_PACKAGES=(dpkg-dev debhelper devscripts file lintian)
 TEST_PACKAGES=(clang libclang-rt-14-dev libtsan2 clang-format iproute2 procps xvfb xdotool x11-utils imagemagick
     desktop-file-utils appstream bash-completion zsh fish qt6ct qt6-translations-l10n
-    at-spi2-core python3-pyatspi dbus-daemon dbus-bin ansible-core "${PACKAGE_PACKAGES[@]}")
+    at-spi2-core python3-pyatspi dbus-daemon dbus-bin ansible-core ieee-data "${PACKAGE_PACKAGES[@]}")
 DEMO_PACKAGES=(iproute2 procps xvfb xdotool x11-utils imagemagick)
 FUZZ_SECONDS=${FUZZ_SECONDS:-60}
 

@@ -1,7 +1,6 @@
 #include "devicelinks.h"
 
 #include <QNetworkInterface>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -59,6 +58,16 @@ QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &int
     return qualifying;
 }
 
+QStringList interfacesWithoutIPv4(const QList<InterfaceDescription> &interfaces)
+{
+    QStringList names;
+    for (const InterfaceDescription &candidate : interfaces) {
+        if (candidate.up && candidate.running && candidate.canBroadcast && !candidate.loopback && !candidate.holdsIPv4)
+            names.append(candidate.link.name);
+    }
+    return names;
+}
+
 InterfaceDescription describeInterface(const QNetworkInterface &networkInterface)
 {
     const QNetworkInterface::InterfaceFlags flags = networkInterface.flags();
@@ -74,24 +83,4 @@ InterfaceDescription describeInterface(const QNetworkInterface &networkInterface
             flags.testFlag(QNetworkInterface::CanBroadcast),
             flags.testFlag(QNetworkInterface::IsLoopBack),
             !networks.isEmpty()};
-}
-
-QHash<QString, QHostAddress> defaultGateways(const QByteArray &routeTable)
-{
-    // Iface Destination Gateway Flags ...: addresses in hexadecimal, the bytes in network order read as a host-order
-    // number.
-    constexpr int RouteGateway = 0x2;
-    QHash<QString, QHostAddress> gateways;
-    const QList<QByteArray> lines = routeTable.split('\n');
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QList<QByteArray> fields = lines[i].simplified().split(' ');
-        bool numeric = false;
-        if (fields.size() < 4 || fields[1] != "00000000" || !(fields[3].toUInt(&numeric, 16) & RouteGateway))
-            continue;
-        const quint32 gateway = fields[2].toUInt(&numeric, 16);
-        if (!numeric || gateway == 0 || gateways.contains(QString::fromLatin1(fields[0])))
-            continue;
-        gateways.insert(QString::fromLatin1(fields[0]), QHostAddress(qFromBigEndian(gateway)));
-    }
-    return gateways;
 }

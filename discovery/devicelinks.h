@@ -2,10 +2,10 @@
 
 #include "deviceprotocol.h"
 
-#include <QHash>
 #include <QHostAddress>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QNetworkInterface;
 
@@ -67,6 +67,9 @@ struct DeviceLinks
     // traffic leaves through (a VPN, one without IPv4) and those a command leaves out: a device that reports
     // one would have the workstation probe itself. A link-local one carries its interface as its scope.
     QList<QHostAddress> ownAddresses;
+    // Interfaces that are connected but hold no IPv4 address (a cable straight to a device, where DHCP gave
+    // nothing): no device can answer there, and the administrator is told so.
+    QStringList linksWithoutIPv4;
 };
 
 // Whether the address is one of the workstation's own. The address decides, not its scope: a link-local
@@ -89,9 +92,8 @@ struct InterfaceDescription
 // The interfaces a broadcast to the devices can leave through: up, running,
 // able to broadcast, not loopback, holding an IPv4 address; in the given order.
 QList<LinkInterface> qualifyingInterfaces(const QList<InterfaceDescription> &interfaces);
+// The names of those that would qualify but for an IPv4 address; in the given order.
+QStringList interfacesWithoutIPv4(const QList<InterfaceDescription> &interfaces);
 
 // The description of an interface the caller has enumerated, its IPv4 networks included.
 InterfaceDescription describeInterface(const QNetworkInterface &networkInterface);
-
-// Each interface's IPv4 default gateway, by interface name, from the text of /proc/net/route.
-QHash<QString, QHostAddress> defaultGateways(const QByteArray &routeTable);

@@ -18,7 +18,7 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
     const std::optional<DeviceProtocol::DiscoveryReply> reply = DeviceProtocol::parseDiscoveryReply(datagram);
     if (!reply)
         return {Outcome::TooFewTokens};
-    const DeviceTwin sender{reply->id, origin.source, origin.link};
+    DeviceTwin sender{reply->id, origin.source, origin.link, {}};
     if (TKorvelDevice *listed = findById(reply->id)) {
         if (sender.sameSender(listed->ID, listed->source)) {
             if (origin.link.index <= 0 || findLink(listed->interfaces, origin.link.index))
@@ -30,6 +30,7 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
         // set serves every record, as a twin's ID bytes belong to one record only.
         if (listed->twins.size() < MaxTwins && !twinsHeard.contains(twinKey(sender))) {
             twinsHeard.insert(twinKey(sender));
+            sender.macAddress = macAddressOf(origin);
             listed->twins.append(sender);
         }
         return {Outcome::Twin};
@@ -45,6 +46,7 @@ DeviceList::ReplyResult DeviceList::addFromReply(const QByteArray &datagram, con
     device->reported = reply->settings();
     device->setIpv4Settings(device->reported);
     device->source = origin.source;
+    device->macAddress = macAddressOf(origin);
     if (origin.link.index > 0)
         device->interfaces.append(origin.link);
     byIdKey.insert(DeviceProtocol::idKey(device->ID), device.get());
@@ -58,6 +60,13 @@ void DeviceList::clear()
     twinsHeard.clear();
     while (!records.empty())
         records.pop_back();
+}
+
+QByteArray DeviceList::macAddressOf(const Origin &origin) const
+{
+    if (!neighbours || origin.source.isNull())
+        return {};
+    return neighbours->linkLayerAddressOf(origin.source, origin.link.index);
 }
 
 TKorvelDevice *DeviceList::findById(const QByteArray &id) const

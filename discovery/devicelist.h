@@ -1,6 +1,7 @@
 #pragma once
 
 #include "korveldevice.h"
+#include "neighbourlookup.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -37,6 +38,12 @@ public:
     // all it has, so that their count is exact.
     static constexpr qsizetype MaxTwins = 65536;
 
+    // The lookup names the MAC address behind each new record's and twin's source; without one, none is named.
+    explicit DeviceList(NeighbourLookup *neighbours = nullptr)
+        : neighbours(neighbours)
+    {
+    }
+
     // Reads a DiscoveryReply. A reply that does not make a complete record
     // (too few tokens, an ID already listed, an ID that is not a hexadecimal
     // number) adds no record.
@@ -50,6 +57,9 @@ public:
     TKorvelDevice *findById(const QByteArray &id) const;
 
 private:
+    QByteArray macAddressOf(const Origin &origin) const;
+
+    NeighbourLookup *neighbours;
     std::vector<std::unique_ptr<TKorvelDevice>> records;
     // By idKey(), as sameId() compares them: a reply is checked in the same time whether 10 or
     // 10,000 devices are listed, and whether a record has one twin or thousands.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "neighbourlookup.h"
 #include "neighbourprobe.h"
 #include "receiving.h"
 
@@ -39,4 +40,6 @@ struct DeviceNetwork
     // The file every change is recorded in before it is sent, which undo reads: the user's by main(), a
     // temporary one by tests; empty, nothing is recorded and nothing can be undone.
     QString journal;
+    // Where the list learns each device's MAC address; empty: the kernel's table.
+    NeighbourLookupSource neighbourLookup;
 };

@@ -2,7 +2,9 @@
 
 #include "csv.h"
 #include "deviceaddress.h"
+#include "hardwareaddress.h"
 #include "jsonwriter.h"
+#include "makerregistry.h"
 
 #include <algorithm>
 
@@ -16,6 +18,7 @@ void writeTwins(JsonWriter &json, const QList<DeviceTwin> &twins)
         json.key("id").string(twin.id);
         json.key("address").string(addressText(twin.source).toUtf8());
         json.key("interface").string(twin.link.name.toUtf8());
+        json.key("mac").string(HardwareAddress::text(twin.macAddress));
         json.endObject();
     }
     json.endArray();
@@ -32,6 +35,8 @@ QByteArray twinsText(const QList<DeviceTwin> &twins)
         QByteArray text = twin.id + '@' + addressText(twin.source).toUtf8();
         if (!twin.link.name.isEmpty())
             text += '%' + twin.link.name.toUtf8();
+        if (!twin.macAddress.isEmpty())
+            text += '[' + HardwareAddress::text(twin.macAddress) + ']';
         texts.append(text);
     }
     return texts.join(' ');
@@ -49,7 +54,9 @@ Row cells(const ListedDevice &listed, const QByteArray &yes, const QByteArray &n
             d.IPv4Gateway,
             listed.interfaceName().toUtf8(),
             listed.reachable ? yes : no,
-            twinsText(d.twins)};
+            twinsText(d.twins),
+            HardwareAddress::text(d.macAddress),
+            MakerRegistry::installed().makerOf(d.macAddress).toUtf8()};
 }
 
 void writeJsonMembers(JsonWriter &json, const ListedDevice &listed)

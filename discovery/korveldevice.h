@@ -16,6 +16,8 @@ struct DeviceTwin
     QByteArray id; // as the twin sent it
     QHostAddress source;
     LinkInterface link; // where its reply arrived
+    // Of its source, as the kernel's neighbour table held it when the twin was heard; empty when it held none.
+    QByteArray macAddress;
 
     // Replies have one sender when their IDs have the same bytes and they come from one source, whatever
     // link they arrive on.
@@ -56,6 +58,9 @@ struct TKorvelDevice
     QHostAddress source;
     QList<LinkInterface> interfaces;
     QList<DeviceTwin> twins;
+    // Of the source, as the kernel's neighbour table held it when the device was listed; empty when it held none
+    // (a device out of reach may not have asked for the workstation's).
+    QByteArray macAddress;
 };
 
 // What Save sends one device: the ID it answered to, the settings, and where its commands go: the

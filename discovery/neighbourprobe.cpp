@@ -1,6 +1,5 @@
 #include "neighbourprobe.h"
 
-#include <QFile>
 #include <QNetworkDatagram>
 #include <QNetworkProxy>
 #include <QThread>
@@ -9,16 +8,6 @@
 namespace {
 
 constexpr quint16 DiscardPort = 9;
-
-std::optional<int> linkSetting(const QString &linkName, const char *name)
-{
-    QFile file(QStringLiteral("/proc/sys/net/ipv4/neigh/%1/%2").arg(linkName, QLatin1StringView(name)));
-    if (linkName.isEmpty() || linkName.contains(QLatin1Char('/')) || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    bool number = false;
-    const int value = file.readAll().trimmed().toInt(&number);
-    return number && value >= 0 ? std::optional(value) : std::nullopt;
-}
 
 } // namespace
 
@@ -42,13 +31,12 @@ std::optional<QList<NeighbourEntry>> SystemNeighbourProbe::neighbours()
 
 std::chrono::milliseconds SystemNeighbourProbe::resolutionCycle(const LinkInterface &link)
 {
-    const std::optional<int> broadcasts = linkSetting(link.name, "mcast_solicit");
-    // Requests handed to a daemon count as well.
-    const std::optional<int> daemon = linkSetting(link.name, "app_solicit");
-    const std::optional<int> interval = linkSetting(link.name, "retrans_time_ms");
-    if (!broadcasts || !daemon || !interval)
+    const std::optional<ResolutionSettings> settings = table.resolutionSettings(link.index);
+    if (!settings)
         return DefaultArpRequests * DefaultArpInterval;
-    return (qint64(*broadcasts) + *daemon) * std::chrono::milliseconds(*interval);
+    // Requests handed to a daemon count as well.
+    return qint64(settings->broadcastRequests + qint64(settings->daemonRequests))
+           * std::chrono::milliseconds(qint64(settings->intervalMs));
 }
 
 void SystemNeighbourProbe::pause(std::chrono::milliseconds time)

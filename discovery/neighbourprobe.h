@@ -31,8 +31,8 @@ public:
 inline constexpr int DefaultArpRequests = 3;
 inline constexpr std::chrono::milliseconds DefaultArpInterval{1000};
 
-// The system's: a datagram to UDP port 9 (discard) out of the link, the table handed in, the link's
-// mcast_solicit, app_solicit and retrans_time_ms from /proc/sys/net/ipv4/neigh/. Needs no privileges.
+// The system's: a datagram to UDP port 9 (discard) out of the link, the table handed in, and the broadcast and
+// daemon requests and their interval that the kernel's neighbour table holds for the link. Needs no privileges.
 class SystemNeighbourProbe : public NeighbourProbe
 {
 public:

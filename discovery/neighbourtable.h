@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rtnetlink.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QByteArrayView>
@@ -7,6 +9,7 @@
 #include <QList>
 
 #include <optional>
+#include <utility>
 
 // Where the kernel stands with a neighbour: the states of its entries (NUD_*).
 enum class NeighbourState {
@@ -45,6 +48,30 @@ struct NeighbourMessages
 // and entries of other address families are passed over, and a malformed message ends the reading.
 NeighbourMessages parseNeighbourMessages(QByteArrayView datagram, quint32 sequence);
 
+// What the kernel told a socket that joined its neighbour group in one datagram: the entries it added or
+// changed, and those it removed, in that order within each list. A malformed message ends the reading.
+struct NeighbourChanges
+{
+    QList<NeighbourEntry> changed;
+    QList<NeighbourEntry> removed;
+};
+NeighbourChanges parseNeighbourChanges(QByteArrayView datagram);
+
+// How the kernel resolves IPv4 addresses on an interface: the requests it broadcasts and hands to a daemon, and
+// the time between two.
+struct ResolutionSettings
+{
+    quint32 broadcastRequests = 0;
+    quint32 daemonRequests = 0;
+    quint64 intervalMs = 0;
+
+    friend bool operator==(const ResolutionSettings &, const ResolutionSettings &) = default;
+};
+
+// The interface (0: the table's defaults) and settings an RTM_NEWNEIGHTBL body gives; nothing when it lacks one of
+// them or is malformed.
+std::optional<std::pair<int, ResolutionSettings>> parseResolutionSettings(QByteArrayView body);
+
 // The kernel's neighbour table, read over an rtnetlink socket: needs no privileges.
 class NeighbourTable
 {
@@ -56,8 +83,10 @@ public:
     // The entries of that family (AnyIPProtocol: IPv4 and IPv6) as they stand; nothing when the table
     // cannot be read.
     std::optional<QList<NeighbourEntry>> read(QAbstractSocket::NetworkLayerProtocol family);
+    // The IPv4 table's settings on that interface, or its defaults where it has none of its own; nothing when the
+    // table cannot be read.
+    std::optional<ResolutionSettings> resolutionSettings(int interfaceIndex);
 
 private:
-    int socket = -1;
-    quint32 sequence = 0;
+    Rtnetlink::Dump dump;
 };

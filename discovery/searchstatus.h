@@ -32,6 +32,10 @@ struct SearchStatus
     ReceiveLosses losses;
     // Links searched on that went away before the answer time was over.
     QList<LinkInterface> goneLinks;
+    // The link chosen to search on when it was gone, and all were searched instead; empty otherwise.
+    QString goneChosenLink;
+    // Connected links that hold no IPv4 address, where no device can answer.
+    QStringList linksWithoutIPv4;
 
     State state() const;
 };

@@ -72,7 +72,7 @@ void ConfirmationReplies::read(const ReceivedDatagram &datagram)
     if (row.settled || (datagram.interfaceIndex > 0 && !findLink(row.interfaces, datagram.interfaceIndex)))
         return;
 
-    const DeviceTwin sender{reply->id, datagram.sender, linkOf(row.interfaces, datagram.interfaceIndex)};
+    const DeviceTwin sender{reply->id, datagram.sender, linkOf(row.interfaces, datagram.interfaceIndex), {}};
     const Ipv4Settings said = reply->settings();
     // A device heard on two links answers once on each, the same on both.
     for (qsizetype heard = 0; heard < row.roundSenders.size(); ++heard) {

@@ -119,6 +119,15 @@ QList<TwinAnswer> twinAnswers(const SaveOutcome &outcome)
     return answers;
 }
 
+QByteArray twinMacAddress(const SettingsChange &sent, const DeviceTwin &sender)
+{
+    for (const DeviceTwin &twin : sent.twins) {
+        if (twin.sameSender(sender.id, sender.source))
+            return twin.macAddress;
+    }
+    return {};
+}
+
 SaveOutcome saveSettings(UdpEndpoint &endpoint, const SettingsChange &change, const SaveTimings &timings)
 {
     return saveSettings(endpoint, QList<SettingsChange>{change}, timings).first();

@@ -88,6 +88,9 @@ struct TwinAnswer
 
 // The senders of a Twins outcome, each once, first heard first.
 QList<TwinAnswer> twinAnswers(const SaveOutcome &outcome);
+// The MAC address the search found for a sender of the outcome that it heard as a twin (by its ID's bytes and its
+// source); empty for the device itself and where the neighbour table held none.
+QByteArray twinMacAddress(const SettingsChange &sent, const DeviceTwin &sender);
 
 // Sends the change three times on the endpoint as it stands, out of the interfaces the device was
 // heard on, then waits up to the confirmation's rounds for the device to report it. Blocks meanwhile; asks nothing:

@@ -310,17 +310,21 @@ std::variant<Invocation, EarlyExit> readList(const QStringList &arguments)
 once (the first reply of an ID counts, by its value: leading zeros and letter
 case ignored), in the order the replies arrived unless --sort says otherwise:
 serial number, ID, name, DHCP flag, address, mask, gateway, the interface the
-reply came in on, whether the workstation can reach it, and its twins (other
-devices that answered to its ID from another address or spelled otherwise).)"_s);
+reply came in on, whether the workstation can reach it, its twins (other
+devices that answered to its ID from another address or spelled otherwise),
+and its MAC address from the kernel's neighbour table with the vendor the IEEE
+registries of ieee-data name for it.)"_s);
     const QCommandLineOption wait = parser.add(waitOption(u"how long to read replies"_s));
     const QCommandLineOption format = parser.add(
         {u"format"_s,
          u"table (default): aligned columns; control characters, bytes that are not UTF-8 and backslashes "
          "in device texts are written as \\xNN, \\u{XXXX} and \\\\.\n"
          "json: one array of objects with the keys serial, id, name, dhcp (true or false), address, mask, "
-         "gateway, interface, reachable (true or false), twins (objects with the keys id, address, interface).\n"
-         "csv: RFC 4180 with the header row serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins; "
-         "dhcp and reachable are 1 or 0, twins as ID@address%interface separated by spaces."_s,
+         "gateway, interface, reachable (true or false), twins (objects with the keys id, address, interface, "
+         "mac), mac, vendor.\n"
+         "csv: RFC 4180 with the header row "
+         "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor; "
+         "dhcp and reachable are 1 or 0, twins as ID@address%interface[MAC] separated by spaces."_s,
          u"FORMAT"_s});
     const QCommandLineOption sort = parser.add(
         {u"sort"_s,

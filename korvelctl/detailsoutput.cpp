@@ -1,6 +1,8 @@
 #include "detailsoutput.h"
 
+#include "hardwareaddress.h"
 #include "jsonwriter.h"
+#include "makerregistry.h"
 #include "textescape.h"
 #include "wording.h"
 
@@ -29,6 +31,8 @@ QByteArray detailsText(const ListedDevice &listed, const WebAccess &access)
         {"Default gateway", d.IPv4Gateway},
         {"Interface", listed.interfaceName().toUtf8()},
         {"Twins", DeviceTable::twinsText(d.twins)},
+        {"MAC address", HardwareAddress::text(d.macAddress)},
+        {"Vendor", MakerRegistry::installed().makerOf(d.macAddress).toUtf8()},
     };
     for (const QByteArray &address : access.ipv6Addresses)
         lines.append({"IPv6 address", address});

@@ -159,7 +159,7 @@ constexpr std::chrono::milliseconds AskAgainInterval{500};
 
 DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevice &errors, DeviceTimings timings,
                                quint16 webPort, AddressRoute webRoute, QueueLimits receiving,
-                               const QString &journalPath)
+                               const QString &journalPath, const NeighbourLookupSource &neighbourLookup)
     : handedLinks(std::move(linkSource))
     , written(output, errors)
     , timings(timings)
@@ -169,6 +169,7 @@ DeviceCommands::DeviceCommands(LinkSource linkSource, QIODevice &output, QIODevi
     , journal(journalPath.isEmpty()
                   ? nullptr
                   : std::make_unique<ChangeJournal>(journalPath, JournalAuthor::of(QStringLiteral("korvelctl"))))
+    , neighbours(neighbourLookupOf(neighbourLookup))
 {
 }
 
@@ -241,6 +242,8 @@ bool DeviceCommands::sendSearch()
     const SendResult sent = startSearch(*endpoint, links);
     for (const QString &refusal : sendRefusals(sent))
         complain(refusal);
+    for (const QString &link : endpoint->links().linksWithoutIPv4)
+        complain(CtlWording::linkWithoutIPv4(link));
     return sent.sentOnSome();
 }
 
@@ -254,7 +257,7 @@ int DeviceCommands::list(const ListInvocation &invocation)
 {
     if (!sendSearch())
         return SendRefused;
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     const RepeatedSearch repeated = listRepliesAskingAgain(*endpoint, devices, links, invocation.wait,
                                                            AskAgainInterval);
     const HeardDevices &search = repeated.heard;
@@ -273,7 +276,7 @@ int DeviceCommands::show(const ShowInvocation &invocation)
 {
     if (!sendSearch())
         return SendRefused;
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     const HeardDevices search = listRepliesUntil(*endpoint, devices, invocation.wait, [&](const TKorvelDevice &device) {
         return DeviceProtocol::sameId(device.ID, invocation.id);
     });
@@ -299,7 +302,7 @@ int DeviceCommands::set(const SetInvocation &invocation)
     const TerminationSignals termination(SetStoppingSignals);
     if (!sendSearch())
         return SendRefused;
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     // Rows are matched by the ID's value: a spreadsheet may have dropped its leading zeros.
     QSet<QByteArray> unheard;
     for (const SettingsChange &row : invocation.changes)
@@ -485,7 +488,7 @@ int DeviceCommands::suggest(const SuggestInvocation &invocation)
     if (!sendSearch())
         return SendRefused;
     // The whole wait: every device that answers keeps its address out of the proposal.
-    DeviceList devices;
+    DeviceList devices(neighbours.get());
     listRepliesUntil(*endpoint, devices, invocation.wait);
     noteSearchLosses();
     const TKorvelDevice *device = devices.findById(invocation.id);

@@ -4,6 +4,7 @@
 #include "commandline.h"
 #include "devicenetwork.h"
 #include "devicetimings.h"
+#include "neighbourlookup.h"
 #include "programoutput.h"
 #include "receiving.h"
 
@@ -25,12 +26,13 @@ class UdpEndpoint;
 // status is Interrupted plus the signal's number. What the endpoint keeps of what arrives is handed in
 // too: the defaults by main(), a small receive buffer by tests. Every change sent is recorded in the journal at
 // journalPath, the user's by main(), a temporary file by tests; with none, nothing is recorded and undo has nothing
-// to read.
+// to read. Each device's MAC address is looked up in the kernel's neighbour table unless a test hands in its own.
 class DeviceCommands
 {
 public:
     DeviceCommands(LinkSource links, QIODevice &output, QIODevice &errors, DeviceTimings timings, quint16 webPort = 80,
-                   AddressRoute webRoute = {}, QueueLimits receiving = {}, const QString &journalPath = {});
+                   AddressRoute webRoute = {}, QueueLimits receiving = {}, const QString &journalPath = {},
+                   const NeighbourLookupSource &neighbourLookup = {});
     ~DeviceCommands();
     Q_DISABLE_COPY_MOVE(DeviceCommands)
 
@@ -78,4 +80,6 @@ private:
     std::unique_ptr<UdpEndpoint> endpoint;
     ReceiveLosses lossesBeforeSearch;
     std::unique_ptr<ChangeJournal> journal;
+    // Names the MAC address of each device listed; the kernel's table unless a test hands in its own.
+    std::unique_ptr<NeighbourLookup> neighbours;
 };

@@ -1,5 +1,7 @@
 #include "interfacefilter.h"
 
+#include "wording.h"
+
 #include <algorithm>
 
 namespace {
@@ -16,6 +18,8 @@ LinkSource linksOn(LinkSource source, QStringList names)
     return [source = std::move(source), names = std::move(names)] {
         DeviceLinks links = source();
         links.interfaces.removeIf([&](const LinkInterface &link) { return !named(link, names); });
+        // The links left out are none of this command's business.
+        links.linksWithoutIPv4.removeIf([&](const QString &name) { return !names.contains(name); });
         return links;
     };
 }
@@ -29,6 +33,8 @@ QString interfaceRefusal(const DeviceLinks &links, const QStringList &names)
                                       [&](const QString &name) { return !qualifying.contains(name); });
     if (unknown == names.cend())
         return {};
+    if (links.linksWithoutIPv4.contains(*unknown))
+        return QStringLiteral("--interface %1: %2").arg(*unknown, CtlWording::linkWithoutIPv4(*unknown));
     return QStringLiteral("--interface %1: not an interface that can reach devices (up, running, able to broadcast, "
                           "not loopback, holding an IPv4 address); %2")
         .arg(*unknown, qualifying.isEmpty() ? QStringLiteral("none can")

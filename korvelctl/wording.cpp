@@ -4,6 +4,7 @@
 #include "deviceaddress.h"
 #include "deviceinspection.h"
 #include "devicelinks.h"
+#include "hardwareaddress.h"
 #include "ipv4bits.h"
 #include "korveldevice.h"
 #include "receiving.h"
@@ -84,8 +85,13 @@ QString invalidText(const InvalidValue &invalid)
 QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
 {
     QString place = QStringLiteral("at %1 on %2").arg(addressText(twin.source), twin.link.name);
+    QStringList notes;
     if (twin.id != id)
-        place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(twin.id));
+        notes << QStringLiteral("as %1").arg(QString::fromUtf8(twin.id));
+    if (!twin.macAddress.isEmpty())
+        notes << QStringLiteral("MAC address %1").arg(QString::fromLatin1(HardwareAddress::text(twin.macAddress)));
+    if (!notes.isEmpty())
+        place += QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", ")));
     return place;
 }
 
@@ -134,8 +140,13 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
     QStringList where;
     for (const TwinAnswer &answer : twinAnswers(outcome)) {
         QString place = addressText(answer.sender.source);
+        QStringList notes;
         if (answer.sender.id != sent.id)
-            place += QStringLiteral(" (as %1)").arg(QString::fromUtf8(answer.sender.id));
+            notes << QStringLiteral("as %1").arg(QString::fromUtf8(answer.sender.id));
+        if (const QByteArray mac = twinMacAddress(sent, answer.sender); !mac.isEmpty())
+            notes << QStringLiteral("MAC address %1").arg(QString::fromLatin1(HardwareAddress::text(mac)));
+        if (!notes.isEmpty())
+            place += QStringLiteral(" (%1)").arg(notes.join(QStringLiteral(", ")));
         if (answer.said.size() > 1)
             place += answeredWith(answer);
         where.append(place);
@@ -296,6 +307,11 @@ QString goneLinks(const QList<LinkInterface> &links)
     return (names.size() == 1 ? QStringLiteral("the link %1 went away during the search")
                               : QStringLiteral("the links %1 went away during the search"))
         .arg(listed(names));
+}
+
+QString linkWithoutIPv4(const QString &link)
+{
+    return QStringLiteral("%1 is connected but has no IPv4 address: devices on it cannot answer").arg(link);
 }
 
 // set --from: the settings file and its CSV

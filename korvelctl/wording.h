@@ -49,6 +49,8 @@ QByteArray addressCoverage(const AddressCoverage &coverage);
 QString lostReplies(const ReceiveLosses &losses, int requests);
 // "the link eth1 went away during the search"
 QString goneLinks(const QList<LinkInterface> &links);
+// "enx0 is connected but has no IPv4 address: devices on it cannot answer"
+QString linkWithoutIPv4(const QString &link);
 
 // set --from: the settings file and its CSV
 

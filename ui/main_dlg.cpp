@@ -40,6 +40,7 @@ TMain_Dlg::TMain_Dlg(DeviceNetwork network, SearchTimings timings, DeviceTimings
     setUpAccessibility();
     setUpCopying();
     setUpFinding();
+    setUpLinks();
     setUpKeyboard();
     setUpUndo();
     PollTimer1->setObjectName(QStringLiteral("PollTimer1"));
@@ -101,6 +102,8 @@ void TMain_Dlg::bindEvents()
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), ui->Filter_ED, nullptr, nullptr, Qt::WidgetShortcut),
             &QShortcut::activated, ui->Filter_ED, &QLineEdit::clear);
     connect(ui->Filter_ED, &QLineEdit::textChanged, this, [this] { guarded(&TMain_Dlg::Filter_EDChange); });
+    connect(ui->Links_CB, &QComboBox::activated, this,
+            [this](int index) { guarded([index](TMain_Dlg *self) { self->Links_CBActivated(index); }); });
     connect(PollTimer1, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::PollTimer1Timer); });
     connect(AnswerTimer, &QTimer::timeout, this, [this] { guarded(&TMain_Dlg::AnswerTimerTimer); });
     // Mouse, arrow keys, Home/End, Page Up/Down and type-ahead all move the
@@ -239,7 +242,8 @@ void TMain_Dlg::FormCreate()
     // The links are read at each search, the first one included.
     UDPSocket = std::make_unique<UdpEndpoint>(network.receiving);
     ResetUDPSocket();
-    Devices = std::make_unique<DeviceList>();
+    neighbourLookup = neighbourLookupOf(network.neighbourLookup);
+    Devices = std::make_unique<DeviceList>(neighbourLookup.get());
     SelectedDevice = nullptr;
 }
 
@@ -252,6 +256,7 @@ void TMain_Dlg::FormDestroy()
 {
     ClearDevices();
     Devices.reset();
+    neighbourLookup.reset();
     UDPSocket.reset();
 }
 

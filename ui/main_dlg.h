@@ -49,8 +49,8 @@ public:
     static UrlOpener defaultUrlOpener();
     static FileNameChooser defaultExportFileChooser();
 
-    // The size, place and splitter the window was left with in an earlier run; false when none is
-    // remembered, and the window keeps its own.
+    // The size, place and splitter the window was left with in an earlier run, and the link chosen then; false when
+    // no placement is remembered, and the window keeps its own.
     bool restorePlacement();
     void rememberPlacement() const;
 
@@ -108,6 +108,13 @@ private:
     void showListMenuAtSelection();
     bool devicesListMenuPress(const QMouseEvent &event);
 
+    // Choosing the links (main_dlg_links.cpp).
+    void setUpLinks();
+    // The links handed in as they are now, narrowed to the one chosen; all of them when it is gone, which the
+    // status line then says. The chooser offers those handed in.
+    DeviceLinks chosenLinks();
+    void Links_CBActivated(int index);
+
     // Finding (main_dlg_find.cpp).
     void setUpFinding();
     bool passesFilter(const TKorvelDevice &device) const;
@@ -149,6 +156,7 @@ private:
     DevicePictures devicePictures;
 
     std::unique_ptr<UdpEndpoint> UDPSocket;
+    std::unique_ptr<NeighbourLookup> neighbourLookup;
     std::unique_ptr<DeviceList> Devices;
     // The record of the selected entry, whose details are shown; none while nothing is selected.
     TKorvelDevice *SelectedDevice = nullptr;
@@ -170,4 +178,6 @@ private:
     // Where the changes sent are recorded; none when the network names no journal.
     std::unique_ptr<ChangeJournal> journal;
     QAction *UndoChange_ACT = nullptr;
+    // The interface a search, a Save and Suggest use; empty for every link handed in.
+    QString chosenLink;
 };

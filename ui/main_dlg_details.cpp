@@ -131,6 +131,7 @@ void TMain_Dlg::showRecord(const TKorvelDevice &device)
 {
     DisplayText::show(ui->Serial_ST, device.Serial);
     DisplayText::show(ui->Name_ST, device.Name);
+    ui->MACAddress_ST->setText(Wording::macAddress(device.macAddress));
     ui->IPv4DHCP_ST->setText(device.DHCP ? tr("YES") : tr("NO"));
     (device.DHCP ? ui->IPv4DHCPYes_RB : ui->IPv4DHCPNo_RB)->setChecked(true);
     // Static settings are editable exactly when DHCP is off, also when the

@@ -25,6 +25,13 @@ QString twinLine(const DeviceTwin &twin)
     const QString id = shownText(twin.id);
     const QString source = addressText(twin.source);
     const QString link = twin.link.name;
+    if (!twin.macAddress.isEmpty()) {
+        const QString mac = Wording::macAddress(twin.macAddress);
+        return link.isEmpty()
+                   ? TMain_Dlg::tr("Another device answers to ID %1, at %2, MAC address %3").arg(id, source, mac)
+                   : TMain_Dlg::tr("Another device answers to ID %1, at %2 on %3, MAC address %4")
+                         .arg(id, source, link, mac);
+    }
     if (twin.source.isNull())
         return link.isEmpty() ? TMain_Dlg::tr("Another device answers to ID %1").arg(id)
                               : TMain_Dlg::tr("Another device answers to ID %1 on %2").arg(id, link);
@@ -38,6 +45,8 @@ QString toolTipOf(const TKorvelDevice &device)
     QStringList lines{shownText(device.Name), TMain_Dlg::tr("ID: %1").arg(shownText(device.ID)),
                       TMain_Dlg::tr("Serial number: %1").arg(shownText(device.Serial)),
                       TMain_Dlg::tr("IPv4 address: %1").arg(shownText(device.reported.address.text))};
+    if (!device.macAddress.isEmpty())
+        lines << TMain_Dlg::tr("MAC address: %1").arg(Wording::macAddress(device.macAddress));
     QStringList interfaces;
     for (const LinkInterface &link : device.interfaces)
         interfaces << link.name;

@@ -67,10 +67,13 @@ void TMain_Dlg::setUpControls()
 
 bool TMain_Dlg::restorePlacement()
 {
+    // Before the first search, which the window's showing starts.
+    chosenLink = WindowMemory::chosenLink();
     return WindowMemory::restore(*this, *ui->Splitter1);
 }
 
 void TMain_Dlg::rememberPlacement() const
 {
     WindowMemory::remember(*this, *ui->Splitter1);
+    WindowMemory::rememberChosenLink(chosenLink);
 }

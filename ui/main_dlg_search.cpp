@@ -14,9 +14,9 @@
 
 QList<QLabel *> TMain_Dlg::valueLabels() const
 {
-    return {ui->Serial_ST,         ui->Name_ST,         ui->IPv4DHCP_ST,   ui->IPv4Address_ST,
-            ui->IPv4SubnetMask_ST, ui->IPv4Gateway_ST,  ui->IPv4Status_ST, ui->IPv4WebLink_ST,
-            ui->IPv6Address1_ST,   ui->IPv6Address2_ST, ui->IPv6Status_ST, ui->IPv6WebLink_ST};
+    return {ui->Serial_ST,      ui->Name_ST,        ui->IPv4DHCP_ST,    ui->IPv4Address_ST,  ui->IPv4SubnetMask_ST,
+            ui->IPv4Gateway_ST, ui->IPv4Status_ST,  ui->IPv4WebLink_ST, ui->IPv6Address1_ST, ui->IPv6Address2_ST,
+            ui->IPv6Status_ST,  ui->IPv6WebLink_ST, ui->MACAddress_ST};
 }
 
 void TMain_Dlg::Search_BTNClick()
@@ -31,7 +31,9 @@ void TMain_Dlg::Search_BTNClick()
     // The links as they are now, so an interface that came up since the last search is searched too.
     searchStatus = SearchStatus{};
     lossesBefore = UDPSocket->losses();
-    searchStatus.refusal = startSearch(*UDPSocket, network.links).failure();
+    const DeviceLinks links = chosenLinks();
+    searchStatus.refusal = startSearch(*UDPSocket, [&links] { return links; }).failure();
+    searchStatus.linksWithoutIPv4 = UDPSocket->links().linksWithoutIPv4;
     // The filter stays set for the new search's devices.
     if (!filterText.isEmpty())
         searchStatus.shownDevices = 0;

@@ -17,6 +17,7 @@ namespace {
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString SplitterKey = QStringLiteral("window/splitter");
 const QString FrameKey = QStringLiteral("window/frame");
+const QString ChosenLinkKey = QStringLiteral("window/link");
 
 QSettings windowSettings()
 {
@@ -81,6 +82,21 @@ void forget()
     settings.remove(GeometryKey);
     settings.remove(SplitterKey);
     settings.remove(FrameKey);
+    settings.remove(ChosenLinkKey);
+}
+
+QString chosenLink()
+{
+    return windowSettings().value(ChosenLinkKey).toString();
+}
+
+void rememberChosenLink(const QString &name)
+{
+    QSettings settings = windowSettings();
+    if (name.isEmpty())
+        settings.remove(ChosenLinkKey);
+    else
+        settings.setValue(ChosenLinkKey, name);
 }
 
 QRect fitted(const QRect &frame, const QList<QRect> &availableAreas)

@@ -3,8 +3,10 @@
 #include "changejournal.h"
 #include "deviceaddress.h"
 #include "deviceinspection.h"
+#include "hardwareaddress.h"
 #include "ipv4bits.h"
 #include "korveldevice.h"
+#include "makerregistry.h"
 #include "searchstatus.h"
 
 #include <QLocale>
@@ -121,6 +123,13 @@ QString invalidText(const InvalidValue &invalid)
 QString twinPlace(const QByteArray &id, const DeviceTwin &twin)
 {
     const QString source = addressText(twin.source);
+    if (!twin.macAddress.isEmpty()) {
+        const QString mac = QString::fromLatin1(HardwareAddress::text(twin.macAddress));
+        if (twin.id != id)
+            return Wording::tr("at %1 on %2 (as %3, MAC address %4)")
+                .arg(source, twin.link.name, QString::fromUtf8(twin.id), mac);
+        return Wording::tr("at %1 on %2 (MAC address %3)").arg(source, twin.link.name, mac);
+    }
     if (twin.id != id)
         return Wording::tr("at %1 on %2 (as %3)").arg(source, twin.link.name, QString::fromUtf8(twin.id));
     return Wording::tr("at %1 on %2").arg(source, twin.link.name);
@@ -175,9 +184,14 @@ QString twinsAnswered(const SettingsChange &sent, const SaveOutcome &outcome)
     QStringList where;
     for (const TwinAnswer &answer : twinAnswers(outcome)) {
         const QString source = addressText(answer.sender.source);
+        const QByteArray mac = twinMacAddress(sent, answer.sender);
+        const QString macText = QString::fromLatin1(HardwareAddress::text(mac));
         QString place = answer.sender.id != sent.id
-                            ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(answer.sender.id))
-                            : source;
+                            ? (mac.isEmpty()
+                                   ? Wording::tr("%1 (as %2)").arg(source, QString::fromUtf8(answer.sender.id))
+                                   : Wording::tr("%1 (as %2, MAC address %3)")
+                                         .arg(source, QString::fromUtf8(answer.sender.id), macText))
+                            : (mac.isEmpty() ? source : Wording::tr("%1 (MAC address %2)").arg(source, macText));
         if (answer.said.size() > 1)
             place = Wording::tr("%1 (which answers %2)").arg(place, answeredWith(answer));
         where.append(place);
@@ -391,12 +405,21 @@ QString counted(const char *one, const char *many, qsizetype count)
 
 QString Wording::searchStatus(const SearchStatus &status)
 {
+    const auto withoutIPv4 = [](const QString &link) {
+        return translated(QT_TRANSLATE_NOOP("Wording",
+                                            "%1 is connected but has no IPv4 address: devices on it cannot answer."))
+            .arg(link);
+    };
     QString line;
     bool sentenceEnded = false; // the line so far ends a sentence, and so does not take a clause
     switch (status.state()) {
     case SearchStatus::State::Refused:
-        return translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1"))
-            .arg(sendFailure(*status.refusal));
+        // No interface qualified, maybe for want of an address: that is what the administrator can mend.
+        line = translated(QT_TRANSLATE_NOOP("Wording", "The search could not be sent: %1"))
+                   .arg(sendFailure(*status.refusal));
+        for (const QString &link : status.linksWithoutIPv4)
+            line += u' ' + withoutIPv4(link);
+        return line;
     case SearchStatus::State::Searching:
     case SearchStatus::State::Unanswered:
         // Whoever was heard was lost: neither "searching" nor "nobody answered" is true then.
@@ -440,6 +463,12 @@ QString Wording::searchStatus(const SearchStatus &status)
                 .arg(listed(names)),
             false);
     }
+    if (!status.goneChosenLink.isEmpty())
+        add(translated(QT_TRANSLATE_NOOP("Wording", "The link %1 chosen last time is gone: every link is searched."))
+                .arg(status.goneChosenLink),
+            false);
+    for (const QString &link : status.linksWithoutIPv4)
+        add(withoutIPv4(link), false);
     return line;
 }
 
@@ -500,4 +529,13 @@ QString Wording::journalFailure(const JournalFailure &failure, bool sent)
     if (sent)
         return tr("The outcome could not be recorded in the journal %1: %2").arg(failure.path, failure.reason);
     return tr("Nothing was sent: the journal %1 cannot be written: %2").arg(failure.path, failure.reason);
+}
+
+QString Wording::macAddress(const QByteArray &address)
+{
+    if (address.isEmpty())
+        return {};
+    const QString text = QString::fromLatin1(HardwareAddress::text(address));
+    const QString maker = MakerRegistry::installed().makerOf(address);
+    return maker.isEmpty() ? text : tr("%1 (%2)").arg(text, maker);
 }

@@ -56,4 +56,8 @@ public:
     static QString webVerdict(const WebVerdict &verdict);
     // "302 of 3001 addresses tried"
     static QString addressCoverage(const AddressCoverage &coverage);
+
+    // A device's MAC address with its maker: "00:1b:21:0a:0b:0c (Intel Corporate)", the address alone when no
+    // registry names one; empty for none.
+    static QString macAddress(const QByteArray &address);
 };

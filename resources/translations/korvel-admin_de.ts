@@ -352,6 +352,34 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
         <source>Send the settings it reported before that change anyway: %1?</source>
         <translation>Die Einstellungen, die es vor dieser Änderung meldete, trotzdem senden: %1?</translation>
     </message>
+    <message>
+        <source>MAC address</source>
+        <translation>MAC-Adresse</translation>
+    </message>
+    <message>
+        <source>MACAddress_ST</source>
+        <translation>MACAddress_ST</translation>
+    </message>
+    <message>
+        <source>Another device answers to ID %1, at %2, MAC address %3</source>
+        <translation>Ein weiteres Gerät antwortet auf die ID %1, unter %2, MAC-Adresse %3</translation>
+    </message>
+    <message>
+        <source>Another device answers to ID %1, at %2 on %3, MAC address %4</source>
+        <translation>Ein weiteres Gerät antwortet auf die ID %1, unter %2 an %3, MAC-Adresse %4</translation>
+    </message>
+    <message>
+        <source>MAC address: %1</source>
+        <translation>MAC-Adresse: %1</translation>
+    </message>
+    <message>
+        <source>&amp;Links:</source>
+        <translation>Ver&amp;bindungen:</translation>
+    </message>
+    <message>
+        <source>all</source>
+        <translation>alle</translation>
+    </message>
 </context>
 <context>
     <name>Wording</name>
@@ -778,6 +806,34 @@ Ist IPv6 in Ihrem Netzwerk korrekt eingerichtet, wird automatisch eine zweite, �
     <message>
         <source>Nothing was sent: the journal %1 cannot be written: %2</source>
         <translation>Nichts wurde gesendet: In das Änderungsprotokoll %1 kann nicht geschrieben werden: %2</translation>
+    </message>
+    <message>
+        <source>at %1 on %2 (as %3, MAC address %4)</source>
+        <translation>unter %1 an %2 (als %3, MAC-Adresse %4)</translation>
+    </message>
+    <message>
+        <source>at %1 on %2 (MAC address %3)</source>
+        <translation>unter %1 an %2 (MAC-Adresse %3)</translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>%1 is connected but has no IPv4 address: devices on it cannot answer.</source>
+        <translation>%1 ist verbunden, hat aber keine IPv4-Adresse: Geräte daran können nicht antworten.</translation>
+    </message>
+    <message>
+        <source>The link %1 chosen last time is gone: every link is searched.</source>
+        <translation>Die zuletzt gewählte Verbindung %1 ist nicht mehr da: Es wird in allen Verbindungen gesucht.</translation>
+    </message>
+    <message>
+        <source>%1 (as %2, MAC address %3)</source>
+        <translation>%1 (als %2, MAC-Adresse %3)</translation>
+    </message>
+    <message>
+        <source>%1 (MAC address %2)</source>
+        <translation>%1 (MAC-Adresse %2)</translation>
     </message>
 </context>
 </TS>

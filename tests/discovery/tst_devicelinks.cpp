@@ -10,7 +10,8 @@ private slots:
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices_data();
     void qualifyingInterfaces_takeOnlyThoseThatReachDevices();
     void qualifyingInterfaces_keepTheGivenOrder();
-    void defaultGateways_areReadFromTheRouteTable();
+    void interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress_data();
+    void interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress();
     void linkOf_namesTheInterfaceADatagramArrivedOn_data();
     void linkOf_namesTheInterfaceADatagramArrivedOn();
     void ownAddress_isKnownByItsAddressOnAnyLink_data();
@@ -52,6 +53,39 @@ void TestDeviceLinks::qualifyingInterfaces_takeOnlyThoseThatReachDevices_data()
     QTest::newRow("IPv6 only") << changed << false;
 }
 
+// A laptop cabled straight to a device, where DHCP gave nothing, is told why nobody answers; a link that is
+// down, unplugged or loopback is none of its business.
+void TestDeviceLinks::interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress_data()
+{
+    QTest::addColumn<InterfaceDescription>("candidate");
+    QTest::addColumn<bool>("named");
+
+    InterfaceDescription cabled = ethernet(3, QStringLiteral("enx00e04c680001"));
+    cabled.holdsIPv4 = false;
+    QTest::newRow("connected, no IPv4") << cabled << true;
+    InterfaceDescription changed = cabled;
+    changed.running = false;
+    QTest::newRow("no carrier") << changed << false;
+    changed = cabled;
+    changed.up = false;
+    QTest::newRow("down") << changed << false;
+    changed = cabled;
+    changed.loopback = true;
+    QTest::newRow("loopback") << changed << false;
+    changed = cabled;
+    changed.canBroadcast = false;
+    QTest::newRow("a tunnel") << changed << false;
+    QTest::newRow("with IPv4") << ethernet(2, QStringLiteral("eth0")) << false;
+}
+
+void TestDeviceLinks::interfacesWithoutIPv4_areThoseThatLackOnlyAnAddress()
+{
+    QFETCH(InterfaceDescription, candidate);
+    QFETCH(bool, named);
+    const QList<InterfaceDescription> interfaces{ethernet(2, QStringLiteral("eth0")), candidate};
+    QCOMPARE(interfacesWithoutIPv4(interfaces), named ? QStringList{candidate.link.name} : QStringList{});
+}
+
 void TestDeviceLinks::qualifyingInterfaces_takeOnlyThoseThatReachDevices()
 {
     QFETCH(InterfaceDescription, candidate);
@@ -72,21 +106,6 @@ void TestDeviceLinks::qualifyingInterfaces_keepTheGivenOrder()
         {3, QStringLiteral("wlan0")}, {2, QStringLiteral("eth0")}, {7, QStringLiteral("br0")}};
     QCOMPARE(qualifyingInterfaces(machine), qualifying);
     QCOMPARE(qualifyingInterfaces({}), QList<LinkInterface>{});
-}
-
-void TestDeviceLinks::defaultGateways_areReadFromTheRouteTable()
-{
-    // As the kernel writes it: a second default route on eth0 (higher metric) does not replace the first; a
-    // default route without a gateway (a point-to-point link) names none; other routes are not defaults.
-    const QByteArray table = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n"
-                             "eth0\t00000000\t014D000A\t0003\t0\t0\t100\t00000000\t0\t0\t0\n"
-                             "eth0\t00000000\t024D000A\t0003\t0\t0\t200\t00000000\t0\t0\t0\n"
-                             "eth0\t004D000A\t00000000\t0001\t0\t0\t100\t00FFFFFF\t0\t0\t0\n"
-                             "ppp0\t00000000\t00000000\t0001\t0\t0\t0\t00000000\t0\t0\t0\n"
-                             "wlan0\t0000A8C0\t0105A8C0\t0003\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
-    const QHash<QString, QHostAddress> gateways = defaultGateways(table);
-    QCOMPARE(gateways.size(), 1);
-    QCOMPARE(gateways.value(QStringLiteral("eth0")), QHostAddress(QStringLiteral("10.0.77.1")));
 }
 
 // The search and the confirmation both record where a reply arrived by this one rule.

@@ -1,4 +1,5 @@
 #include "devicelist.h"
+#include "fakeneighbourlookup.h"
 
 #include <QTest>
 
@@ -16,6 +17,7 @@ private slots:
     void duplicates_keepTheFirstReply();
     void repliesOfOneId_areOneDeviceOrItsTwins();
     void clear_emptiesTheList();
+    void macAddresses_areThoseTheTableHoldsForEachSource();
 };
 
 void TestDeviceList::addFromReply_readsTheFields_data()
@@ -163,6 +165,41 @@ void TestDeviceList::repliesOfOneId_areOneDeviceOrItsTwins()
     for (quint32 host = 1; host <= DeviceList::MaxTwins + 10; ++host)
         list.addFromReply(reply, {QHostAddress(0x0A4E0000 + host), eth0});
     QCOMPARE(record->twins.size(), DeviceList::MaxTwins);
+}
+
+// Twins at one address share its entry; those at another have their own; a source the table does not hold
+// (a device out of reach that never asked for the workstation's address) has none.
+void TestDeviceList::macAddresses_areThoseTheTableHoldsForEachSource()
+{
+    const QByteArray deviceMac = QByteArray::fromHex("00000c0a0b0c"), twinMac = QByteArray::fromHex("02005e005329");
+    FakeNeighbourLookup table({{QStringLiteral("10.77.0.40%2"), deviceMac}, {QStringLiteral("10.77.0.41"), twinMac}});
+    const LinkInterface eth0{2, QStringLiteral("eth0")}, wlan0{3, QStringLiteral("wlan0")};
+    DeviceList list(&table);
+    const QByteArray reply = "0D0D0D 0 10.77.0.40 255.255.255.0 10.77.0.1 Hall";
+    TKorvelDevice *record = list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.40")), eth0}).device;
+    QVERIFY(record);
+    QCOMPARE(record->macAddress, deviceMac);
+    // From the same source on another link, where the table holds nothing for it, and from another source.
+    list.addFromReply("0d0d0d 0 10.77.0.40 255.255.255.0 10.77.0.1 Case",
+                      {QHostAddress(QStringLiteral("10.77.0.40")), eth0});
+    list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.41")), wlan0});
+    list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.42")), eth0});
+    QCOMPARE(record->twins.size(), 3);
+    QCOMPARE(record->twins[0].macAddress, deviceMac);
+    QCOMPARE(record->twins[1].macAddress, twinMac);
+    QCOMPARE(record->twins[2].macAddress, QByteArray());
+    QVERIFY(list.addFromReply("0E 0 192.168.5.5 255.255.255.0 192.168.5.1 Misfit",
+                              {QHostAddress(QStringLiteral("192.168.5.5")), eth0})
+                .device->macAddress.isEmpty());
+    QCOMPARE(table.asked,
+             QStringList({"10.77.0.40%2", "10.77.0.40%2", "10.77.0.41%3", "10.77.0.42%2", "192.168.5.5%2"}));
+
+    // A reply of a listed device again asks nothing more; without a lookup, nothing is named.
+    list.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.40")), wlan0});
+    QCOMPARE(table.asked.size(), 5);
+    DeviceList unnamed;
+    QVERIFY(
+        unnamed.addFromReply(reply, {QHostAddress(QStringLiteral("10.77.0.40")), eth0}).device->macAddress.isEmpty());
 }
 
 QTEST_APPLESS_MAIN(TestDeviceList)

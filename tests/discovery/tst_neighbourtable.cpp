@@ -1,9 +1,12 @@
 #include "neighbourmessages.h"
 #include "neighbourtable.h"
 
+#include <QFile>
 #include <QTest>
 
 using namespace NeighbourMessage;
+
+Q_DECLARE_METATYPE(ResolutionSettings)
 
 class TestNeighbourTable : public QObject
 {
@@ -15,6 +18,10 @@ private slots:
     void dump_endsAtItsDoneOrItsError();
     void otherMessages_arePassedOver();
     void malformedMessages_endTheReading();
+    void changes_areNamedAddedOrRemoved();
+    void resolutionSettings_areReadForEachInterface_data();
+    void resolutionSettings_areReadForEachInterface();
+    void resolutionSettings_areTheKernelsOwn();
     void table_isReadWithoutPrivileges();
 };
 
@@ -143,6 +150,84 @@ void TestNeighbourTable::malformedMessages_endTheReading()
         QVERIFY2(parseNeighbourMessages(attributeCut + whole, Sequence).entries == one,
                  qPrintable(QString::number(length)));
     }
+}
+
+// What the kernel sends its neighbour group carries no request's sequence number; a dump's end means nothing there.
+void TestNeighbourTable::changes_areNamedAddedOrRemoved()
+{
+    const QByteArray learnt = neighbour(0, AF_INET, 3, NUD_STALE,
+                                        destination(ip("10.77.0.11")) + attribute(NDA_LLADDR, Mac));
+    const QByteArray gone = removedNeighbour(3, NUD_FAILED, destination(ip("10.77.0.12")));
+    const QByteArray failed = neighbour(0, AF_INET, 4, NUD_FAILED, destination(ip("10.77.0.13")));
+    const NeighbourChanges changes = parseNeighbourChanges(learnt + message(RTM_NEWLINK, 0, QByteArray(16, '\0')) + gone
+                                                           + done(0) + failed);
+    QCOMPARE(changes.changed, (QList<NeighbourEntry>{{ip("10.77.0.11"), 3, NeighbourState::Stale, Mac},
+                                                     {ip("10.77.0.13"), 4, NeighbourState::Failed, {}}}));
+    QCOMPARE(changes.removed, (QList<NeighbourEntry>{{ip("10.77.0.12"), 3, NeighbourState::Failed, {}}}));
+}
+
+void TestNeighbourTable::resolutionSettings_areReadForEachInterface_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("interfaceIndex"); // -1: none read
+    QTest::addColumn<ResolutionSettings>("settings");
+
+    ndtmsg header{};
+    header.ndtm_family = AF_INET;
+    const QByteArray fixed = padded(bytesOf(header));
+    const QByteArray name = attribute(NDTA_NAME, QByteArray("arp_cache", 10));
+    const QByteArray broadcasts = attribute(NDTPA_MCAST_PROBES, bytesOf(quint32(3)));
+    const QByteArray daemon = attribute(NDTPA_APP_PROBES, bytesOf(quint32(1)));
+    const QByteArray interval = attribute(NDTPA_RETRANS_TIME, bytesOf(quint64(1000)));
+    const QByteArray reachable = attribute(NDTPA_REACHABLE_TIME, bytesOf(quint64(30000)));
+    QTest::newRow("an interface's") << fixed + name
+                                           + attribute(NDTA_PARMS, attribute(NDTPA_IFINDEX, bytesOf(quint32(4)))
+                                                                       + broadcasts + daemon + reachable + interval)
+                                    << 4 << ResolutionSettings{3, 1, 1000};
+    QTest::newRow("the table's defaults, with its thresholds")
+        << fixed + name + attribute(NDTA_THRESH1, bytesOf(quint32(128)))
+               + attribute(NDTA_PARMS, interval + daemon + broadcasts)
+        << 0 << ResolutionSettings{3, 1, 1000};
+    QTest::newRow("no interval") << fixed + name + attribute(NDTA_PARMS, broadcasts + daemon) << -1
+                                 << ResolutionSettings{};
+    QTest::newRow("an interval of the wrong size")
+        << fixed + attribute(NDTA_PARMS, broadcasts + daemon + attribute(NDTPA_RETRANS_TIME, bytesOf(quint32(1000))))
+        << -1 << ResolutionSettings{};
+    QTest::newRow("no settings") << fixed + name << -1 << ResolutionSettings{};
+    QTest::newRow("settings running past their end")
+        << fixed + attribute(NDTA_PARMS, broadcasts + daemon + interval).first(20) << -1 << ResolutionSettings{};
+}
+
+void TestNeighbourTable::resolutionSettings_areReadForEachInterface()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, interfaceIndex);
+    QFETCH(ResolutionSettings, settings);
+    const auto read = parseResolutionSettings(body);
+    if (interfaceIndex < 0) {
+        QVERIFY(!read);
+        return;
+    }
+    QVERIFY(read);
+    QCOMPARE(read->first, interfaceIndex);
+    QCOMPARE(read->second, settings);
+}
+
+// What the kernel says over rtnetlink for loopback is what it writes under /proc/sys for it.
+void TestNeighbourTable::resolutionSettings_areTheKernelsOwn()
+{
+    const auto setting = [](const char *name) {
+        QFile file(QStringLiteral("/proc/sys/net/ipv4/neigh/lo/") + QLatin1String(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toULongLong() : 0;
+    };
+    NeighbourTable table;
+    const std::optional<ResolutionSettings> loopback = table.resolutionSettings(1);
+    QVERIFY(loopback);
+    QCOMPARE(loopback->broadcastRequests, quint32(setting("mcast_solicit")));
+    QCOMPARE(loopback->daemonRequests, quint32(setting("app_solicit")));
+    QCOMPARE(loopback->intervalMs, quint64(setting("retrans_time_ms")));
+    // An interface the kernel does not know takes the table's defaults.
+    QVERIFY(table.resolutionSettings(1 << 30));
 }
 
 // Over an rtnetlink socket, in whatever namespace the test runs: needs no privileges and sends nothing to a link.

@@ -80,6 +80,12 @@
 #                    what it reports now (2), nothing sent; --force sends the earlier settings (0)
 #   journal-two-runs two set --from runs at once write one journal: every line a whole change record,
 #                    each change's two lines there, history lists them all confirmed (0)
+#   gateway-metrics  default routes in the main table and another: suggest proposes the gateway of the one
+#                    with the lowest metric (0)
+#   link-without-ipv4 a connected link without an IPv4 address: named on standard error, beside a link that
+#                    is searched and when none is left to search (1)
+#   list-mac         chosen MAC addresses, one of a known maker, one locally administered, twins at one
+#                    address with two: each named with its neighbour entry's MAC address and maker (0)
 # Exits 77 (skipped) where such networks cannot be built.
 set -uo pipefail
 here=$(dirname "$0")
@@ -105,6 +111,9 @@ run_korvelctl() {
     sed 's/^/  stdout: /' "$E2E_WORK/out" | head -60
     sed 's/^/  stderr: /' "$E2E_WORK/err"
 }
+
+# mac_of INDEX: the MAC address of the device at INDEX, as its namespace holds it.
+mac_of() { ip -n "${E2E_DEVICE_NS[$1 - 1]}" -br link show dev "$E2E_LINK" | awk '{print $3}'; }
 
 # Nothing at all may have reached the device at INDEX.
 received_nothing() { ! grep -q '^rx ' "$(log "$1")"; }
@@ -214,7 +223,7 @@ list-50)
         --raw-reply "$(hex "00b001 1 10.77.0.99 255.255.255.0 10.77.0.1 Second reply")"
     run_korvelctl list --format csv --wait 3
     [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
-    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r' ] \
+    [ "$(head -1 "$E2E_WORK/out")" = $'serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r' ] \
         || e2e_fail "the header row is missing"
     rows=$(tail -n +2 "$E2E_WORK/out" | tr -d '\r')
     [ "$(echo "$rows" | wc -l)" -eq 50 ] || e2e_fail "$(echo "$rows" | wc -l) rows instead of 50"
@@ -222,11 +231,14 @@ list-50)
         id=$(printf '00B%03d' "$i")
         serial=$(printf '%X' $((0x$id + 0x1000000)))
         twins=
-        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)"
-        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1,$twins\$")" -eq 1 ] \
-            || e2e_fail "device $id is not listed exactly once with its settings, interface and twins"
+        mac=$(mac_of "$i")
+        # From one source, the twin shares the device's neighbour entry.
+        [ "$i" -eq 1 ] && twins="00b001@${E2E_DEVICE_IPV4[0]}%$(link_of 1)\\[$mac\\]"
+        # veth addresses are locally administered: no maker.
+        [ "$(echo "$rows" | grep -c "^$serial,$id,Device $i,0,${E2E_DEVICE_IPV4[i - 1]},255.255.255.0,$(gateway_of "$i"),$(link_of "$i"),1,$twins,$mac,\$")" -eq 1 ] \
+            || e2e_fail "device $id is not listed exactly once with its settings, interface, twins and MAC address $mac"
     done
-    pass "all 50 devices on two links listed once, with serial number, settings and link, in $took_ms ms; the case twin named"
+    pass "all 50 devices on two links listed once, with serial number, settings, link and MAC address, in $took_ms ms; the case twin named"
     ;;
 
 set-misfit)
@@ -273,6 +285,8 @@ Subnet mask:      255.255.255.0
 Default gateway:  $E2E_PROGRAM_IPV4
 Interface:        $E2E_LINK
 Twins:
+MAC address:      $(mac_of 2)
+Vendor:
 IPv6 address:     ${E2E_DEVICE_IPV6[1]}
 IPv4 status:      Web access via IPv4 possible
 IPv4 web link:    http://${E2E_DEVICE_IPV4[1]}
@@ -438,7 +452,7 @@ set-twins)
     run_korvelctl list --format json --wait 1
     [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
     grep -qF '"id": "0D0D0D", "name": "Listed",' "$E2E_WORK/out" || e2e_fail "the device on the first link is not listed"
-    grep -qF '"twins": [{"id": "0D0D0D", "address": "10.78.0.12", "interface": "'"$E2E_SECOND_LINK"'"}]}' \
+    grep -qF '"twins": [{"id": "0D0D0D", "address": "10.78.0.12", "interface": "'"$E2E_SECOND_LINK"'", "mac": "'"$(mac_of 2)"'"}], "mac": "'"$(mac_of 1)"'", "vendor": ""}' \
         "$E2E_WORK/out" || e2e_fail "list does not name the device on the other link as a twin"
     pass "list names the device with the same ID on the other link as a twin, with its address and link"
 
@@ -448,14 +462,15 @@ set-twins)
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1
     [ "$status" -eq 2 ] || e2e_fail "set with a twin on the link ended with status $status, not 2"
     [ -z "$out" ] || e2e_fail "set with a twin printed: $out"
-    grep -qF 'korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0. The new settings would reach both.' \
+    grep -qF "korvelctl: Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (MAC address $(mac_of 4)). The new settings would reach both." \
         "$E2E_WORK/err" || e2e_fail "the twin was not named"
     [ "$(commands_at 1)" -eq 3 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
     run_korvelctl set 0D0D0D --static 10.77.0.41 255.255.255.0 10.77.0.1 --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a twin ended with status $status, not 3"
     # Both senders named by the addresses their answers came from, in the order they arrived.
-    [[ $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50. Check which one took the new settings."
-        || $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.50 and 10.77.0.11. Check which one took the new settings." ]] \
+    # The twin by the MAC address the search found for it.
+    [[ $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (MAC address $(mac_of 4)). Check which one took the new settings."
+        || $out == "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.50 (MAC address $(mac_of 4)) and 10.77.0.11. Check which one took the new settings." ]] \
         || e2e_fail "unexpected output: $out"
     grep -q '^applied 0D0D0D static 10.77.0.41 ' "$(log 4)" || e2e_fail "the forced settings did not reach the twin"
     pass "a twin on the link: refused (2), then forced, both answered and were named (3)"
@@ -469,11 +484,11 @@ set-case-twin)
         --ignore-commands 0d0d0d --reply-delay 20 || e2e_fail "device 4 did not start"
     run_korvelctl set 0D0D0D --dhcp
     [ "$status" -eq 2 ] || e2e_fail "set with a case twin ended with status $status, not 2"
-    grep -qF 'Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (as 0d0d0d).' "$E2E_WORK/err" \
+    grep -qF "Another device answers to ID 0D0D0D, at 10.77.0.50 on kvl0 (as 0d0d0d, MAC address $(mac_of 4))." "$E2E_WORK/err" \
         || e2e_fail "the case twin was not named"
     run_korvelctl set 0D0D0D --dhcp --force
     [ "$status" -eq 3 ] || e2e_fail "forced set with a case twin ended with status $status, not 3"
-    [ "$out" = "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (as 0d0d0d). Check which one took the new settings." ] \
+    [ "$out" = "0D0D0D: not confirmed: Two devices answer to ID 0D0D0D: at 10.77.0.11 and 10.77.0.50 (as 0d0d0d, MAC address $(mac_of 4)). Check which one took the new settings." ] \
         || e2e_fail "unexpected output: $out"
     pass "a twin in other letter case: refused (2), then forced and named beside the device (3)"
     ;;
@@ -817,7 +832,7 @@ set-value-twins)
     run_korvelctl show A0A0A --format json
     [ "$status" -eq 0 ] || e2e_fail "show ended with status $status, not 0"
     grep -qF '"id": "00A0A0A", "name": "Zeros",' "$E2E_WORK/out" || e2e_fail "show did not find the first device"
-    grep -qF '"twins": [{"id": "0a0a0a", "address": "10.77.0.50", "interface": "'"$E2E_LINK"'"}]' "$E2E_WORK/out" \
+    grep -qF '"twins": [{"id": "0a0a0a", "address": "10.77.0.50", "interface": "'"$E2E_LINK"'", "mac": "'"$(mac_of 4)"'"}]' "$E2E_WORK/out" \
         || e2e_fail "show does not name the other spelling as a twin"
     grep -q '^rx [0-9]* [0-9.]*:[0-9]* '"$(hex '00A0A0A 6 IPv6')"'$' "$(log 1)" \
         || e2e_fail "the IPv6 query did not carry the device's own ID"
@@ -826,7 +841,7 @@ set-value-twins)
     run_korvelctl set 0A0A0A --dhcp
     [ "$status" -eq 2 ] || e2e_fail "set with a twin by value ended with status $status, not 2"
     [ -z "$out" ] || e2e_fail "set with a twin by value printed: $out"
-    grep -qF 'korvelctl: Another device answers to ID 00A0A0A, at 10.77.0.50 on kvl0 (as 0a0a0a). The new settings would reach both.' \
+    grep -qF "korvelctl: Another device answers to ID 00A0A0A, at 10.77.0.50 on kvl0 (as 0a0a0a, MAC address $(mac_of 4)). The new settings would reach both." \
         "$E2E_WORK/err" || e2e_fail "the twin by value was not named"
     [ "$(commands_at 1)" -eq 0 ] && [ "$(commands_at 4)" -eq 0 ] || e2e_fail "a command was sent although refused"
     pass "set 0A0A0A with 00A0A0A answering first: refused as twins, nothing sent (status 2)"
@@ -866,7 +881,7 @@ set-many-twins)
     e2e_start_device 1 "$simulator" "${arguments[@]}" || e2e_fail "device 1 did not start"
     run_korvelctl set A0A0A --dhcp
     [ "$status" -eq 2 ] || e2e_fail "set with 70 twins ended with status $status, not 2"
-    grep -q "^korvelctl: 70 other devices answer to ID A0A0A: at ${E2E_DEVICE_IPV4[0]} on $E2E_LINK (as 0A0A0A), .* and 6 more\. The new settings would reach them all\.\$" \
+    grep -q "^korvelctl: 70 other devices answer to ID A0A0A: at ${E2E_DEVICE_IPV4[0]} on $E2E_LINK (as 0A0A0A, MAC address $(mac_of 1)), .* and 6 more\. The new settings would reach them all\.\$" \
         "$E2E_WORK/err" || e2e_fail "the refusal does not count the 70 twins"
     [ "$(commands_at 1)" -eq 0 ] || e2e_fail "a command was sent although refused"
     pass "71 devices answer to one ID: the refusal counts 70 others (status 2)"
@@ -1395,6 +1410,110 @@ PYTHON
     [ "$(tail -n +2 "$E2E_WORK/out" | grep -c ',confirmed,0,')" -eq 40 ] || e2e_fail "history does not list 40 changes"
     [ -s "$E2E_WORK/err" ] && e2e_fail "history passed over lines"
     pass "two runs at once wrote 80 whole lines, each change's two there; history lists the 40 (status 0)"
+    ;;
+
+list-mac)
+    # Chosen MAC addresses: device 1 in a block the IEEE assigned, device 2 a locally administered one, device 3
+    # another maker's at device 1's own address, answering to device 1's ID in other letter case.
+    e2e_name_network
+    e2e_name_device 10.77.0.11 fd77::11
+    e2e_name_device 10.77.0.12 fd77::12
+    e2e_name_device 10.77.0.11 fd77::13
+    e2e_begin_network
+    e2e_join "$E2E_PROGRAM_NS" p0 "$E2E_PROGRAM_IPV4" "$E2E_PROGRAM_IPV6"
+    ip -n "$E2E_PROGRAM_NS" route add 255.255.255.255/32 dev "$E2E_LINK"
+    macs=(00:00:0c:12:34:56 02:00:5e:00:53:02 00:1b:21:00:00:03)
+    for i in 1 2 3; do
+        e2e_join "${E2E_DEVICE_NS[i - 1]}" "d$i" "${E2E_DEVICE_IPV4[i - 1]}" "${E2E_DEVICE_IPV6[i - 1]}"
+        ip -n "${E2E_DEVICE_NS[i - 1]}" link set dev "$E2E_LINK" address "${macs[i - 1]}" \
+            || e2e_fail "cannot give device $i its MAC address"
+    done
+    e2e_start_device 1 "$simulator" --device "00C1C1,0,10.77.0.11,255.255.255.0,10.77.0.1,Known maker" \
+        || e2e_fail "device 1 did not start"
+    e2e_start_device 2 "$simulator" --device "00C2C2,0,10.77.0.12,255.255.255.0,10.77.0.1,Local address" \
+        --reply-delay 100 || e2e_fail "device 2 did not start"
+    e2e_start_device 3 "$simulator" --device "00c1c1,0,10.77.0.11,255.255.255.0,10.77.0.1,Same address" \
+        --reply-delay 200 || e2e_fail "device 3 did not start"
+    cisco=
+    [ -r /usr/share/ieee-data/oui.csv ] && cisco="Cisco Systems, Inc"
+    run_korvelctl list --format json --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status"
+    grep -qF '"name": "Local address", ' "$E2E_WORK/out" && grep -qF '"twins": [], "mac": "02:00:5e:00:53:02", "vendor": ""}' "$E2E_WORK/out" \
+        || e2e_fail "the locally administered address is not listed, or with a maker"
+    # Twins at one address share its neighbour entry: each is named with what it held when the reply was listed,
+    # the MAC address of whichever of them asked for the workstation's address last.
+    line=$(grep -F '"name": "Known maker", ' "$E2E_WORK/out") || e2e_fail "device 1 is not listed"
+    for mac in "${macs[0]}" "${macs[2]}"; do
+        [[ $line == *'"twins": [{"id": "00c1c1", "address": "10.77.0.11", "interface": "'"$E2E_LINK"'", "mac": "'"$mac"'"}]'* ]] && twin=$mac
+        [[ $line == *'"mac": "'"$mac"'", "vendor": "'* ]] && own=$mac
+    done
+    [ -n "${twin:-}" ] && [ -n "${own:-}" ] || e2e_fail "device 1 or its twin is not named with one of the MAC addresses at 10.77.0.11"
+    [ "$own" != "${macs[0]}" ] || [[ $line == *'"mac": "'"${macs[0]}"'", "vendor": "'"$cisco"'"}'* ]] \
+        || e2e_fail "the maker of ${macs[0]} is not named as ${cisco:-nobody}"
+    pass "list names each device's MAC address and maker, and the twin at the same address by the entry they share ($own, $twin)"
+
+    run_korvelctl show 00C2C2 --wait 1
+    [ "$status" -eq 0 ] || e2e_fail "show ended with status $status"
+    grep -qx 'MAC address:      02:00:5e:00:53:02' "$E2E_WORK/out" && grep -qx 'Vendor:' "$E2E_WORK/out" \
+        || e2e_fail "show does not name the MAC address without a maker"
+    ip -n "${E2E_DEVICE_NS[0]}" link set dev "$E2E_LINK" down
+    ip -n "${E2E_DEVICE_NS[2]}" link set dev "$E2E_LINK" down
+    ip -n "$E2E_PROGRAM_NS" neigh flush dev "$E2E_LINK"
+    ip -n "${E2E_DEVICE_NS[0]}" link set dev "$E2E_LINK" up
+    e2e_wait_for "device 1's link to come back" 10 sh -c "ip -n '${E2E_DEVICE_NS[0]}' -br link show dev $E2E_LINK | grep -q ' UP '" \
+        || e2e_fail "device 1's link did not come back"
+    run_korvelctl list --format csv --wait 1
+    grep -q "^100C1C1,00C1C1,Known maker,0,10.77.0.11,255.255.255.0,10.77.0.1,$E2E_LINK,1,,${macs[0]},${cisco:+\"$cisco\"}\$" \
+        <(tr -d '\r' <"$E2E_WORK/out") || e2e_fail "device 1 alone at its address is not listed with its MAC address and maker"
+    pass "device 1 alone at its address: its own MAC address${cisco:+ and maker} in the CSV"
+    ;;
+
+gateway-metrics)
+    # The link's default routes in two tables: the one with the lowest metric is its gateway, whichever table
+    # holds it.
+    e2e_create_workstation_network
+    ip -n "$E2E_PROGRAM_NS" route del default || e2e_fail "cannot remove the default route"
+    ip -n "$E2E_PROGRAM_NS" route add default via "$E2E_ROUTER_IPV4" dev "$E2E_LINK" metric 300 \
+        && ip -n "$E2E_PROGRAM_NS" route add default via 10.77.0.253 dev "$E2E_LINK" metric 50 table 100 \
+        || e2e_fail "cannot add the default routes"
+    e2e_start_device 3 "$simulator" --device "00A1B2,0,192.168.5.5,255.255.255.0,192.168.5.1,Fresh device" \
+        || e2e_fail "the device did not start"
+    # The router holds 10.77.0.254, and the gateway is never proposed.
+    free_expect_proposal 10.77.0.252 255.255.255.0 10.77.0.253 10.77.0.0/24
+    pass "the default route of table 100 at metric 50 beats the main table's at 300: 10.77.0.253 proposed as gateway"
+    ip -n "$E2E_PROGRAM_NS" route add default via 10.77.0.250 dev "$E2E_LINK" metric 10 \
+        || e2e_fail "cannot add the third default route"
+    free_expect_proposal 10.77.0.253 255.255.255.0 10.77.0.250 10.77.0.0/24
+    pass "a lower metric in the main table takes over: 10.77.0.250"
+    ;;
+
+link-without-ipv4)
+    # A second link with a carrier but no IPv4 address, as a cable where DHCP gave nothing; its other end on no
+    # bridge, so that it answers no ARP request of the devices'.
+    e2e_create_network 1
+    e2e_start_device 1 "$simulator" --device "0A0B01,0,${E2E_DEVICE_IPV4[0]},255.255.255.0,$E2E_PROGRAM_IPV4,Heard" \
+        || e2e_fail "the device did not start"
+    ip -n "$E2E_BRIDGE_NS" link add p9 type veth peer name enx0 netns "$E2E_PROGRAM_NS" \
+        || e2e_fail "cannot create the link without IPv4"
+    ip -n "$E2E_BRIDGE_NS" link set p9 up
+    ip -n "$E2E_PROGRAM_NS" link set enx0 up
+    e2e_wait_for "enx0 to be connected" 10 sh -c "ip -n '$E2E_PROGRAM_NS' -br link show dev enx0 | grep -q ' UP '" \
+        || e2e_fail "enx0 did not come up"
+    note="korvelctl: enx0 is connected but has no IPv4 address: devices on it cannot answer"
+    run_korvelctl list --format csv --wait 0.5
+    [ "$status" -eq 0 ] || e2e_fail "list ended with status $status, not 0"
+    grep -q ",0A0B01,Heard,.*,$E2E_LINK,1," "$E2E_WORK/out" || e2e_fail "the device on the addressed link is not listed"
+    grep -qxF "$note" "$E2E_WORK/err" || e2e_fail "standard error does not name the link without IPv4"
+    pass "a link without IPv4 beside one with it: the device listed, the link named on standard error (0)"
+
+    ip -n "$E2E_PROGRAM_NS" addr del "$E2E_PROGRAM_IPV4/24" dev "$E2E_LINK" || e2e_fail "cannot remove the address"
+    heard=$(grep -c '^rx ' "$(log 1)")
+    run_korvelctl list --wait 0.5
+    [ "$status" -eq 1 ] || e2e_fail "list without any IPv4 link ended with status $status, not 1"
+    grep -qxF "$note" "$E2E_WORK/err" && grep -qxF "korvelctl: $E2E_LINK is connected but has no IPv4 address: devices on it cannot answer" "$E2E_WORK/err" \
+        || e2e_fail "standard error does not name both links without IPv4"
+    [ "$(grep -c '^rx ' "$(log 1)")" -eq "$heard" ] || e2e_fail "something reached the device"
+    pass "no link with IPv4: nothing sent, and both links named (1)"
     ;;
 
 *)

@@ -83,7 +83,9 @@ try:
         sys.exit(1)
     check(frame.getRoleName() == "frame", "the window is a frame (it is a %s)" % frame.getRoleName())
 
-    devices = next((node for node in walk(frame) if node.getRoleName() == "list"), None)
+    # The links chooser's popup is a list too, inside its combo box.
+    devices = next((node for node in walk(frame)
+                    if node.getRoleName() == "list" and node.parent.getRoleName() != "combo box"), None)
     check(devices is not None and devices.name == "Devices", "the device list is named Devices")
     entries = lambda: [c for c in walk(devices) if c.getRoleName() == "list item"] if devices else []
     check(run_loop_until(lambda: len(entries()) == 3, 20), "three devices are listed")

@@ -1,11 +1,12 @@
 #pragma once
 
 #include "devicelinks.h"
+#include "routetable.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QList>
 #include <QNetworkInterface>
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -79,14 +80,12 @@ public:
         if (names.isEmpty())
             names = links;
         // Each with its networks and default gateway in this namespace, as the program finds its own.
-        QFile routeTable(QStringLiteral("/proc/net/route"));
-        const QHash<QString, QHostAddress> gateways = routeTable.open(QIODevice::ReadOnly)
-                                                          ? defaultGateways(routeTable.readAll())
-                                                          : QHash<QString, QHostAddress>();
+        const QHash<int, QHostAddress> gateways = defaultGateways(
+            RouteTable().defaultRoutes().value_or(QList<DefaultRoute>()));
         DeviceLinks deviceLinks{DeviceProtocol::broadcastDestination(), {}};
         for (const QString &name : std::as_const(names)) {
             LinkInterface link = describeInterface(QNetworkInterface::interfaceFromName(name)).link;
-            link.gateway = gateways.value(name);
+            link.gateway = gateways.value(link.index);
             deviceLinks.interfaces.append(link);
         }
         // Every address the namespace holds, whichever links are named, as the program finds its own.
@@ -95,6 +94,17 @@ public:
                 deviceLinks.ownAddresses.append(entry.ip());
         }
         return deviceLinks;
+    }
+
+    // The MAC address of the device's end of the first link, as its namespace holds it; empty when it cannot be read.
+    QByteArray macAddressOf(const Device &device) const
+    {
+        QProcess ip;
+        ip.start(QStringLiteral("ip"), {QStringLiteral("-n"), device.netns, QStringLiteral("-br"),
+                                        QStringLiteral("link"), QStringLiteral("show"), QStringLiteral("dev"), link});
+        if (!ip.waitForFinished(5000) || ip.exitCode() != 0)
+            return {};
+        return ip.readAllStandardOutput().simplified().split(' ').value(2);
     }
 
     QString link; // the first link, where the default route is

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -133,6 +134,7 @@ private slots:
     // On the workstation network of run-window-test.sh.
     void search_leavesThroughEveryLinkHandedIn_data();
     void search_leavesThroughEveryLinkHandedIn();
+    void linkChosenInTheWindow_takesTheSearchAlone();
     void save_reachesADeviceOnEachLink();
     void deviceOutsideTheSubnet_isListedConfiguredAndConfirmed();
     void devicesSharingAnAddress_areConfiguredEachAlone();
@@ -610,9 +612,10 @@ void TestWindowOnTestNetwork::exportedList_editedAndSetFrom_reachesEveryDevice()
     const auto row = [&](int i, const char *dhcp, const QByteArray &address) {
         const QByteArray name = i == 3 ? QByteArray("\"Hall, \"\"north\"\"\"") : names[i];
         return "1" + ids[i] + ',' + ids[i] + ',' + name + ',' + dhcp + ',' + address + ',' + Mask.toLatin1() + ','
-               + ProgramIPv4 + ',' + network.link.toLatin1() + ",1,\r\n";
+               + ProgramIPv4 + ',' + network.link.toLatin1() + ",1,," + network.macAddressOf(network.devices[i])
+               + ",\r\n";
     };
-    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n";
+    const QByteArray header = "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r\n";
     const auto address = [&](int i) { return network.devices[i].ipv4.toLatin1(); };
 
     QTemporaryDir directory;
@@ -723,6 +726,26 @@ void TestWindowOnTestNetwork::search_leavesThroughEveryLinkHandedIn()
     // One endpoint sent both.
     QCOMPARE(onFirst[0].sender.mid(onFirst[0].sender.indexOf(':')),
              onSecond[0].sender.mid(onSecond[0].sender.indexOf(':')));
+}
+
+// The chooser offers the links handed in, each with the workstation's address there; the one chosen takes the next
+// search alone.
+void TestWindowOnTestNetwork::linkChosenInTheWindow_takesTheSearchAlone()
+{
+    NamespaceDevice *first = startDeviceAt(0, {"--device", deviceArgument(network.devices[0], 0)});
+    NamespaceDevice *second = startDeviceAt(1, {"--device", deviceArgument(network.devices[1], 1)});
+    startWindow();
+    waitForListed(2);
+    auto *chooser = window->findChild<QComboBox *>("Links_CB");
+    QCOMPARE(chooser->count(), 3);
+    QCOMPARE(chooser->itemText(2), QStringLiteral("kvl1 (10.78.0.1)"));
+
+    chooser->activated(2);
+    waitForListed(1);
+    QTest::qWait(ticksMs(5)); // more ticks: nothing else comes
+    QCOMPARE(captions(), QStringList{deviceName(1)});
+    QCOMPARE(first->received().size(), 1);
+    QCOMPARE(second->received().size(), 2);
 }
 
 void TestWindowOnTestNetwork::save_reachesADeviceOnEachLink()

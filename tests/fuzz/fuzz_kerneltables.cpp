@@ -1,58 +1,54 @@
-#include "devicelinks.h"
 #include "fuzzcheck.h"
+#include "neighbourmessages.h"
+#include "routetable.h"
 
-#include <QSet>
-#include <QtEndian>
-
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
-// The input is read as /proc/net/route, for each interface's default gateway. What is read must come from the
-// text, and written back out as the kernel writes its table, read again the same.
+// The input is read as one datagram of the kernel's IPv4 route dump. What is read must be default routes through
+// an IPv4 gateway out of a named interface, written back as the kernel writes them, read again the same; each
+// link's gateway is one of its routes with the lowest metric.
 namespace {
 
-const QByteArray RouteHeader = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\t\tMTU\tWindow\tIRTT\n";
+constexpr quint32 Sequence = 1;
 
-// The words of the table, as the kernel separates its fields: whatever is read must be one of them.
-QSet<QByteArray> wordsOf(const QByteArray &table)
+QByteArray written(const QList<DefaultRoute> &routes)
 {
-    QSet<QByteArray> words;
-    for (const QByteArray &line : table.split('\n')) {
-        for (const QByteArray &word : line.simplified().split(' '))
-            words.insert(word);
-    }
-    return words;
-}
-
-QByteArray routeLine(const QString &name, const QHostAddress &gateway)
-{
-    const QByteArray hex = QByteArray::number(qToBigEndian(gateway.toIPv4Address()), 16).rightJustified(8, '0');
-    return name.toLatin1() + "\t00000000\t" + hex.toUpper() + "\t0003\t0\t0\t100\t00000000\t0\t0\t0\n";
-}
-
-void checkGateways(const QByteArray &table, const QSet<QByteArray> &words)
-{
-    const QHash<QString, QHostAddress> gateways = defaultGateways(table);
-    QByteArray written = RouteHeader;
-    for (auto it = gateways.cbegin(); it != gateways.cend(); ++it) {
-        FUZZ_CHECK(!it.key().isEmpty() && words.contains(it.key().toLatin1()));
-        FUZZ_CHECK(it.value().protocol() == QAbstractSocket::IPv4Protocol && it.value().toIPv4Address() != 0);
-        written += routeLine(it.key(), it.value());
-    }
-    FUZZ_CHECK(defaultGateways(written) == gateways);
-    // The first default route of an interface counts: later ones change nothing.
-    QByteArray later = table + '\n';
-    for (auto it = gateways.cbegin(); it != gateways.cend(); ++it)
-        later += routeLine(it.key(), QHostAddress(it.value().toIPv4Address() ^ 1));
-    FUZZ_CHECK(defaultGateways(later) == gateways);
+    using namespace NeighbourMessage;
+    QByteArray datagram;
+    for (const DefaultRoute &route : routes)
+        datagram += NeighbourMessage::route(Sequence, 0, RT_TABLE_MAIN,
+                                            ipv4Attribute(RTA_GATEWAY, route.gateway)
+                                                + attribute(RTA_OIF, bytesOf(route.interfaceIndex))
+                                                + attribute(RTA_PRIORITY, bytesOf(route.metric)));
+    return datagram;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray table(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QSet<QByteArray> words = wordsOf(table);
-    checkGateways(table, words);
+    const QByteArray datagram(reinterpret_cast<const char *>(data), qsizetype(size));
+    const RouteMessages messages = parseRouteMessages(datagram, Sequence);
+    for (const DefaultRoute &route : messages.routes) {
+        FUZZ_CHECK(route.interfaceIndex != 0);
+        FUZZ_CHECK(route.gateway.protocol() == QAbstractSocket::IPv4Protocol);
+    }
+    FUZZ_CHECK(messages.error <= 0);
+    FUZZ_CHECK(parseRouteMessages(written(messages.routes), Sequence).routes == messages.routes);
+
+    const QHash<int, QHostAddress> gateways = defaultGateways(messages.routes);
+    for (auto it = gateways.cbegin(); it != gateways.cend(); ++it) {
+        quint32 lowest = UINT32_MAX;
+        bool held = false;
+        for (const DefaultRoute &route : messages.routes) {
+            if (route.interfaceIndex == it.key() && route.gateway.toIPv4Address() != 0)
+                lowest = std::min(lowest, route.metric);
+        }
+        for (const DefaultRoute &route : messages.routes)
+            held = held || (route.interfaceIndex == it.key() && route.gateway == it.value() && route.metric == lowest);
+        FUZZ_CHECK(held);
+    }
     return 0;
 }

@@ -228,7 +228,7 @@ void TestSettingsConfirmation::confirmSettings_tellsTwinsApart()
     TKorvelDevice sent = sentStatic();
     sent.interfaces = {loopbackInterface()};
     if (twinHeardInTheSearch)
-        sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface()}};
+        sent.twins = {{"00a1b2", QHostAddress(QStringLiteral("127.0.0.2")), loopbackInterface(), {}}};
 
     const SettingsConfirmation confirmation =
         confirmSettings(loopbackLinks(device.port()), {SettingsChange::of(sent)}, TwinRounds).first();

@@ -108,6 +108,7 @@ private slots:
     void list_readsEveryReplyWithoutPacing();
     void list_namesTwinsHeardAfterTheDeviceWasListed();
     void list_withNoInterface_sendsNothingAndSaysSo();
+    void linksWithoutIPv4_areNamedOnStandardError();
     void list_thatNobodyAnswers_printsTheEmptyListAndSaysSo();
     void everyCommand_readsTheLinksAnew();
     void set_exitStatusFollowsTheConfirmation_data();
@@ -194,17 +195,17 @@ void TestCtlCommands::list_namesTwinsHeardAfterTheDeviceWasListed()
 
     const CtlRun csv = runCtl(simulator.links(), {"list", "--format", "csv", "--wait", "0.05"});
     QCOMPARE(csv.status, int(Success));
-    QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n"
+    QVERIFY2(csv.output.startsWith("serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r\n"
                                    "100A1B2,00A1B2,Reception,1,192.0.2.5,255.255.255.0,192.0.2.1,lo,0,"
-                                   "00a1b2@127.0.0.1%lo\r\n"
-                                   "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,\r\n"),
+                                   "00a1b2@127.0.0.1%lo,,\r\n"
+                                   "100001F,1F,Hall,0,192.0.2.6,255.255.255.0,192.0.2.1,lo,0,,,\r\n"),
              csv.output.constData());
 
     const CtlRun table = runCtl(simulator.links(), {"list", "--wait", "0.05"});
     QCOMPARE(table.status, int(Success));
     const QList<QByteArray> lines = table.output.split('\n');
-    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS") && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo")
-                 && lines[2].endsWith("  NO"),
+    QVERIFY2(lines[0].endsWith("  REACHABLE  TWINS                MAC  VENDOR")
+                 && lines[1].endsWith("  NO         00a1b2@127.0.0.1%lo") && lines[2].endsWith("  NO"),
              table.output.constData());
 }
 
@@ -236,6 +237,37 @@ void TestCtlCommands::list_withNoInterface_sendsNothingAndSaysSo()
     QVERIFY(result.output.isEmpty());
     QVERIFY2(result.errors.startsWith("korvelctl: no network interface can reach devices"), result.errors.constData());
     QVERIFY(simulator.received().isEmpty());
+}
+
+// Beside the links searched, and when none could be: the cable straight to a device where DHCP gave nothing.
+void TestCtlCommands::linksWithoutIPv4_areNamedOnStandardError()
+{
+    SimulatorProcess simulator({"--device", QString::fromLatin1(device(1))});
+    DeviceLinks links = simulator.links();
+    links.linksWithoutIPv4 = {u"enx00e04c680001"_s};
+    const QByteArray note = "korvelctl: enx00e04c680001 is connected but has no IPv4 address: devices on it cannot "
+                            "answer\n";
+
+    const CtlRun searched = runCtl(links, {"list", "--format", "csv", "--wait", "0.2"});
+    QCOMPARE(searched.status, int(Success));
+    QCOMPARE(searched.errors, note);
+    QVERIFY(searched.output.contains(",B001,Device 1,"));
+
+    // Narrowed to another link, the command says nothing of it; named, it says why it cannot search there.
+    const CtlRun narrowed = runCtl(links, {"list", "--interface", "lo", "--wait", "0.2"});
+    QCOMPARE(narrowed.status, int(Success));
+    QCOMPARE(narrowed.errors, QByteArray());
+    const CtlRun named = runCtl(links, {"list", "--interface", "enx00e04c680001", "--wait", "0.2"});
+    QCOMPARE(named.status, int(InvalidArguments));
+    QCOMPARE(named.errors, "korvelctl: --interface enx00e04c680001: enx00e04c680001 is connected but has no IPv4 "
+                           "address: devices on it cannot answer\n");
+
+    links.interfaces.clear();
+    const CtlRun refused = runCtl(links, {"show", "B001", "--wait", "0.2"});
+    QCOMPARE(refused.status, int(SendRefused));
+    QVERIFY2(refused.errors.startsWith("korvelctl: no network interface can reach devices")
+                 && refused.errors.endsWith(note),
+             refused.errors.constData());
 }
 
 void TestCtlCommands::list_thatNobodyAnswers_printsTheEmptyListAndSaysSo()
@@ -515,6 +547,8 @@ void TestCtlCommands::show_reportsSettingsAddressesAndVerdicts()
                                      "Default gateway:  192.0.2.1\n"
                                      "Interface:        lo\n"
                                      "Twins:            00A1B2@127.0.0.1%lo\n"
+                                     "MAC address:\n"
+                                     "Vendor:\n"
                                      "IPv6 address:     2001:db8::6\n"
                                      "IPv6 address:     2001:db8::7\n"
                                      "IPv6 address:     ::1\n"

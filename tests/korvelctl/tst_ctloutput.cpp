@@ -48,7 +48,7 @@ ListedDevice withTwins(ListedDevice entry, const QList<DeviceTwin> &twins)
 
 DeviceTwin twin(QByteArray id, const char *source, QString interfaceName)
 {
-    return {std::move(id), QHostAddress(QString::fromLatin1(source)), {3, std::move(interfaceName)}};
+    return {std::move(id), QHostAddress(QString::fromLatin1(source)), {3, std::move(interfaceName)}, {}};
 }
 
 // A device whose factory address is outside the network of the interface it answered on.
@@ -156,7 +156,7 @@ void TestCtlOutput::table_alignsEveryColumn()
     QCOMPARE(lines.size(), 5);
     QVERIFY(lines.last().isEmpty());
     QCOMPARE(lines[0], QByteArray("SERIAL    ID      NAME            DHCP  ADDRESS     MASK           GATEWAY    "
-                                  "INTERFACE  REACHABLE  TWINS"));
+                                  "INTERFACE  REACHABLE  TWINS  MAC  VENDOR"));
     QCOMPARE(
         lines[1],
         QByteArray("1000A1B2  00A1B2  Reception       YES   10.77.0.11  255.255.255.0  10.77.0.1  eth0       YES"));
@@ -236,7 +236,8 @@ void TestCtlOutput::json_hasTheDocumentedKeysInOrder()
     const QByteArray json = formatDevices({listed("00A1B2", "Hall", true, QStringLiteral("kvl0"))}, ListFormat::Json);
     QCOMPARE(json, QByteArray("[\n  {\"serial\": \"1000A1B2\", \"id\": \"00A1B2\", \"name\": \"Hall\", \"dhcp\": true, "
                               "\"address\": \"10.77.0.11\", \"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", "
-                              "\"interface\": \"kvl0\", \"reachable\": true, \"twins\": []}\n]\n"));
+                              "\"interface\": \"kvl0\", \"reachable\": true, \"twins\": [], \"mac\": \"\", "
+                              "\"vendor\": \"\"}\n]\n"));
 }
 
 void TestCtlOutput::json_ofNoDevice_isAnEmptyArray()
@@ -263,8 +264,8 @@ void TestCtlOutput::csv_quotesAsRfc4180()
     QFETCH(QByteArray, field);
 
     const QByteArray csv = formatDevices({listed("00A1B2", name, true)}, ListFormat::Csv);
-    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins\r\n1000A1B2,00A1B2," + field
-                      + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0,1,\r\n");
+    QCOMPARE(csv, "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r\n1000A1B2,00A1B2,"
+                      + field + ",1,10.77.0.11,255.255.255.0,10.77.0.1,eth0,1,,,\r\n");
 }
 
 void TestCtlOutput::csv_readsBackThroughTheSettingsFile_data()
@@ -296,7 +297,7 @@ void TestCtlOutput::csv_readsBackThroughTheSettingsFile()
     QVERIFY(std::holds_alternative<QList<CsvRecord>>(records));
     const QList<CsvRecord> rows = std::get<QList<CsvRecord>>(records);
     QCOMPARE(rows.size(), 3);
-    QCOMPARE(rows[2].fields.size(), 10);
+    QCOMPARE(rows[2].fields.size(), 12);
     for (const int column : {1, 2, 4, 5, 6})
         QCOMPARE(csvFieldText(rows[2].fields[column]), text);
     QCOMPARE(rows[2].fields[7], QByteArray("eth0"));
@@ -345,7 +346,7 @@ void TestCtlOutput::hostileTexts_areInertInEveryFormat()
 
     const QByteArray csv = formatDevices({device}, ListFormat::Csv);
     QCOMPARE(csv.split('\n').value(1),
-             "1000A1B2,00A1B2," + field + ",0,10.77.0.11,255.255.255.0," + field + ",eth0,1,\r");
+             "1000A1B2,00A1B2," + field + ",0,10.77.0.11,255.255.255.0," + field + ",eth0,1,,,\r");
     QVERIFY2(!holdsTerminalControl(QByteArray(csv).replace("\r\n", "\n")), csv.toHex().constData());
 
     const QByteArray written = formatDevices({device}, ListFormat::Json);
@@ -364,9 +365,10 @@ void TestCtlOutput::reachable_isSaidByEveryFormat_data()
     QTest::addColumn<QByteArray>("outside");
 
     QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES") << QByteArray("eth0       NO");
-    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true, \"twins\": []}")
-                          << QByteArray("\"reachable\": false, \"twins\": []}");
-    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,\r") << QByteArray(",eth0,0,\r");
+    QTest::newRow("json") << ListFormat::Json
+                          << QByteArray("\"reachable\": true, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"}")
+                          << QByteArray("\"reachable\": false, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"}");
+    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,,,\r") << QByteArray(",eth0,0,,,\r");
 }
 
 // Judged on what the device reported, not on what its record was edited to.
@@ -395,16 +397,20 @@ void TestCtlOutput::twins_areNamedByEveryFormat_data()
     QTest::addColumn<QByteArray>("two");  // and that of a device with a case twin and one on another link
 
     QTest::newRow("table") << ListFormat::Table << QByteArray("eth0       YES")
-                           << QByteArray("eth0       YES        00a1b2@10.77.0.41%eth0 00A1B2@10.78.0.9%wlan0");
-    QTest::newRow("json") << ListFormat::Json << QByteArray("\"reachable\": true, \"twins\": []},")
+                           << QByteArray("eth0       YES        00a1b2@10.77.0.41%eth0 "
+                                         "00A1B2@10.78.0.9%wlan0[02:00:5e:00:53:09]");
+    QTest::newRow("json") << ListFormat::Json
+                          << QByteArray("\"reachable\": true, \"twins\": [], \"mac\": \"\", \"vendor\": \"\"},")
                           << QByteArray("\"reachable\": true, \"twins\": [{\"id\": \"00a1b2\", \"address\": "
-                                        "\"10.77.0.41\", \"interface\": \"eth0\"}, {\"id\": \"00A1B2\", "
-                                        "\"address\": \"10.78.0.9\", \"interface\": \"wlan0\"}]}");
-    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,\r")
-                         << QByteArray(",eth0,1,00a1b2@10.77.0.41%eth0 00A1B2@10.78.0.9%wlan0\r");
+                                        "\"10.77.0.41\", \"interface\": \"eth0\", \"mac\": \"\"}, {\"id\": \"00A1B2\", "
+                                        "\"address\": \"10.78.0.9\", \"interface\": \"wlan0\", \"mac\": "
+                                        "\"02:00:5e:00:53:09\"}], \"mac\": \"\", \"vendor\": \"\"}");
+    QTest::newRow("csv") << ListFormat::Csv << QByteArray(",eth0,1,,,\r")
+                         << QByteArray(",eth0,1,00a1b2@10.77.0.41%eth0 00A1B2@10.78.0.9%wlan0[02:00:5e:00:53:09],,\r");
 }
 
-// The last column, or key; in the table a row without twins ends as before.
+// After reachable, each twin with its MAC address where the table held one; in the table a row without twins
+// ends as before.
 void TestCtlOutput::twins_areNamedByEveryFormat()
 {
     QFETCH(ListFormat, format);
@@ -412,8 +418,9 @@ void TestCtlOutput::twins_areNamedByEveryFormat()
     QFETCH(QByteArray, two);
 
     // The socket hands an IPv4 source over as IPv4-mapped IPv6; it is written as the device's addresses are.
-    const QList<DeviceTwin> twins{twin("00a1b2", "::ffff:10.77.0.41", QStringLiteral("eth0")),
-                                  twin("00A1B2", "10.78.0.9", QStringLiteral("wlan0"))};
+    QList<DeviceTwin> twins{twin("00a1b2", "::ffff:10.77.0.41", QStringLiteral("eth0")),
+                            twin("00A1B2", "10.78.0.9", QStringLiteral("wlan0"))};
+    twins[1].macAddress = QByteArray::fromHex("02005e005309");
     const QByteArray text = formatDevices({listed("1F", "Hall"), withTwins(listed("00A1B2", "Reception"), twins)},
                                           format);
     const QList<QByteArray> lines = text.split('\n');
@@ -437,7 +444,7 @@ void TestCtlOutput::twinsJson_readsBackAsObjects()
     QCOMPARE(twins[0].toObject().value(u"id").toString(), QString::fromUtf8(hostile));
     QCOMPARE(twins[0].toObject().value(u"address").toString(), QStringLiteral("10.77.0.5"));
     QCOMPARE(twins[0].toObject().value(u"interface").toString(), QStringLiteral("eth0"));
-    QCOMPARE(twins[1].toObject().keys(), QStringList({"address", "id", "interface"}));
+    QCOMPARE(twins[1].toObject().keys(), QStringList({"address", "id", "interface", "mac"}));
     QCOMPARE(twins[1].toObject().value(u"interface").toString(), QString());
     QVERIFY(devices[1].toObject().value(u"twins").isArray());
     QCOMPARE(devices[1].toObject().value(u"twins").toArray().size(), 0);
@@ -450,7 +457,7 @@ void TestCtlOutput::twinsCsv_goesBackThroughTheSettingsFile()
                                   twin("0A", "10.78.0.9", QStringLiteral("wlan0"))};
     const QByteArray csv = formatDevices({withTwins(listed("0A", "Hall, east", true), twins), listed("0B", "Lab")},
                                          ListFormat::Csv);
-    QVERIFY2(csv.contains(",0a@10.77.0.41%eth0 0A@10.78.0.9%wlan0\r\n"), csv.constData());
+    QVERIFY2(csv.contains(",0a@10.77.0.41%eth0 0A@10.78.0.9%wlan0,,\r\n"), csv.constData());
     const auto changes = readSettingsFile(csv);
     QVERIFY2(std::holds_alternative<QList<SettingsChange>>(changes), csv.constData());
     const QList<SettingsChange> rows = std::get<QList<SettingsChange>>(changes);
@@ -518,7 +525,7 @@ void TestCtlOutput::showJson_hasTheDocumentedKeysInOrder()
     QCOMPARE(detailsJson(listed("0A", "Hall"), access),
              "{\"serial\": \"100A\", \"id\": \"0A\", \"name\": \"Hall\", \"dhcp\": false, \"address\": \"10.77.0.11\", "
              "\"mask\": \"255.255.255.0\", \"gateway\": \"10.77.0.1\", \"interface\": \"eth0\", \"reachable\": true, "
-             "\"twins\": [], "
+             "\"twins\": [], \"mac\": \"\", \"vendor\": \"\", "
                  + details);
 }
 

@@ -120,6 +120,12 @@ void TestCtlSettingsFile::settingsFile_givesItsChangesOrEveryRefusedRow_data()
              "100001F,1F,Hall,1,10.0.0.9,255.0.0.0,10.0.0.1,eth0,1,1f@10.0.0.8%eth0 01F@10.0.0.7%wlan0\r\n"
              "100002E,2E,Lab,0,10.0.0.6,255.0.0.0,10.0.0.1,eth0,1,\r\n",
              {"1F", "2E"});
+    accepted("a list with the MAC addresses and their makers",
+             "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor\r\n"
+             "100001F,1F,Hall,1,10.0.0.9,255.0.0.0,10.0.0.1,eth0,1,1f@10.0.0.8%eth0[02:00:5e:00:53:08],"
+             "00:00:5e:00:53:01,\"ICANN, IANA Department\"\r\n"
+             "100002E,2E,Lab,0,10.0.0.6,255.0.0.0,10.0.0.1,eth0,1,,,\r\n",
+             {"1F", "2E"});
     accepted("header of spaced names", " Id , Dhcp ,ADDRESS, MASK ,GateWay\n1F,1,,,\n", {"1F"});
     accepted("header after blank lines", "\n\nID,DHCP,address,mask,gateway\n1F,1,,,\n", {"1F"});
     accepted("byte-order mark before a header in another order",

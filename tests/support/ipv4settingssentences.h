@@ -152,7 +152,7 @@ inline void addInvalidValues()
 
 inline DeviceTwin twin(const char *id, const char *source, const char *link = "eth0")
 {
-    return {id, QHostAddress(QString::fromLatin1(source)), LinkInterface(2, QString::fromLatin1(link))};
+    return {id, QHostAddress(QString::fromLatin1(source)), LinkInterface(2, QString::fromLatin1(link)), {}};
 }
 
 inline void addTwins()
@@ -167,6 +167,18 @@ inline void addTwins()
         << TwinsReached{"00A1B2", {twin("00a1b2", "10.77.0.9", "kvl1")}}
         << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on kvl1 (as 00a1b2). The new settings "
                           "would reach both.");
+    // From one source a twin shares the listed device's neighbour entry; it is told apart where it has its own.
+    TwinsReached withMac{"00A1B2", {twin("00A1B2", "10.77.0.9")}};
+    withMac.twins[0].macAddress = QByteArray::fromHex("02005e005309");
+    QTest::newRow("one twin with its MAC address")
+        << withMac
+        << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on eth0 (MAC address 02:00:5e:00:53:09). "
+                          "The new settings would reach both.");
+    withMac.twins[0].id = "00a1b2";
+    QTest::newRow("one twin in other letter case with its MAC address")
+        << withMac
+        << QStringLiteral("Another device answers to ID 00A1B2, at 10.77.0.9 on eth0 (as 00a1b2, MAC address "
+                          "02:00:5e:00:53:09). The new settings would reach both.");
     QTest::newRow("three twins")
         << TwinsReached{"00A1B2",
                         {twin("00A1B2", "10.77.0.9"), twin("00A1B2", "10.77.0.10"), twin("00a1b2", "fe80::1", "kvl1")}}
@@ -242,6 +254,19 @@ inline void addUnconfirmed()
         << outcomeOf(Result::Twins, {}, {twin("00a1b2", "127.0.0.1", "lo"), twin("00A1B2", "127.0.0.1", "lo")})
         << QStringLiteral("Two devices answer to ID 00a1b2: at 127.0.0.1 and 127.0.0.1 (as 00A1B2). Check which "
                           "one took the new settings.");
+    // The twins the search heard, with the MAC address each had there; the device itself has none in the change.
+    SettingsChange withTwins = toStatic;
+    withTwins.twins = {twin("00a1b2", "127.0.0.2", "lo"), twin("00A1B2", "127.0.0.1", "lo")};
+    withTwins.twins[0].macAddress = QByteArray::fromHex("02005e005302");
+    withTwins.twins[1].macAddress = QByteArray::fromHex("02005e005301");
+    QTest::newRow("twins named by the MAC addresses the search found")
+        << withTwins
+        << outcomeOf(Result::Twins, {},
+                     {twin("00a1b2", "127.0.0.1", "lo"), twin("00a1b2", "127.0.0.2", "lo"),
+                      twin("00A1B2", "127.0.0.1", "lo")})
+        << QStringLiteral("Three devices answer to ID 00a1b2: at 127.0.0.1, 127.0.0.2 (MAC address 02:00:5e:00:53:02) "
+                          "and 127.0.0.1 (as 00A1B2, MAC address 02:00:5e:00:53:01). Check which one took the new "
+                          "settings.");
     const auto answering = [](int count) {
         QList<DeviceTwin> senders;
         for (int i = 1; i <= count; ++i)

@@ -11,7 +11,7 @@
 
 #include <cstring>
 
-// rtnetlink messages as the kernel writes them into a neighbour dump, for the parser's tests and seeds.
+// rtnetlink messages as the kernel writes them into a neighbour or route dump, for the parsers' tests and seeds.
 namespace NeighbourMessage {
 
 inline QByteArray padded(QByteArray bytes)
@@ -65,6 +65,46 @@ inline QByteArray neighbour(quint32 sequence, unsigned char family, int interfac
     body.ndm_state = state;
     body.ndm_type = RTN_UNICAST;
     return message(RTM_NEWNEIGH, sequence, padded(bytesOf(body)) + attributes);
+}
+
+// The RTM_DELNEIGH the kernel sends its neighbour group when it removes an entry.
+inline QByteArray removedNeighbour(int interfaceIndex, quint16 state, const QByteArray &attributes)
+{
+    ndmsg body{};
+    body.ndm_family = AF_INET;
+    body.ndm_ifindex = interfaceIndex;
+    body.ndm_state = state;
+    body.ndm_type = RTN_UNICAST;
+    return message(RTM_DELNEIGH, 0, padded(bytesOf(body)) + attributes);
+}
+
+// One RTM_NEWROUTE of an IPv4 route dump: its destination prefix length, table, type, then the attributes given.
+inline QByteArray route(quint32 sequence, unsigned char prefixLength, unsigned char table, const QByteArray &attributes,
+                        unsigned char type = RTN_UNICAST, unsigned char family = AF_INET)
+{
+    rtmsg body{};
+    body.rtm_family = family;
+    body.rtm_dst_len = prefixLength;
+    body.rtm_table = table;
+    body.rtm_protocol = RTPROT_BOOT;
+    body.rtm_scope = RT_SCOPE_UNIVERSE;
+    body.rtm_type = type;
+    return message(RTM_NEWROUTE, sequence, padded(bytesOf(body)) + attributes);
+}
+
+inline QByteArray ipv4Attribute(unsigned short type, const QHostAddress &address)
+{
+    return attribute(type, bytesOf(qToBigEndian(address.toIPv4Address())));
+}
+
+// One next hop of an RTA_MULTIPATH value.
+inline QByteArray nextHop(int interfaceIndex, const QHostAddress &gateway)
+{
+    const QByteArray attributes = ipv4Attribute(RTA_GATEWAY, gateway);
+    rtnexthop hop{};
+    hop.rtnh_len = static_cast<unsigned short>(sizeof hop + attributes.size());
+    hop.rtnh_ifindex = interfaceIndex;
+    return bytesOf(hop) + attributes;
 }
 
 inline QByteArray done(quint32 sequence)

@@ -52,12 +52,14 @@ inline void showSelectedDevice(std::unique_ptr<WebInterfaces> &web, std::unique_
 
 // The window shown on one loopback device whose link holds 127.0.0.0/8, its first request heard; the test
 // answers for the devices. On a failure the window may be missing: the caller ends its test then.
-inline void openOnLoopbackNetwork(std::unique_ptr<LoopbackDevice> &device, std::unique_ptr<TMain_Dlg> &window)
+inline void openOnLoopbackNetwork(std::unique_ptr<LoopbackDevice> &device, std::unique_ptr<TMain_Dlg> &window,
+                                  NeighbourLookupSource neighbours = {})
 {
     device = std::make_unique<LoopbackDevice>();
     const DeviceLinks links = loopbackLinksWithNetwork(device->socket.localPort());
-    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[links] { return links; }}, ShortSearchTimings,
-                                         ShortDeviceTimings);
+    DeviceNetwork network{[links] { return links; }};
+    network.neighbourLookup = std::move(neighbours);
+    window = std::make_unique<TMain_Dlg>(std::move(network), ShortSearchTimings, ShortDeviceTimings);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QCOMPARE(device->take().data(), QByteArray("0 1 "));

@@ -1,3 +1,4 @@
+#include "fakeneighbourlookup.h"
 #include "fakeneighbours.h"
 #include "loopbackdevice.h"
 #include "loopbacklinks.h"
@@ -93,7 +94,9 @@ void TestAccessibility::showDevice()
     QVERIFY(web->open("192.0.2.5"));
     simulator = std::make_unique<SimulatorProcess>(QStringList{
         "--device", "00a1b2,0,192.0.2.5,255.255.255.0,192.0.2.1,Server room", "--ipv6", "00a1b2=2001:db8::9"});
-    window = std::make_unique<TMain_Dlg>(simulator->network(web->port()), ShortSearchTimings, ShortDeviceTimings,
+    DeviceNetwork network = simulator->network(web->port());
+    network.neighbourLookup = FakeNeighbourLookup::source({{"127.0.0.1", QByteArray::fromHex("02005e005305")}});
+    window = std::make_unique<TMain_Dlg>(std::move(network), ShortSearchTimings, ShortDeviceTimings,
                                          [this](const QUrl &url) {
                                              opened << url;
                                              return true;
@@ -142,6 +145,8 @@ void TestAccessibility::valueLabel_isNamedByWhatItShowsAndDescribedByWhatItIs_da
                                    << "IPv6 web interface status";
     QTest::newRow("IPv6WebLink_ST") << ""
                                     << "IPv6 web interface link";
+    QTest::newRow("MACAddress_ST") << "02:00:5e:00:53:05"
+                                   << "MAC address";
     QTest::newRow("SearchStatus_ST") << "1 device"
                                      << "Search status";
 }

@@ -713,6 +713,8 @@ void TestLayout::captions_areTheBuddiesOfWhatTheyName_data()
     QTest::newRow("Label17") << "IPv4Status_ST";
     QTest::newRow("Label18") << "IPv6Status_ST";
     QTest::newRow("Label14") << "IPv4DHCPYes_RB";
+    QTest::newRow("Label22") << "MACAddress_ST";
+    QTest::newRow("Label23") << "Links_CB";
 }
 
 // A screen reader names a value or a control by its caption.
@@ -743,6 +745,7 @@ void TestLayout::mnemonics_areUniqueAndReachTheirControls_data()
     QTest::newRow("Alt+G") << "Label16" << 1 << "IPv4Gateway_ED" << 1;
     QTest::newRow("Alt+V") << "IPv4Save_BTN" << 1 << "IPv4Save_BTN" << 1;
     QTest::newRow("Alt+U") << "IPv4Suggest_BTN" << 1 << "IPv4Suggest_BTN" << 1;
+    QTest::newRow("Alt+L") << "Label23" << 0 << "Links_CB" << 0;
 }
 
 // Each key underlined once in the window; pressed, it takes the keyboard to what it names.

@@ -1,4 +1,5 @@
 #include "ctlrun.h"
+#include "fakeneighbourlookup.h"
 #include "loopbackdevice.h"
 #include "main_dlg.h"
 #include "messageboxwatcher.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -171,6 +173,7 @@ private slots:
     void shortcuts_searchAgain();
     void toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit();
     void emblem_marksTwinsBesideTheMisfitsMark();
+    void macAddresses_areNamedWithTheirMakers();
 
 private:
     void startWindow(const QStringList &devices = SimulatedDevices, int listed = 3);
@@ -314,7 +317,7 @@ void TestListActions::ctrlC_inTheList_copiesTheShownDevicesRow()
     list()->setFocus();
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(list(), Qt::Key_C, Qt::ControlModifier);
-    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0,0a@127.0.0.1%lo"));
+    QCOMPARE(clipboard(), QString("100000A,0A,alpha,1,127.0.0.5,255.0.0.0,127.0.0.1,lo,0,0a@127.0.0.1%lo,,"));
 }
 
 void TestListActions::webLinks_copyTheirLinkAndOpenOnlyOnAClick()
@@ -343,8 +346,9 @@ void TestListActions::export_writesWhatKorvelctlWrites_data()
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QString>("format");
     QTest::addColumn<QByteArray>("twin"); // how the format names the first device's twin
-    const QByteArray csvTwin = ",lo,0,0a@127.0.0.1%lo\r\n";
-    const QByteArray jsonTwin = "\"twins\": [{\"id\": \"0a\", \"address\": \"127.0.0.1\", \"interface\": \"lo\"}]}";
+    const QByteArray csvTwin = ",lo,0,0a@127.0.0.1%lo,,\r\n";
+    const QByteArray jsonTwin = "\"twins\": [{\"id\": \"0a\", \"address\": \"127.0.0.1\", \"interface\": \"lo\", "
+                                "\"mac\": \"\"}], \"mac\": \"\", \"vendor\": \"\"}";
     QTest::newRow("csv") << "devices.csv"
                          << "csv" << csvTwin;
     QTest::newRow("json") << "devices.json"
@@ -622,6 +626,37 @@ void TestListActions::toolTip_namesTheDeviceWhereItAnsweredItsTwinsAndMisfit()
     QTRY_COMPARE_WITH_TIMEOUT(toolTipAt(list(), 0), fits + "\nAnother device answers to ID 0a, at 127.0.0.2 on lo",
                               3000);
     QCOMPARE(list()->count(), 2);
+}
+
+// As the neighbour table held them when the device and its twin were heard: the device's with its maker where
+// ieee-data is installed, the twin's locally administered one alone.
+void TestListActions::macAddresses_areNamedWithTheirMakers()
+{
+    openOnLoopbackNetwork(device, window,
+                          FakeNeighbourLookup::source({{"127.0.0.1", QByteArray::fromHex("00000c0a0b0c")},
+                                                       {"127.0.0.2", QByteArray::fromHex("02005e005302")}}));
+    if (QTest::currentTestFailed())
+        return;
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 Server room");
+    QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
+    QUdpSocket twin;
+    QVERIFY(twin.bind(QHostAddress("127.0.0.2"), 0));
+    twin.writeDatagram("0a 1 127.0.0.20 255.0.0.0 127.0.0.1 Other room", device->lastRequest.senderAddress(),
+                       quint16(device->lastRequest.senderPort()));
+
+    const QString mac = QFile::exists("/usr/share/ieee-data/oui.csv") ? "00:00:0c:0a:0b:0c (Cisco Systems, Inc)"
+                                                                      : "00:00:0c:0a:0b:0c";
+    QTRY_COMPARE_WITH_TIMEOUT(toolTipAt(list(), 0),
+                              "Server room\nID: 0A\nSerial number: 100000A\nIPv4 address: 127.0.0.10\nMAC address: "
+                                  + mac
+                                  + "\nAnswered on: lo\nAnother device answers to ID 0a, at 127.0.0.2 on lo, MAC "
+                                    "address 02:00:5e:00:53:02",
+                              3000);
+    selectRow(0);
+    QCOMPARE(window->findChild<QLabel *>("MACAddress_ST")->text(), mac);
+    // A search empties it with the other values.
+    window->findChild<QPushButton *>("Search_BTN")->click();
+    QCOMPARE(window->findChild<QLabel *>("MACAddress_ST")->text(), QString());
 }
 
 void TestListActions::emblem_marksTwinsBesideTheMisfitsMark()

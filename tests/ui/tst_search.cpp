@@ -53,6 +53,7 @@ private slots:
     void repeatedReplies_takeNoTick();
     void statusLine_saysHowManyRepliesWereLost();
     void statusLine_namesALinkThatWentAway();
+    void statusLine_namesAConnectedLinkWithoutIPv4();
 
 private:
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
@@ -382,6 +383,26 @@ void TestSearch::statusLine_namesALinkThatWentAway()
     QTRY_COMPARE_WITH_TIMEOUT(list()->count(), 1, 3000);
     QTest::qWait(int(ShortSearchTimings.answerTime.count()) + ticksMs(2));
     QCOMPARE(status(), QStringLiteral("1 device"));
+}
+
+// Read at each search with the links: once the link has an address, the note goes.
+void TestSearch::statusLine_namesAConnectedLinkWithoutIPv4()
+{
+    DeviceLinks links = device->links();
+    links.linksWithoutIPv4 = {QStringLiteral("enx00e04c680001")};
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[&links] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
+    showAndTakeRequest();
+    const QString note = QStringLiteral("enx00e04c680001 is connected but has no IPv4 address: devices on it cannot "
+                                        "answer.");
+    QCOMPARE(status(), QStringLiteral("Searching\u2026 ") + note);
+    device->answer("0A 1 127.0.0.10 255.0.0.0 127.0.0.1 heard");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("1 device. ") + note, 3000);
+
+    links.linksWithoutIPv4.clear();
+    QTest::mouseClick(window->findChild<QPushButton *>("Search_BTN"), Qt::LeftButton);
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QCOMPARE(status(), QStringLiteral("Searching\u2026"));
 }
 
 QTEST_MAIN(TestSearch)

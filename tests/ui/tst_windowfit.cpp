@@ -38,6 +38,8 @@ enum class WindowSize { SmallScreen, Design, Maximised };
 const QHash<QString, QString> LongestTexts{{"Serial_ST", "00A1B2C3D4E5"},
                                            {"Name_ST", "Server room, second floor, rack 12, top unit"},
                                            {"IPv4DHCP_ST", "YES"},
+                                           {"MACAddress_ST", "00:1b:21:0a:0b:0c (Guangdong Oppo Mobile "
+                                                             "Telecommunications Corp.,Ltd)"},
                                            {"IPv4Address_ST", "255.255.255.255"},
                                            {"IPv4SubnetMask_ST", "255.255.255.255"},
                                            {"IPv4Gateway_ST", "255.255.255.255"},

@@ -5,6 +5,9 @@
 #include "windowmemory.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QSplitter>
@@ -31,9 +34,17 @@ private slots:
     void forgotten_leavesTheWindowAsItIs();
     void placementOffEveryScreen_comesBackOnOne_data();
     void placementOffEveryScreen_comesBackOnOne();
+    void linksChooser_narrowsTheLinksHandedIn();
+    void chosenLink_comesBackInTheNextRun();
+    void chosenLinkThatIsGone_fallsBackToAllAndSaysSo();
 
 private:
     std::unique_ptr<TMain_Dlg> newWindow();
+    // The window on two links that both reach the device: lo, and lo again under another name.
+    void openOnTwoLinks();
+    QComboBox *chooser() const { return window->findChild<QComboBox *>(QStringLiteral("Links_CB")); }
+    QString status() const { return window->findChild<QLabel *>(QStringLiteral("SearchStatus_ST"))->text(); }
+    DeviceLinks links{DeviceProtocol::broadcastDestination(), {}};
     QSplitter *splitter() const { return window->findChild<QSplitter *>(QStringLiteral("Splitter1")); }
     void leaveWindow(const QRect &geometry, int listWidth);
 
@@ -182,6 +193,81 @@ void TestWindowMemory::placementOffEveryScreen_comesBackOnOne()
     QVERIFY2(
         onAScreen,
         qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
+}
+
+void TestWindowMemory::openOnTwoLinks()
+{
+    links = device->links();
+    links.interfaces.first().networks = {{QHostAddress(QHostAddress::LocalHost), 8}};
+    LinkInterface renamed = links.interfaces.constFirst();
+    renamed.name = QStringLiteral("kvl1");
+    links.interfaces.append(renamed);
+    window = std::make_unique<TMain_Dlg>(DeviceNetwork{[this] { return links; }}, ShortSearchTimings,
+                                         ShortDeviceTimings);
+    window->restorePlacement();
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+// Only the links handed in are offered, each with the workstation's address there; one chosen takes the search
+// alone, and all of them again with "all".
+void TestWindowMemory::linksChooser_narrowsTheLinksHandedIn()
+{
+    openOnTwoLinks();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QCOMPARE(chooser()->count(), 3);
+    QCOMPARE(chooser()->itemText(0), QStringLiteral("all"));
+    QCOMPARE(chooser()->itemText(1), QStringLiteral("lo (127.0.0.1)"));
+    QCOMPARE(chooser()->itemText(2), QStringLiteral("kvl1 (127.0.0.1)"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label23"))->buddy(), chooser());
+
+    chooser()->activated(2);
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QVERIFY(device->idle());
+    QCOMPARE(chooser()->currentText(), QStringLiteral("kvl1 (127.0.0.1)"));
+    // A link that comes up is offered at the next search; the choice holds.
+    links.interfaces.append(LinkInterface(1, QStringLiteral("kvl2"), links.interfaces.constFirst().networks));
+    window->findChild<QPushButton *>(QStringLiteral("Search_BTN"))->click();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QVERIFY(device->idle());
+    QCOMPARE(chooser()->count(), 4);
+    QCOMPARE(chooser()->currentText(), QStringLiteral("kvl1 (127.0.0.1)"));
+
+    chooser()->activated(0);
+    for (int request = 0; request < 3; ++request)
+        QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QVERIFY(device->idle());
+}
+
+void TestWindowMemory::chosenLink_comesBackInTheNextRun()
+{
+    openOnTwoLinks();
+    chooser()->activated(2);
+    window->rememberPlacement();
+    window.reset();
+    device = std::make_unique<LoopbackDevice>();
+
+    openOnTwoLinks();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QVERIFY(device->idle());
+    QCOMPARE(chooser()->currentText(), QStringLiteral("kvl1 (127.0.0.1)"));
+}
+
+void TestWindowMemory::chosenLinkThatIsGone_fallsBackToAllAndSaysSo()
+{
+    WindowMemory::rememberChosenLink(QStringLiteral("enx00e04c680001"));
+    openOnTwoLinks();
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QCOMPARE(device->take().data(), QByteArray("0 1 "));
+    QCOMPARE(chooser()->currentIndex(), 0);
+    QCOMPARE(status(), QStringLiteral("Searching\u2026 The link enx00e04c680001 chosen last time is gone: every "
+                                      "link is searched."));
+    // Once said; the fallback is what is remembered.
+    window->findChild<QPushButton *>(QStringLiteral("Search_BTN"))->click();
+    QCOMPARE(status(), QStringLiteral("Searching\u2026"));
+    window->rememberPlacement();
+    QCOMPARE(WindowMemory::chosenLink(), QString());
 }
 
 QTEST_MAIN(TestWindowMemory)

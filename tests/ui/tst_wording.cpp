@@ -10,6 +10,8 @@
 #include <QTest>
 
 // The window's English for the outcomes, as the window has always shown them.
+Q_DECLARE_METATYPE(SearchStatus)
+
 class TestWording : public QObject
 {
     Q_OBJECT
@@ -44,6 +46,8 @@ private slots:
     void searchStatus();
     void searchStatusWithLosses_data() { SearchStatusSentences::addLossMoments(); }
     void searchStatusWithLosses();
+    void searchStatus_namesConnectedLinksWithoutIPv4_data();
+    void searchStatus_namesConnectedLinksWithoutIPv4();
     void webVerdict_data() { InspectionSentences::addWebVerdicts(); }
     void webVerdict();
     void addressCoverage_data() { InspectionSentences::addAddressCoverages(); }
@@ -170,6 +174,35 @@ void TestWording::searchStatus()
     QFETCH(QString, sentence);
 
     QCOMPARE(Wording::searchStatus(SearchStatusSentences::fetchedStatus()), sentence);
+}
+
+void TestWording::searchStatus_namesConnectedLinksWithoutIPv4_data()
+{
+    QTest::addColumn<SearchStatus>("status");
+    QTest::addColumn<QString>("sentence");
+
+    SearchStatus status;
+    status.linksWithoutIPv4 = {QStringLiteral("enx00e04c680001")};
+    const QString note = QStringLiteral("enx00e04c680001 is connected but has no IPv4 address: devices on it cannot "
+                                        "answer.");
+    QTest::newRow("searching") << status << QStringLiteral("Searching\u2026 ") + note;
+    status.listedDevices = 2;
+    QTest::newRow("devices on another link") << status << QStringLiteral("2 devices. ") + note;
+    // The cable straight to a device: no other interface could carry the search.
+    SearchStatus refused;
+    refused.refusal = SendFailure{SendFailure::Kind::NoInterface, {}};
+    refused.linksWithoutIPv4 = {QStringLiteral("enx00e04c680001"), QStringLiteral("eth1")};
+    QTest::newRow("refused")
+        << refused
+        << QStringLiteral("The search could not be sent: no network interface can reach the devices ") + note
+               + QStringLiteral(" eth1 is connected but has no IPv4 address: devices on it cannot answer.");
+}
+
+void TestWording::searchStatus_namesConnectedLinksWithoutIPv4()
+{
+    QFETCH(SearchStatus, status);
+    QFETCH(QString, sentence);
+    QCOMPARE(Wording::searchStatus(status), sentence);
 }
 
 void TestWording::searchStatusWithLosses()
