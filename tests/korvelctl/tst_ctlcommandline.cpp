@@ -326,8 +326,9 @@ void TestCtlCommandLine::help_breaksLinesBetweenWords_data()
 
     QTest::newRow("main") << "--help"
                           << "--version";
-    QTest::newRow("list: csv's header row") << "list --help"
-                                            << "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor;";
+    QTest::newRow("list: csv's header row")
+        << "list --help"
+        << "serial,id,name,dhcp,address,mask,gateway,interface,reachable,twins,mac,vendor;";
     QTest::newRow("show") << "show --help"
                           << "ipv6_local_error,";
     QTest::newRow("suggest") << "suggest --help"
