@@ -51,7 +51,7 @@ QList<TKorvelDevice> sentDevices(quint8 choice)
         if (choice & (8 << i)) {
             const LinkInterface link = device.interfaces.isEmpty() ? FuzzInput::links().constFirst()
                                                                    : device.interfaces.constFirst();
-            device.twins.append({device.ID.toLower(), FuzzInput::senders().at(1), link});
+            device.twins.append({device.ID.toLower(), FuzzInput::senders().at(1), link, {}});
         }
     }
     return sent;
@@ -162,8 +162,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             const QList<LinkInterface> interfaces = interfacesOf(changes[i], links);
             if (timesSettled[std::size_t(i)] == 0 && DeviceProtocol::sameId(tokens[0], sent[i].ID)
                 && (datagram.interfaceIndex == 0 || findLink(interfaces, datagram.interfaceIndex)))
-                heard[std::size_t(i)].push_back({{tokens[1] == "1", tokens[2], tokens[3], tokens[4]},
-                                                 {tokens[0], datagram.sender, LinkInterface(datagram.interfaceIndex)}});
+                heard[std::size_t(i)].push_back(
+                    {{tokens[1] == "1", tokens[2], tokens[3], tokens[4]},
+                     {tokens[0], datagram.sender, LinkInterface(datagram.interfaceIndex), {}}});
         }
         replies.read(datagram);
     }
