@@ -38,6 +38,9 @@ void addNextHops(QList<DefaultRoute> &routes, QByteArrayView hops, quint32 metri
         offset += Rtnetlink::aligned(hop->rtnh_len);
         if (!attributes)
             return;
+        // A hop that names no interface is no link's gateway.
+        if (hop->rtnh_ifindex <= 0)
+            continue;
         for (const auto &[type, value] : *attributes) {
             if (type == RTA_GATEWAY)
                 if (const std::optional<QHostAddress> gateway = ipv4Of(value))

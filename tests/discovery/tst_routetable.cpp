@@ -57,6 +57,11 @@ void TestRouteTable::defaultRoutes_areReadWithTheirMetrics_data()
         Sequence, 0, RT_TABLE_MAIN,
         number(RTA_PRIORITY, 50) + attribute(RTA_MULTIPATH, nextHop(2, ip("10.77.0.1")) + nextHop(3, ip("10.78.0.1"))))
                                         << QList<DefaultRoute>{{2, ip("10.77.0.1"), 50}, {3, ip("10.78.0.1"), 50}};
+    QTest::newRow("a next hop that names no interface")
+        << route(Sequence, 0, RT_TABLE_MAIN,
+                 attribute(RTA_MULTIPATH,
+                           nextHop(0, ip("10.79.0.1")) + nextHop(-1, ip("10.80.0.1")) + nextHop(3, ip("10.78.0.1"))))
+        << QList<DefaultRoute>{{3, ip("10.78.0.1"), 0}};
     QTest::newRow("a route to a network")
         << route(Sequence, 24, RT_TABLE_MAIN, gateway + eth0) << QList<DefaultRoute>{};
     QTest::newRow("no gateway: a point-to-point link")
