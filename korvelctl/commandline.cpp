@@ -494,7 +494,7 @@ std::variant<Invocation, EarlyExit> readSet(const QStringList &arguments, const 
         u"set"_s, uR"(korvelctl set ID --dhcp [--force] [--wait SECONDS]
        korvelctl set ID --static ADDRESS MASK GATEWAY [--force] [--wait SECONDS]
        korvelctl set ID --into-reach [--force] [--wait SECONDS]
-       korvelctl set --from FILE.csv [--force] [--wait SECONDS]
+       korvelctl set --from FILE [--force] [--wait SECONDS]
        each form also takes [--interface NAME]... [--dry-run] [--resend]
        [--format table|json])"_s,
         uR"(Searches until every device named has answered, then sends each its new IPv4
@@ -532,7 +532,7 @@ refused; 3 one did not answer the search.
          "before anything is sent; then all devices in one pass, one progress line each in row order, and a "
          "summary"_s.arg(MaxSettingsFileBytes)
              .arg(seconds(SettingsFilePatience)),
-         u"FILE.csv"_s});
+         u"FILE"_s});
     const QCommandLineOption intoReach = parser.add(
         {u"into-reach"_s,
          u"static settings that bring the device into the workstation's network, with a free "
@@ -574,12 +574,12 @@ refused; 3 one did not answer the search.
         return readIntoReach(parser, words, parser.isSet(force), *waited, *names, options);
     if (parser.isSet(from)) {
         if (!words.isEmpty())
-            return parser.refuse(unexpected(words.first()) + u" with --from FILE.csv"_s);
+            return parser.refuse(unexpected(words.first()) + u" with --from FILE"_s);
         return readSettingsFile(parser, parser.value(from), parser.isSet(force), *waited, *names, options, input);
     }
     if (!parser.isSet(dhcp) && !parser.isSet(fixed)) {
         if (words.isEmpty())
-            return parser.refuse(u"set needs an ID and --dhcp or --static, or --from FILE.csv"_s);
+            return parser.refuse(u"set needs an ID and --dhcp or --static, or --from FILE"_s);
         return parser.refuse(u"set ID needs --dhcp or --static ADDRESS MASK GATEWAY, or --into-reach"_s);
     }
     if (words.isEmpty())
@@ -735,7 +735,7 @@ those it answered on.)"_s;
         {u"suggest"_s, u"suggest ID: static settings that bring a device the workstation cannot reach into its "
                        "network, with a checked free address"_s},
         {u"set"_s, u"set ID --dhcp, set ID --static ADDRESS MASK GATEWAY: give a device new IPv4 settings; set ID "
-                   "--into-reach: what suggest proposes; set --from FILE.csv: many devices, from a file"_s},
+                   "--into-reach: what suggest proposes; set --from FILE: many devices, from a CSV or JSON file"_s},
         {u"links"_s, u"the network interfaces the other commands search and send on; sends nothing"_s},
         {u"help"_s, u"help COMMAND: that command's help"_s},
         // The journal's commands, listed after help.

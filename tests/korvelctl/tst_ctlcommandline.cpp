@@ -150,7 +150,7 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::addColumn<QByteArray>("text");
 
     QTest::newRow("main: the commands") << "--help" << QByteArray("\nCommands:\n  list ");
-    QTest::newRow("main: set --from") << "--help" << QByteArray("set --from FILE.csv: many devices");
+    QTest::newRow("main: set --from") << "--help" << QByteArray("set --from FILE: many devices");
     QTest::newRow("main: links") << "--help" << QByteArray("\n  links ");
     QTest::newRow("main: links sends nothing") << "--help" << QByteArray(" sends nothing\n  help ");
     QTest::newRow("links: sends nothing") << "links --help" << QByteArray("interfaces only: sends nothing.");
@@ -164,7 +164,7 @@ void TestCtlCommandLine::help_isGeneratedFromTheParser_data()
     QTest::newRow("set: usage lines") << "set --help"
                                       << QByteArray("\n       korvelctl set ID --static ADDRESS MASK GATEWAY [--force] "
                                                     "[--wait SECONDS]\n");
-    QTest::newRow("set: --from") << "set --help" << QByteArray("  --from <FILE.csv> ");
+    QTest::newRow("set: --from") << "set --help" << QByteArray("  --from <FILE> ");
     QTest::newRow("set: --force") << "set --help" << QByteArray("  --force ");
     QTest::newRow("set: --wait") << "set --help" << QByteArray("  --wait <SECONDS> ");
     QTest::newRow("set: --force says why") << "set --help" << QByteArray("send settings that would cut the device off");
