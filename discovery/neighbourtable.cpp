@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <cstring>
 
-using Rtnetlink::aligned;
 using Rtnetlink::readAt;
 
 namespace {
@@ -126,17 +125,11 @@ NeighbourMessages parseNeighbourMessages(QByteArrayView datagram, quint32 sequen
 NeighbourChanges parseNeighbourChanges(QByteArrayView datagram)
 {
     NeighbourChanges changes;
-    for (qsizetype offset = 0; offset < datagram.size();) {
-        const std::optional<nlmsghdr> header = readAt<nlmsghdr>(datagram, offset);
-        if (!header || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > datagram.size() - offset)
-            break;
-        const QByteArrayView body = datagram.sliced(offset + qsizetype(sizeof(nlmsghdr)),
-                                                    header->nlmsg_len - qsizetype(sizeof(nlmsghdr)));
-        offset += aligned(header->nlmsg_len);
-        if (header->nlmsg_type != RTM_NEWNEIGH && header->nlmsg_type != RTM_DELNEIGH)
+    for (const Rtnetlink::Message &message : Rtnetlink::messagesOf(datagram)) {
+        if (message.type != RTM_NEWNEIGH && message.type != RTM_DELNEIGH)
             continue;
-        if (std::optional<NeighbourEntry> entry = entryOf(body))
-            (header->nlmsg_type == RTM_NEWNEIGH ? changes.changed : changes.removed).append(std::move(*entry));
+        if (std::optional<NeighbourEntry> entry = entryOf(message.body))
+            (message.type == RTM_NEWNEIGH ? changes.changed : changes.removed).append(std::move(*entry));
     }
     return changes;
 }

@@ -35,29 +35,38 @@ std::optional<QList<std::pair<quint16, QByteArrayView>>> attributes(QByteArrayVi
     return found;
 }
 
-DumpPart dumpPart(QByteArrayView datagram, quint32 sequence, quint16 type)
+QList<Message> messagesOf(QByteArrayView datagram)
 {
-    DumpPart part;
+    QList<Message> messages;
     for (qsizetype offset = 0; offset < datagram.size();) {
         const std::optional<nlmsghdr> header = readAt<nlmsghdr>(datagram, offset);
         if (!header || header->nlmsg_len < sizeof(nlmsghdr) || header->nlmsg_len > datagram.size() - offset)
             break;
-        const QByteArrayView body = datagram.sliced(offset + qsizetype(sizeof(nlmsghdr)),
-                                                    header->nlmsg_len - qsizetype(sizeof(nlmsghdr)));
+        messages.append(
+            {header->nlmsg_type, header->nlmsg_seq,
+             datagram.sliced(offset + qsizetype(sizeof(nlmsghdr)), header->nlmsg_len - qsizetype(sizeof(nlmsghdr)))});
         offset += aligned(header->nlmsg_len);
-        if (header->nlmsg_seq != sequence)
+    }
+    return messages;
+}
+
+DumpPart dumpPart(QByteArrayView datagram, quint32 sequence, quint16 type)
+{
+    DumpPart part;
+    for (const Message &message : messagesOf(datagram)) {
+        if (message.sequence != sequence)
             continue;
-        if (header->nlmsg_type == NLMSG_DONE) {
+        if (message.type == NLMSG_DONE) {
             part.done = true;
             break;
         }
-        if (header->nlmsg_type == NLMSG_ERROR) {
-            const std::optional<int> error = readAt<int>(body, 0);
+        if (message.type == NLMSG_ERROR) {
+            const std::optional<int> error = readAt<int>(message.body, 0);
             part.error = error && *error < 0 ? *error : -EPROTO;
             break;
         }
-        if (header->nlmsg_type == type)
-            part.bodies.append(body);
+        if (message.type == type)
+            part.bodies.append(message.body);
     }
     return part;
 }

@@ -31,6 +31,17 @@ inline qsizetype aligned(qsizetype size)
 // value, in order; nothing when one runs past the end or is shorter than its own header.
 std::optional<QList<std::pair<quint16, QByteArrayView>>> attributes(QByteArrayView body, qsizetype fixedSize);
 
+// One message of a datagram: its header's type and sequence number, and what follows the header.
+struct Message
+{
+    quint16 type = 0;
+    quint32 sequence = 0;
+    QByteArrayView body;
+};
+
+// The messages of a datagram, in order; one that runs past the datagram or is shorter than its header ends them.
+QList<Message> messagesOf(QByteArrayView datagram);
+
 // What one datagram of a dump holds for the request with that sequence number: the bodies of its messages of that
 // type, and whether it ended the dump, or the kernel refused the request (error, a negative errno). Messages of
 // other requests and types are passed over; a malformed message ends the reading.
