@@ -39,7 +39,7 @@ bool sendAnyway(QWidget *parent, const QString &text, const QString &informative
 {
     PlainMessageBox question(QMessageBox::Question, ApplicationIdentity::Title, text,
                              QMessageBox::Yes | QMessageBox::No, parent);
-    question.setInformativeText(informativeText);
+    question.setPlainInformativeText(informativeText);
     question.setDefaultButton(QMessageBox::No);
     question.setEscapeButton(QMessageBox::No);
     return question.exec() == QMessageBox::Yes;

@@ -33,6 +33,7 @@ private slots:
     void cleanup();
     void save_isRecorded_andUndoSendsBackWhatTheDeviceReportedBefore();
     void undo_ofADeviceChangedSince_asksSoAndNoSendsNothing();
+    void undo_quotesTheJournalsSettingsAsWritten();
     void undo_withNothingConfirmed_saysSoAndSendsNothing();
     void save_withAJournalThatCannotBeWritten_sendsNothingAndNamesIt();
     void undo_isOfferedOnlyWithAJournal();
@@ -169,6 +170,29 @@ void TestUndo::undo_ofADeviceChangedSince_asksSoAndNoSendsNothing()
     readEverythingSent();
     QCOMPARE(simulator->receivedCommands(), QByteArrayList());
     QCOMPARE(boxes->seen.size(), 1);
+}
+
+// The settings before come from the journal, as a device once reported them: a text there that looks like markup is
+// shown as it stands, in the question's detail too.
+void TestUndo::undo_quotesTheJournalsSettingsAsWritten()
+{
+    QFile file(journal);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(journalLine({u"c1"_s, QDateTime::currentDateTimeUtc(), u"korvelctl"_s, u"ops"_s, u"h"_s, u"lo"_s, "0A",
+                            Ipv4Settings(false, "<b>127.0.0.7</b>", "255.0.0.0", "127.0.0.1"),
+                            Ipv4Settings(false, "127.0.0.99", "255.0.0.0", "127.0.0.1"), ChangeOutcome::Confirmed}));
+    file.close();
+    startWindow(journal);
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::No);
+    selectDevice();
+    undo();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 5000);
+    QCOMPARE(boxes->seen[0].textFormat, Qt::PlainText);
+    QCOMPARE(boxes->seen[0].informativeText,
+             u"Send the settings it reported before that change anyway: static address <b>127.0.0.7</b>, subnet mask "
+             "255.0.0.0, gateway 127.0.0.1?"_s);
+    readEverythingSent();
+    QCOMPARE(simulator->receivedCommands(), QByteArrayList());
 }
 
 void TestUndo::undo_withNothingConfirmed_saysSoAndSendsNothing()
