@@ -42,6 +42,7 @@ private:
     void startWindow(const QString &journalPath);
     void selectDevice();
     void undo();
+    void askToUndoAChangeLeftAt99(const Ipv4Settings &before);
     void readEverythingSent();
     QListWidget *list() const { return window->findChild<QListWidget *>("Devices_LV"); }
 
@@ -92,6 +93,23 @@ void TestUndo::undo()
     QVERIFY(list()->actions().contains(action));
     QVERIFY(action->isEnabled());
     action->trigger();
+}
+
+// A change from before recorded that left the device at 127.0.0.99, which reports 127.0.0.5 now: undo asks, and is
+// answered No.
+void TestUndo::askToUndoAChangeLeftAt99(const Ipv4Settings &before)
+{
+    QFile file(journal);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        journalLine({u"c1"_s, QDateTime::currentDateTimeUtc(), u"korvelctl"_s, u"ops"_s, u"h"_s, u"lo"_s, "0A", before,
+                     Ipv4Settings(false, "127.0.0.99", "255.0.0.0", "127.0.0.1"), ChangeOutcome::Confirmed}));
+    file.close();
+    startWindow(journal);
+    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::No);
+    selectDevice();
+    undo();
+    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 5000);
 }
 
 // What the window sent is queued at the simulator before a datagram sent now: once it has read that one, its log
@@ -148,18 +166,9 @@ void TestUndo::save_isRecorded_andUndoSendsBackWhatTheDeviceReportedBefore()
 
 void TestUndo::undo_ofADeviceChangedSince_asksSoAndNoSendsNothing()
 {
-    // A change recorded that left the device at 127.0.0.99, which reports 127.0.0.5 now.
-    QFile file(journal);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(journalLine({u"c1"_s, QDateTime::currentDateTimeUtc(), u"korvelctl"_s, u"ops"_s, u"h"_s, u"lo"_s, "0A",
-                            Ipv4Settings(true, "127.0.0.7", "255.0.0.0", "127.0.0.1"),
-                            Ipv4Settings(false, "127.0.0.99", "255.0.0.0", "127.0.0.1"), ChangeOutcome::Confirmed}));
-    file.close();
-    startWindow(journal);
-    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::No);
-    selectDevice();
-    undo();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 5000);
+    askToUndoAChangeLeftAt99(Ipv4Settings(true, "127.0.0.7", "255.0.0.0", "127.0.0.1"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(boxes->seen[0].icon, QMessageBox::Question);
     QVERIFY2(boxes->seen[0].text.startsWith(
                  u"0A reports static address 127.0.0.5, subnet mask 255.0.0.0, gateway 127.0.0.1 now, not the static "
@@ -176,17 +185,9 @@ void TestUndo::undo_ofADeviceChangedSince_asksSoAndNoSendsNothing()
 // shown as it stands, in the question's detail too.
 void TestUndo::undo_quotesTheJournalsSettingsAsWritten()
 {
-    QFile file(journal);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(journalLine({u"c1"_s, QDateTime::currentDateTimeUtc(), u"korvelctl"_s, u"ops"_s, u"h"_s, u"lo"_s, "0A",
-                            Ipv4Settings(false, "<b>127.0.0.7</b>", "255.0.0.0", "127.0.0.1"),
-                            Ipv4Settings(false, "127.0.0.99", "255.0.0.0", "127.0.0.1"), ChangeOutcome::Confirmed}));
-    file.close();
-    startWindow(journal);
-    boxes = std::make_unique<MessageBoxWatcher>(QMessageBox::No);
-    selectDevice();
-    undo();
-    QTRY_COMPARE_WITH_TIMEOUT(boxes->seen.size(), 1, 5000);
+    askToUndoAChangeLeftAt99(Ipv4Settings(false, "<b>127.0.0.7</b>", "255.0.0.0", "127.0.0.1"));
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(boxes->seen[0].textFormat, Qt::PlainText);
     QCOMPARE(boxes->seen[0].informativeText,
              u"Send the settings it reported before that change anyway: static address <b>127.0.0.7</b>, subnet mask "
